@@ -1,0 +1,45 @@
+# Thin front for CMake. `make` builds the release program; `make test` builds
+# with warnings as errors and runs every test through CTest.
+BUILD    ?= build
+PREFIX   ?= /usr/local
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE    ?= cmake
+FUZZ_SECONDS ?= 60
+
+.PHONY: all release test test-sanitize demo bench fuzz install format clean
+
+all: release
+
+release:
+	$(CMAKE) -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DTAVLORN_TESTS=OFF
+	$(CMAKE) --build $(BUILD)/release -j $(JOBS)
+
+test:
+	$(CMAKE) -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLORN_WERROR=ON
+	$(CMAKE) --build $(BUILD)/test -j $(JOBS)
+	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	$(CMAKE) -S . -B $(BUILD)/sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVLORN_WERROR=ON -DTAVLORN_SANITIZE=ON
+	$(CMAKE) --build $(BUILD)/sanitize -j $(JOBS)
+	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+demo: release
+	sh examples/demo.sh $(BUILD)/release/tavlorn
+
+bench: release
+	sh bench/run.sh $(BUILD)/release/tavlorn
+
+fuzz:
+	$(CMAKE) -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTAVLORN_TESTS=OFF -DTAVLORN_FUZZ=ON
+	$(CMAKE) --build $(BUILD)/fuzz -j $(JOBS)
+	sh fuzz/run.sh $(BUILD)/fuzz/fuzz/catalogue_fuzzer $(FUZZ_SECONDS)
+
+install: release
+	$(CMAKE) --install $(BUILD)/release --prefix $(PREFIX)
+
+format:
+	clang-format -i $$(find src tests fuzz bench -name '*.cpp' -o -name '*.h')
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,24 @@
+// From the program's arguments to the command text the switches are read from.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "primitives/text.h"
+
+namespace tavlorn {
+
+enum class LongOption { kNone, kHelp, kVersion };
+
+struct CommandLine {
+  // The arguments joined by blanks, leading blanks removed, a to z upper-cased.
+  Text commandText;
+  // The first of --help, -h or --version; those arguments are never part of the text.
+  LongOption longOption = LongOption::kNone;
+};
+
+// An argument that begins with /T and holds no double quote gets its quotes
+// back (the shell took them): /TNEW FILE and /T'NEW FILE' become /T"NEW FILE".
+CommandLine readCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace tavlorn

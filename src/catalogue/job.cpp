@@ -1,0 +1,28 @@
+#include "catalogue/job.h"
+
+#include "app/constants.h"
+#include "catalogue/lock.h"
+#include "catalogue/reader.h"
+#include "catalogue/replace.h"
+#include "catalogue/sort.h"
+#include "catalogue/writer.h"
+#include "primitives/names.h"
+
+namespace tavlorn {
+
+int runCatalogueJob(State& state) {
+  DirectoryLock lock(state.files.os(), state.files.currentDirectory());
+  state.catalogue.reset();
+  state.extraLinesRead = false;
+  state.extraLines.clear();
+  if (!readCatalogue(state)) return kExitTableFull;
+  // Named after the spelling the catalogue really has on disk.
+  const CatalogueNames names = catalogueNamesFor(lastPartOf(state.files.resolvedPath("files.bbs")));
+  sortEntries(state);
+  writeCatalogue(state, names);
+  state.catalogue.reset();
+  state.extraLines.clear();
+  return kExitNormal;
+}
+
+}  // namespace tavlorn

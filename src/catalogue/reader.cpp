@@ -1,0 +1,135 @@
+#include "catalogue/reader.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <unordered_set>
+
+#include "app/constants.h"
+#include "catalogue/lines.h"
+#include "catalogue/progress.h"
+#include "primitives/failure.h"
+#include "primitives/names.h"
+#include "primitives/number.h"
+
+namespace tavlorn {
+
+bool fileIsPresent(State& state, std::string_view name) {
+  if (name.empty()) throw Failure(Message::kBadFileNameOrNumber);
+  checkFileName(name, false);
+  Files& files = state.files;
+  const ResolvedName resolved = resolveName(files.os(), files.currentDirectory(), name);
+  // A directory on the way that is not there means the file is not there either.
+  if (!resolved.directoryFound || !resolved.exists) return false;
+  struct stat info;
+  if (files.os().stat(resolved.path, &info) != 0) {
+    if (errno == ENOENT) return false;
+    throw Failure(messageForErrno(errno));
+  }
+  if (S_ISDIR(info.st_mode)) throw Failure(Message::kPathFileAccessError);
+  return info.st_size > 0;
+}
+
+namespace {
+
+void reportTableFull(Console& console) {
+  console.printLineEnd();
+  console.printLineEnd();
+  console.beep();
+  console.setColour(4);
+  console.printText("Sorry... Maximum amount of files in FILES.BBS: ");
+  console.printText(numberText(std::int64_t{kMaxEntries}));
+  console.printText("!");
+  console.printLineEnd();
+  console.setColour(7);
+  console.printLineEnd();
+  console.printLineEnd();
+}
+
+void reportCounts(State& state) {
+  Console& console = state.console;
+  const EntryTable& table = state.table;
+  console.setColour(13);
+  console.printText("Found files in FILES.BBS:");
+  console.printText(numberText(std::int64_t{table.foundCount}));
+  console.printLineEnd();
+  if (!state.options.existOnly) return;
+  console.setColour(12);
+  console.printText("         Exist files:");
+  if (table.foundCount == table.count()) {
+    console.printText(" \x82\xE1\xA5");  // "all" in CP866
+    console.printLineEnd();
+  } else if (table.count() != 0) {
+    console.printText(numberText(std::int64_t{table.count()}));
+    console.printLineEnd();
+  } else {
+    console.moveCursor(console.cursorRow(), 1);
+    console.printText("! FILES NOT FOUND !   ");
+    console.printLineEnd();
+  }
+  if (table.missingCount != 0) {
+    console.printText("      Files not found:");
+    console.printText(numberText(std::int64_t{table.missingCount}));
+    console.printLineEnd();
+  }
+}
+
+}  // namespace
+
+bool readCatalogue(State& state) {
+  Files& files = state.files;
+  Console& console = state.console;
+  EntryTable& table = state.table;
+  const int number = files.freeFileNumber();
+  files.openFile("files.bbs", OpenMode::kReading, number);
+  table.entries.clear();
+  table.foundCount = 0;
+  table.missingCount = 0;
+
+  console.clearScreen();
+  if (!state.currentDirectory.empty()) {
+    console.setColour(12);
+    console.printText("Path: ");
+    console.printText(state.currentDirectory);
+    console.printLineEnd();
+  }
+  console.setColour(15);
+  console.printText("Reading information...");
+  console.setColour(11);
+  startProgress(state);
+
+  // Names held, for the duplicate test; a name dropped by /E is not held.
+  std::unordered_set<std::string> held;
+  const std::int64_t length = files.fileLength(number);
+  while (!files.atEnd(number)) {
+    const std::int64_t position = files.filePosition(number);
+    const Text line = files.readLine(number);
+    const std::string_view trimmed = trimRight(line);
+    if (isEntryLine(trimmed)) {
+      const std::string_view name = entryName(trimmed);
+      if (table.count() == kMaxEntries) {
+        reportTableFull(console);
+        return false;
+      }
+      if (!held.contains(std::string(name))) {
+        table.entries.push_back({Text(name), position});
+        ++table.foundCount;
+        ++table.processedCount;
+        if (state.options.existOnly && !fileIsPresent(state, name)) {
+          table.entries.pop_back();
+          ++table.missingCount;
+        } else {
+          held.emplace(name);
+        }
+      }
+    }
+    showProgress(state, files.filePosition(number), length);
+  }
+  state.catalogue = files.image(number);
+  files.closeFile(number);
+  console.printLineEnd();
+  reportCounts(state);
+  return true;
+}
+
+}  // namespace tavlorn

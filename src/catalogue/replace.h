@@ -1,0 +1,31 @@
+// Putting the new catalogue in place of the old one.
+#pragma once
+
+#include <string>
+
+#include "primitives/files.h"
+#include "primitives/line_reader.h"
+
+namespace tavlorn {
+
+// The names of one catalogue's files in its directory: the catalogue as it is
+// spelt on disk, and the sorted and backup files in the same letter case
+// (lower case beside a lower-case catalogue, upper case otherwise).
+struct CatalogueNames {
+  std::string catalogue;
+  std::string sorted;
+  std::string backup;
+};
+CatalogueNames catalogueNamesFor(const std::string& catalogueOnDisk);
+
+// Fails with "Permission denied" when the catalogue is no longer what was read
+// into `image`: another program changed it meanwhile.
+void checkUnchanged(Files& files, const CatalogueNames& names, const FileImage& image);
+
+// Makes the old catalogue the backup and the sorted file the catalogue. Where
+// hard links work, the old catalogue is linked as the backup and the sorted
+// file then renamed over it in one step, so that a catalogue is always there;
+// elsewhere two renames. The directory is synced afterwards.
+void replaceCatalogue(Files& files, const CatalogueNames& names);
+
+}  // namespace tavlorn

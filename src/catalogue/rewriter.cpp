@@ -1,0 +1,94 @@
+#include "catalogue/rewriter.h"
+
+#include <utility>
+
+namespace tavlorn {
+
+namespace {
+
+std::int64_t leadingDigits(std::string_view text) {
+  std::int64_t count = 0;
+  while (count < static_cast<std::int64_t>(text.size()) && text[count] >= '0' &&
+         text[count] <= '9') {
+    ++count;
+  }
+  return count;
+}
+
+bool isDateSeparator(std::string_view c) { return c == "/" || c == "\\" || c == "-"; }
+
+// A field of `width` columns; narrower than 2 fails as blanks(width - 2) does.
+void writeField(State& state, int output, std::string_view text, std::int64_t width) {
+  blanks(width - 2);
+  state.files.writeField(output, text, width);
+}
+
+}  // namespace
+
+Text removeCounter(const Text& line) {
+  const std::int64_t a = findText(line, "[");
+  const std::int64_t b = findText(line, "]");
+  if (a == 0 || a > b) return line;
+  const std::string_view inside = sliceText(line, a + 1, b - a - 1);
+  if (leadingDigits(inside) != 3 || b - a != 4) return line;
+  return joinText(trimBoth(sliceText(line, 1, a - 1)), sliceRest(line, b + 1));
+}
+
+Text removeSizeAndDate(const Text& line) {
+  Text result = line;
+  std::string_view s = trimBoth(result);
+  const std::int64_t p = findText(s, " ") - 1;
+  if (leadingDigits(s) == p) result = Text(sliceRest(s, p + 2));
+  s = trimBoth(result);
+  if (isDateSeparator(sliceText(s, 3, 1)) && isDateSeparator(sliceText(s, 6, 1))) {
+    result = Text(trimBoth(sliceRest(s, 9)));
+  }
+  return result;
+}
+
+void writeEntry(State& state, int index, std::int32_t lineCount, int output) {
+  const Options& options = state.options;
+  Files& files = state.files;
+  DescriptionBuffer& buffer = state.description;
+  const Text& name = state.table.entries[static_cast<std::size_t>(index - 1)].name;
+  const std::int64_t nameWidth = std::int64_t{options.firstColumn} - 1;
+  const std::int64_t indentWidth = std::int64_t{options.nextColumn} - 1;
+
+  std::int64_t length = 0;
+  for (std::int32_t l = 1; l <= lineCount; ++l) {
+    length += static_cast<std::int64_t>(buffer.line(l).size());
+  }
+  if (length > state.longestDescription) state.longestDescription = length;
+
+  if (options.dropLongDescriptions && length > options.descriptionLimit) {
+    writeField(state, output, name, nameWidth);
+    files.printLineEnd(output);
+    return;
+  }
+
+  if (buffer.line(1).empty()) {
+    for (std::int32_t j = 2; j <= lineCount; ++j) std::swap(buffer.line(j - 1), buffer.line(j));
+  }
+  Text& first = buffer.line(1);
+  if (options.stripCounters) first = removeCounter(first);
+  if (options.stripSizeAndDate) first = removeSizeAndDate(first);
+  if (options.addPrefix) first = joinText(options.prefixText, " ", first);
+
+  writeField(state, output, name, nameWidth);
+  if (options.descriptionOnNextLine) {
+    files.printLineEnd(output);
+    writeField(state, output, "", indentWidth);
+  }
+  files.printText(output, first);
+  files.printLineEnd(output);
+
+  for (std::int32_t j = 2; j <= lineCount; ++j) {
+    const Text& line = buffer.line(j);
+    if (line.empty()) continue;
+    writeField(state, output, "", indentWidth);
+    files.printText(output, line);
+    files.printLineEnd(output);
+  }
+}
+
+}  // namespace tavlorn

@@ -1,0 +1,134 @@
+#include "primitives/console.h"
+
+#include "primitives/failure.h"
+
+namespace tavlorn {
+
+Screen::Screen() {
+  for (auto& row : cells_) row.fill(Cell{});
+}
+
+std::string Screen::rowText(int row) const {
+  std::string text;
+  text.reserve(kScreenColumns);
+  for (const Cell& cell : cells_[row - 1]) text.push_back(static_cast<char>(cell.byte));
+  return text;
+}
+
+std::array<std::uint8_t, kScreenColumns> Screen::rowColours(int row) const {
+  std::array<std::uint8_t, kScreenColumns> colours{};
+  for (int column = 0; column < kScreenColumns; ++column) {
+    colours[column] = cells_[row - 1][column].colour;
+  }
+  return colours;
+}
+
+Console::Console(std::unique_ptr<ConsoleOutput> output) : output_(std::move(output)) {}
+
+Console::~Console() {
+  try {
+    finish();
+  } catch (...) {
+    // The end of the program has nowhere left to report to.
+  }
+}
+
+void Console::newRow(bool lineEnd) {
+  Screen& s = screen_;
+  s.pastEnd_ = false;
+  s.column_ = 1;
+  bool scrolled = false;
+  if (s.row_ < kWindowRows) {
+    ++s.row_;
+  } else if (s.row_ == kWindowRows) {
+    for (int row = 0; row < kWindowRows - 1; ++row) s.cells_[row] = s.cells_[row + 1];
+    s.cells_[kWindowRows - 1].fill(Cell{' ', static_cast<std::uint8_t>(s.colour_)});
+    scrolled = true;
+  }
+  // Row 25 never scrolls: a new row there starts over in column 1.
+  if (output_) output_->newRow(s, lineEnd, scrolled, screenOnly_);
+}
+
+void Console::writeByte(std::uint8_t byte) {
+  Screen& s = screen_;
+  if (s.pastEnd_) newRow(false);
+  Cell& cell = s.cells_[s.row_ - 1][s.column_ - 1];
+  const Cell before = cell;
+  cell = Cell{byte, static_cast<std::uint8_t>(s.colour_)};
+  const int row = s.row_, column = s.column_;
+  if (s.column_ == kScreenColumns) {
+    s.pastEnd_ = true;
+  } else {
+    ++s.column_;
+  }
+  if (output_) output_->cellWritten(s, row, column, before, screenOnly_);
+}
+
+void Console::printText(std::string_view text) {
+  if (text.empty()) return;
+  Screen& s = screen_;
+  if (s.pastEnd_) newRow(false);
+  const auto left = static_cast<std::size_t>(kScreenColumns - s.column_ + 1);
+  if (s.column_ != 1 && text.size() > left) newRow(false);
+  for (char c : text) writeByte(static_cast<std::uint8_t>(c));
+}
+
+void Console::printLineEnd() { newRow(true); }
+
+void Console::clearScreen() {
+  Screen& s = screen_;
+  for (auto& row : s.cells_) row.fill(Cell{' ', static_cast<std::uint8_t>(s.colour_)});
+  s.row_ = 1;
+  s.column_ = 1;
+  s.pastEnd_ = false;
+  if (output_) output_->cleared(s);
+}
+
+void Console::setColour(int colour) {
+  if (colour < 0 || colour > 31) throw Failure(Message::kIllegalFunctionCall);
+  screen_.colour_ = colour;
+}
+
+void Console::moveCursor(int row, int column) {
+  if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) {
+    throw Failure(Message::kIllegalFunctionCall);
+  }
+  screen_.row_ = row;
+  screen_.column_ = column;
+  screen_.pastEnd_ = false;
+  if (output_) output_->cursorMoved(screen_, row, column, screenOnly_);
+}
+
+int Console::cursorRow() const {
+  const Screen& s = screen_;
+  if (!s.pastEnd_) return s.row_;
+  return s.row_ < kWindowRows ? s.row_ + 1 : s.row_;
+}
+
+int Console::cursorColumn() const { return screen_.pastEnd_ ? 1 : screen_.column_; }
+
+void Console::beep() {
+  ++screen_.bells_;
+  if (output_) output_->bell();
+}
+
+void Console::flush() {
+  if (output_) output_->flush(screen_);
+}
+
+void Console::finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (output_) output_->finish(screen_);
+}
+
+bool Console::canWaitForKey() const { return output_ && output_->canWaitForKey(); }
+
+void Console::waitForKey() {
+  if (output_) {
+    output_->flush(screen_);
+    output_->waitForKey();
+  }
+}
+
+}  // namespace tavlorn

@@ -1,0 +1,129 @@
+// The console: an exact model of the 25 x 80 text screen of the DOS design,
+// rendered to one output (nothing, a terminal, or a plain log).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tavlorn {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenColumns = 80;
+// Printing runs and scrolls in rows 1 to kWindowRows; the last row never scrolls.
+constexpr int kWindowRows = 24;
+
+struct Cell {
+  std::uint8_t byte = ' ';
+  std::uint8_t colour = 7;
+  bool operator==(const Cell&) const = default;
+};
+
+// The screen model: cells, cursor, colour and bell count.
+class Screen {
+ public:
+  Screen();
+
+  const Cell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
+  // The bytes of a row, trailing blanks included (80 bytes).
+  std::string rowText(int row) const;
+  // The colours of a row, one per column.
+  std::array<std::uint8_t, kScreenColumns> rowColours(int row) const;
+  int bellCount() const { return bells_; }
+  int colour() const { return colour_; }
+
+ private:
+  friend class Console;
+  std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells_;
+  int row_ = 1;
+  int column_ = 1;
+  // Set after a byte was written in column 80: the cursor stands past the
+  // last column and the next output starts on the next row.
+  bool pastEnd_ = false;
+  int colour_ = 7;
+  int bells_ = 0;
+};
+
+// What a console shows, rendered somewhere. The console calls these after it
+// has updated its model; `screenOnly` marks output that only a screen shows
+// (the progress indicator and the "Processing file" status) and a log leaves out.
+class ConsoleOutput {
+ public:
+  virtual ~ConsoleOutput() = default;
+  // A byte was written to a cell; `before` is what the cell held.
+  virtual void cellWritten(const Screen& screen, int row, int column, Cell before,
+                           bool screenOnly) = 0;
+  // The cursor went to column 1 of the next row: a line end of the program
+  // (`lineEnd`) or a wrap. `scrolled` when rows 1 to 24 moved up.
+  virtual void newRow(const Screen& screen, bool lineEnd, bool scrolled, bool screenOnly) = 0;
+  virtual void cursorMoved(const Screen& screen, int row, int column, bool screenOnly) = 0;
+  virtual void cleared(const Screen& screen) = 0;
+  virtual void bell() = 0;
+  // Everything printed so far reaches its destination.
+  virtual void flush(const Screen& screen) = 0;
+  // The program ends: colours reset, cursor placed, everything written.
+  virtual void finish(const Screen& screen) = 0;
+  // Whether a key can be waited for (standard input and output are terminals).
+  virtual bool canWaitForKey() const { return false; }
+  // Waits for one key press, not echoed.
+  virtual void waitForKey() {}
+};
+
+class Console {
+ public:
+  // With no output the console keeps only its model (tests).
+  explicit Console(std::unique_ptr<ConsoleOutput> output = nullptr);
+  ~Console();
+
+  void printText(std::string_view text);
+  void printLineEnd();
+  void clearScreen();
+  // 0 to 31; any other value fails with "Illegal function call".
+  void setColour(int colour);
+  // Row 1 to 25, column 1 to 80; any other place fails with "Illegal function call".
+  void moveCursor(int row, int column);
+  // The place the next output goes to (after the last-column rule).
+  int cursorRow() const;
+  int cursorColumn() const;
+  void beep();
+
+  // While set, output is marked as shown on a screen only.
+  void setScreenOnly(bool screenOnly) { screenOnly_ = screenOnly; }
+  bool screenOnly() const { return screenOnly_; }
+
+  void flush();
+  // Resets the output at the end of the program; safe to call more than once.
+  void finish();
+  bool canWaitForKey() const;
+  void waitForKey();
+
+  const Screen& screen() const { return screen_; }
+
+ private:
+  void newRow(bool lineEnd);
+  void writeByte(std::uint8_t byte);
+
+  Screen screen_;
+  std::unique_ptr<ConsoleOutput> output_;
+  bool screenOnly_ = false;
+  bool finished_ = false;
+};
+
+// Marks the output of its lifetime as screen-only.
+class ScreenOnlyScope {
+ public:
+  explicit ScreenOnlyScope(Console& console) : console_(console), before_(console.screenOnly()) {
+    console_.setScreenOnly(true);
+  }
+  ~ScreenOnlyScope() { console_.setScreenOnly(before_); }
+  ScreenOnlyScope(const ScreenOnlyScope&) = delete;
+  ScreenOnlyScope& operator=(const ScreenOnlyScope&) = delete;
+
+ private:
+  Console& console_;
+  bool before_;
+};
+
+}  // namespace tavlorn

@@ -1,0 +1,34 @@
+// The line rules of text files, over a file's bytes held in memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavlorn {
+
+// A file read for line-by-line reading: its bytes, where reading stops (the
+// first byte 26, or the physical end), and which byte ends a line.
+struct FileImage {
+  std::string bytes;
+  std::size_t end = 0;
+  // No carriage return before `end`: the line feed ends lines.
+  bool lineFeedEnds = false;
+  // What the file system said of the file when it was opened, to tell later
+  // whether someone else has changed it.
+  std::int64_t statSize = 0;
+  std::int64_t statModified = 0;  // nanoseconds
+  std::uint64_t statInode = 0;
+
+  // Sets `end` and `lineFeedEnds` from `bytes`.
+  void classify();
+};
+
+// Reads the line that starts at `offset` (0-based) into `line` and returns the
+// offset after the line and its terminator. Under the DOS rule a carriage
+// return ends a line and takes one line feed after it; a line feed is part of
+// the line, and so is a carriage return right after line feeds; byte 0 is
+// dropped. Lines longer than the text limit fail with "Out of string space".
+std::size_t readImageLine(const FileImage& image, std::size_t offset, std::string& line);
+
+}  // namespace tavlorn

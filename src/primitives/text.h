@@ -1,0 +1,51 @@
+// Operations on texts: byte strings of 0 to 32767 bytes with 1-based positions.
+// Bytes are never decoded; comparisons treat them as unsigned.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavlorn {
+
+using Text = std::string;
+
+constexpr std::int64_t kMaxTextLength = 32767;
+
+// Trims remove the blank (byte 32) only. They return views into their argument.
+std::string_view trimLeft(std::string_view text);
+std::string_view trimRight(std::string_view text);
+std::string_view trimBoth(std::string_view text);
+
+// 1-based position of `pattern` in `text` at or after `start`, 0 when absent.
+// A start below 1 fails with "Illegal function call".
+std::int64_t findText(std::int64_t start, std::string_view text, std::string_view pattern);
+inline std::int64_t findText(std::string_view text, std::string_view pattern) {
+  return findText(1, text, pattern);
+}
+
+// At most `count` bytes from position `start` on; a view into `text`.
+std::string_view sliceText(std::string_view text, std::int64_t start, std::int64_t count);
+// The bytes from position `start` to the end.
+inline std::string_view sliceRest(std::string_view text, std::int64_t start) {
+  return sliceText(text, start, kMaxTextLength);
+}
+std::string_view lastBytes(std::string_view text, std::int64_t count);
+
+// Negative, zero or positive, comparing unsigned bytes; a prefix sorts first.
+int compareText(std::string_view a, std::string_view b);
+
+Text blanks(std::int64_t count);
+int byteCode(std::string_view text);
+Text byteText(int code);
+
+// Joins texts; a result longer than 32767 bytes fails with "Illegal function call".
+Text joinText(std::string_view a, std::string_view b);
+Text joinText(std::string_view a, std::string_view b, std::string_view c);
+
+// Letters a to z turned into A to Z; every other byte unchanged.
+Text upperCase(std::string_view text);
+// ASCII letters compared without regard to case; other bytes exactly.
+bool equalIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace tavlorn
