@@ -1,0 +1,315 @@
+// The whole catalogue job, run in-process on small file areas.
+#include "catalogue/job.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "app/constants.h"
+#include "support/faulty_calls.h"
+#include "support/run.h"
+#include "support/temp_dir.h"
+
+namespace tavlorn {
+namespace {
+
+using testing::FaultyCalls;
+using testing::RunResult;
+using testing::TempDir;
+
+const std::string kBlank13(13, ' ');
+
+struct JobCase {
+  const char* label;
+  std::vector<std::string> arguments;
+  std::string catalogue;
+  std::string expected;
+};
+
+// Runs each case in a fresh directory and compares the new catalogue and the
+// backup byte for byte.
+void expectJobs(const std::vector<JobCase>& cases) {
+  for (const JobCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("FILES.BBS", c.catalogue);
+    const RunResult run = testing::runProgramIn(dir.path(), c.arguments);
+    EXPECT_EQ(run.status, kExitNormal) << run.screenText();
+    EXPECT_EQ(dir.read("FILES.BBS"), c.expected);
+    EXPECT_EQ(dir.read("FILES.BAK"), c.catalogue);
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"FILES.BAK", "FILES.BBS"}));
+  }
+}
+
+TEST(CatalogueJob, RewritesCataloguesAsTheSwitchesAsk) {
+  const std::string longText(120, 'w');
+  const std::string text84 = "L" + std::string(83, 'y');
+  expectJobs({
+      {"defaults: one entry per name, sorted, continuation lines after 13 blanks",
+       {},
+       "ZOO.ZIP      Animals game\r\n             second line\r\nALPHA.ZIP    First\r\n"
+       "ZOO.ZIP      duplicate\r\n continuation of dup\r\nBETA.TXT\r\n   beta desc\r\n",
+       "ALPHA.ZIP    First\r\nBETA.TXT     beta desc\r\nZOO.ZIP      Animals game\r\n" + kBlank13 +
+           "second line\r\n"},
+      {"/N /S /T together",
+       {"/N", "/S", "/T\"new\""},
+       "GAME.ZIP     23491 28/07/98 [231] Sorting\r\n             more\r\n"
+       "APP.EXE      [012] 1998 was good\r\nKEEP.ZIP     x] [231] stays\r\n",
+       "APP.EXE      NEW was good\r\nGAME.ZIP     NEW Sorting\r\n" + kBlank13 +
+           "more\r\nKEEP.ZIP     NEW x] [231] stays\r\n"},
+      {"PR with /F and /D",
+       {"pr", "/f20", "/d5"},
+       "B.ZIP        Bee\r\n  second\r\nA.ZIP\r\n",
+       "A.ZIP              \r\n    \r\nB.ZIP              \r\n    Bee\r\n    second\r\n"},
+      {"/F cuts long names",
+       {"/F10"},
+       "ABCDEFGHIJKL Text\r\n",
+       "ABCDEFGHIText\r\n"},
+      {"/K drops descriptions longer than the limit, /C and blanks counted",
+       {"/K5"},
+       "A.ZIP        12345\r\nB.ZIP        123456\r\nC.ZIP        12\r\n   345\r\nD.ZIP        a b c\r\n",
+       "A.ZIP        12345\r\nB.ZIP        \r\nC.ZIP        12\r\n" + kBlank13 +
+           "345\r\nD.ZIP        a b c\r\n"},
+      {"an empty first line: the next line moves up, empty lines vanish",
+       {"/N"},
+       "A.ZIP\r\n             23491 28/07/98 Sorting\r\n\r\n             b\r\n",
+       "A.ZIP        Sorting\r\n" + kBlank13 + "b\r\n"},
+      {"an entry line longer than 100 bytes keeps its own description",
+       {},
+       "A.ZIP        " + longText + "\r\n             cont A\r\nB.ZIP        short\r\n" +
+           "             cont B\r\n",
+       "A.ZIP        " + longText + "\r\n" + kBlank13 + "cont A\r\nB.ZIP        short\r\n" +
+           kBlank13 + "cont B\r\n"},
+      {"an entry line of exactly 99 bytes after a CR LF line",
+       {},
+       "B.ZIP        bee\r\nA.ZIP        " + text84 + "\r\n             cont A\r\n",
+       "A.ZIP        " + text84 + "\r\n" + kBlank13 + "cont A\r\nB.ZIP        bee\r\n"},
+      {"LF line ends: sorted and written back with LF",
+       {"/S"},
+       "B.ZIP        bee [001]\n  more\nA.ZIP        ay\n",
+       "A.ZIP        ay\nB.ZIP        bee\n" + kBlank13 + "more\n"},
+      {"CP866 names sort after every ASCII byte, capitals before small letters",
+       {},
+       "\x8F\xE0\xA8.ZIP      \xAF\xE0\xA8\xA2\xA5\xE2\r\nalpha.zip    a\r\n_X.ZIP       u\r\n"
+       "ZETA.ZIP     z\r\n1.ZIP        one\r\nALPHA.ZIP    A\r\n",
+       "1.ZIP        one\r\nALPHA.ZIP    A\r\nZETA.ZIP     z\r\n_X.ZIP       u\r\nalpha.zip    a\r\n"
+       "\x8F\xE0\xA8.ZIP      \xAF\xE0\xA8\xA2\xA5\xE2\r\n"},
+      {"a catalogue that ends with byte 26 and no line end",
+       {},
+       "B.ZIP        b\r\nA.ZIP        a\x1A" "GARBAGE\r\n",
+       "A.ZIP        a\r\nB.ZIP        b\r\n"},
+  });
+}
+
+TEST(CatalogueJob, AddsTheExtraLinesOnceAcrossRepeatedRuns) {
+  TempDir dir;
+  dir.write("FILES.BBS", "B.ZIP        Bee\r\nA.ZIP        Ay\r\n             more\r\n");
+  dir.write("add.txt", "-- Visit our BBS --\r\nCall 555-1234\r\n");
+  const std::string once = "A.ZIP        Ay\r\n" + kBlank13 + "more\r\n" + kBlank13 +
+                           "-- Visit our BBS --\r\n" + kBlank13 + "Call 555-1234\r\n" +
+                           "B.ZIP        Bee\r\n" + kBlank13 + "-- Visit our BBS --\r\n" +
+                           kBlank13 + "Call 555-1234\r\n";
+  ASSERT_EQ(testing::runProgramIn(dir.path(), {"/Cadd.txt"}).status, kExitNormal);
+  EXPECT_EQ(dir.read("FILES.BBS"), once);
+  ASSERT_EQ(testing::runProgramIn(dir.path(), {"/Cadd.txt"}).status, kExitNormal);
+  EXPECT_EQ(dir.read("FILES.BBS"), once);
+  EXPECT_EQ(dir.read("FILES.BAK"), once);
+}
+
+TEST(CatalogueJob, KeepsOnlyPresentFilesWithExistOnly) {
+  TempDir dir;
+  dir.write("FILES.BBS",
+            "ZOO.ZIP      Animals\r\nGONE.ZIP     lost\r\n  more lost\r\nEMPTY.ZIP    zero\r\n"
+            "ALPHA.ZIP    First\r\nGONE.ZIP     again\r\n");
+  dir.write("ZOO.ZIP", "zip");
+  dir.write("alpha.zip", "zip");  // found whatever the letter case
+  dir.write("EMPTY.ZIP", "");     // a file of length 0 counts as absent
+  const RunResult run = testing::runProgramIn(dir.path(), {"/E"});
+  ASSERT_EQ(run.status, kExitNormal) << run.screenText();
+  EXPECT_EQ(dir.read("FILES.BBS"), "ALPHA.ZIP    First\r\nZOO.ZIP      Animals\r\n");
+  EXPECT_EQ(dir.read("EMPTY.ZIP"), "");
+  // A dropped name is forgotten: its second line counts as a new entry again.
+  EXPECT_EQ(run.state->table.foundCount, 5);
+  EXPECT_EQ(run.state->table.missingCount, 3);
+  EXPECT_EQ(run.state->table.processedCount, 5);
+}
+
+TEST(CatalogueJob, ShowsEveryPhaseInItsColourAndPlace) {
+  TempDir dir;
+  dir.write("FILES.BBS",
+            "ZOO.ZIP      Animals game\r\n             second line\r\nALPHA.ZIP    First\r\n"
+            "BETA.TXT     gone\r\n");
+  dir.write("ZOO.ZIP", "z");
+  dir.write("ALPHA.ZIP", "a");
+  const RunResult run = testing::runProgramIn(dir.path(), {"/E"});
+  ASSERT_EQ(run.status, kExitNormal);
+  const Screen& screen = run.state->console.screen();
+  struct Piece {
+    int row, column;
+    std::string text;
+    int colour;
+  };
+  const Piece pieces[] = {
+      {1, 1, "Reading information...", 15},
+      {1, 23, " 101 %", 11},  // 93 of 92 bytes: positions count from 1,
+      {1, 45, std::string(29, ' '), 15},  // the wiped "Processing file" status
+      {2, 1, "Found files in FILES.BBS: 3 ", 13},
+      {3, 1, "         Exist files: 2 ", 12},
+      {4, 1, "      Files not found: 1 ", 12},
+      {5, 1, "Sorting...", 15},
+      {6, 1, "Creating new FILES.BBS ..", 14},
+      {6, 26, " 100 %", 10},
+      {7, 1, "Renaming...", 15},
+      {8, 1, "Maximum length of file description: 23 bytes", 13},
+      {9, 1, "Done.", 7},
+  };
+  for (const Piece& piece : pieces) {
+    SCOPED_TRACE(piece.text);
+    EXPECT_EQ(screen.rowText(piece.row).substr(piece.column - 1, piece.text.size()), piece.text);
+    for (std::size_t i = 0; i < piece.text.size(); ++i) {
+      EXPECT_EQ(screen.cell(piece.row, piece.column + static_cast<int>(i)).colour, piece.colour);
+    }
+  }
+  EXPECT_EQ(run.screenText().find("Processing"), std::string::npos);
+  EXPECT_EQ(run.state->console.cursorRow(), 10);
+  EXPECT_EQ(screen.bellCount(), 0);
+}
+
+TEST(CatalogueJob, ShowsTheStatusLineWhileWriting) {
+  // Stop the job right after the first entry was written to look at the screen.
+  TempDir dir;
+  dir.write("FILES.BBS", "B.ZIP        b\r\nLONGNAME.ZIP a\r\n");
+  FaultyCalls calls;
+  calls.failNth(CallKind::kFsync, 1, EIO);
+  const RunResult run = testing::runProgramIn(dir.path(), {}, calls);
+  EXPECT_EQ(run.status, kExitFailure);
+  const Screen& screen = run.state->console.screen();
+  EXPECT_EQ(screen.rowText(1).substr(44, 29), "Processing file LONGNAME.ZIP ");
+  EXPECT_EQ(screen.cell(1, 45).colour, 14);
+  EXPECT_EQ(screen.rowText(4).substr(0, 31), "Creating new FILES.BBS .. 100 %");
+  EXPECT_TRUE(testing::screenShowsFailure(run, "Device I/O error"));
+}
+
+TEST(CatalogueJob, ACatalogueWithoutEntriesIsRemovedAndKeptAsBackup) {
+  for (const std::string& catalogue : {std::string(), std::string("  header\r\n\r\n   x\r\n")}) {
+    TempDir dir;
+    dir.write("FILES.BBS", catalogue);
+    State state(nullptr, SystemCalls::real(), dir.path());
+    EXPECT_EQ(runCatalogueJob(state), kExitNormal);
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"FILES.BAK"});
+    EXPECT_EQ(dir.read("FILES.BAK"), catalogue);
+    const std::string row2 = state.console.screen().rowText(2);
+    EXPECT_EQ(row2.substr(0, 28), "Found files in FILES.BBS: 0 ");
+  }
+}
+
+std::string numberedCatalogue(int entries) {
+  std::string text;
+  for (int i = 0; i < entries; ++i) text += "F" + std::to_string(100000 + i) + ".ZIP  x\r\n";
+  return text;
+}
+
+TEST(CatalogueJob, HoldsExactlyTheCapacityAndStopsAtTheNextEntryLine) {
+  {
+    TempDir dir;
+    dir.write("FILES.BBS", numberedCatalogue(kMaxEntries));
+    EXPECT_EQ(testing::runProgramIn(dir.path(), {}).status, kExitNormal);
+    EXPECT_EQ(dir.read("FILES.BBS"), dir.read("FILES.BAK"));  // already in order
+  }
+  for (const std::string& extra : {std::string("NEW.ZIP x\r\n"), std::string("F100000.ZIP  dup\r\n")}) {
+    TempDir dir;
+    const std::string catalogue = numberedCatalogue(kMaxEntries) + extra;
+    dir.write("FILES.BBS", catalogue);
+    const RunResult run = testing::runProgramIn(dir.path(), {});
+    EXPECT_EQ(run.status, kExitTableFull);
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"FILES.BBS"});
+    EXPECT_EQ(dir.read("FILES.BBS"), catalogue);
+    EXPECT_NE(run.screenText().find("Sorry... Maximum amount of files in FILES.BBS:  3300 !"),
+              std::string::npos);
+    EXPECT_EQ(run.state->console.screen().bellCount(), 1);
+  }
+}
+
+TEST(CatalogueJob, NamesTheNewFilesInTheCataloguesLetterCase) {
+  TempDir dir;
+  dir.write("files.bbs", "B b\r\nA a\r\n");
+  ASSERT_EQ(testing::runProgramIn(dir.path(), {}).status, kExitNormal);
+  EXPECT_EQ(dir.list(), (std::vector<std::string>{"files.bak", "files.bbs"}));
+  TempDir mixed;
+  mixed.write("Files.Bbs", "B b\r\nA a\r\n");
+  ASSERT_EQ(testing::runProgramIn(mixed.path(), {}).status, kExitNormal);
+  EXPECT_EQ(mixed.list(), (std::vector<std::string>{"FILES.BAK", "Files.Bbs"}));
+}
+
+struct FailureCase {
+  const char* label;
+  std::vector<std::string> arguments;
+  std::string message;
+  // Prepares the fault and the directory.
+  void (*prepare)(FaultyCalls&, TempDir&);
+  bool sortedFileLeft;
+  std::string appended = "";  // what another program added meanwhile
+};
+
+TEST(CatalogueJob, EveryFailureLeavesTheCatalogueAsItWas) {
+  const std::string catalogue = "B.ZIP        b\r\n             more\r\nA.ZIP        a\r\n";
+  const FailureCase cases[] = {
+      {"a missing /C file", {"/CNONE.TXT"}, "File not found", [](FaultyCalls&, TempDir&) {},
+       true},
+      {"/F below 3", {"/F2"}, "Illegal function call", [](FaultyCalls&, TempDir&) {}, true},
+      {"/D below 3 with a second line", {"/D2"}, "Illegal function call",
+       [](FaultyCalls&, TempDir&) {}, true},
+      {"files.srt cannot be created", {}, "Path/File access error",
+       [](FaultyCalls& calls, TempDir&) { calls.failPath(CallKind::kOpen, "/FILES.SRT", EACCES); },
+       false},
+      {"files.bak cannot be deleted", {}, "File already exists",
+       [](FaultyCalls& calls, TempDir& dir) {
+         dir.write("FILES.BAK", "older");
+         calls.failPath(CallKind::kUnlink, "/FILES.BAK", EACCES);
+       },
+       true},
+      {"a full disk", {}, "Disk full",
+       [](FaultyCalls& calls, TempDir&) { calls.failNth(CallKind::kWrite, 1, ENOSPC); }, true},
+      {"a catalogue changed meanwhile", {}, "Permission denied",
+       [](FaultyCalls& calls, TempDir& dir) {
+         calls.before(CallKind::kFsync, 1, [&dir] {
+           dir.write("FILES.BBS", dir.read("FILES.BBS") + "NEW.ZIP      uploaded\r\n");
+         });
+       },
+       true, "NEW.ZIP      uploaded\r\n"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("FILES.BBS", catalogue);
+    FaultyCalls calls;
+    c.prepare(calls, dir);
+    const std::string before = dir.read("FILES.BBS");
+    const RunResult run = testing::runProgramIn(dir.path(), c.arguments, calls);
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_TRUE(testing::screenShowsFailure(run, c.message)) << run.screenText();
+    EXPECT_EQ(dir.read("FILES.BBS"), before + c.appended);
+    EXPECT_EQ(dir.exists("FILES.SRT"), c.sortedFileLeft);
+  }
+}
+
+TEST(CatalogueJob, AMissingExtraLinesFileFailsBeforeAnyEntryIsWritten) {
+  TempDir dir;
+  dir.write("FILES.BBS", "A.ZIP a\r\n");
+  EXPECT_EQ(testing::runProgramIn(dir.path(), {"/CNONE.TXT"}).status, kExitFailure);
+  EXPECT_EQ(dir.read("FILES.SRT"), "");
+}
+
+TEST(CatalogueJob, FallsBackToTwoRenamesWhereLinksAreRefused) {
+  TempDir dir;
+  dir.write("FILES.BBS", "B.ZIP        b\r\nA.ZIP        a\r\n");
+  FaultyCalls calls;
+  calls.failNth(CallKind::kLink, 1, EPERM);
+  ASSERT_EQ(testing::runProgramIn(dir.path(), {}, calls).status, kExitNormal);
+  EXPECT_EQ(dir.read("FILES.BBS"), "A.ZIP        a\r\nB.ZIP        b\r\n");
+  EXPECT_EQ(dir.read("FILES.BAK"), "B.ZIP        b\r\nA.ZIP        a\r\n");
+}
+
+}  // namespace
+}  // namespace tavlorn

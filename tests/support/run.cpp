@@ -1,0 +1,41 @@
+#include "support/run.h"
+
+#include "app/program.h"
+
+namespace tavlorn::testing {
+
+std::vector<std::string> RunResult::rows() const {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string text = state->console.screen().rowText(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+std::string RunResult::screenText() const {
+  std::vector<std::string> all = rows();
+  while (!all.empty() && all.back().empty()) all.pop_back();
+  std::string text;
+  for (const std::string& row : all) text += row + "\n";
+  return text;
+}
+
+RunResult runProgramIn(const std::string& directory, const std::vector<std::string>& arguments,
+                       SystemCalls& os) {
+  RunResult result;
+  result.state = std::make_unique<State>(nullptr, os, directory);
+  result.status = runProgram(*result.state, arguments);
+  return result;
+}
+
+bool screenShowsFailure(const RunResult& run, const std::string& message) {
+  const std::string expected = message + " in line 0 of module RORAZAVO at address ";
+  for (const std::string& row : run.rows()) {
+    if (row.rfind(expected, 0) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace tavlorn::testing
