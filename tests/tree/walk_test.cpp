@@ -1,0 +1,151 @@
+// Tree mode, run in-process over temporary directory trees.
+#include "tree/walk.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/constants.h"
+#include "support/run.h"
+#include "support/temp_dir.h"
+
+namespace tavlorn {
+namespace {
+
+using testing::RunResult;
+using testing::TempDir;
+
+const std::string kTwoEntries = "B.ZIP        bee\r\nA.ZIP        ay\r\n";
+const std::string kTwoSorted = "A.ZIP        ay\r\nB.ZIP        bee\r\n";
+
+bool screenHas(const RunResult& run, const std::string& text) {
+  return run.screenText().find(text) != std::string::npos;
+}
+
+TEST(WalkTree, RewritesEveryCatalogueOfTheTreeAndComesHome) {
+  TempDir dir;
+  dir.write("FILES.BBS", kTwoEntries);
+  dir.makeDirectory("games/old");
+  dir.makeDirectory("nocat");
+  dir.makeDirectory("outside");
+  dir.write("games/files.bbs", "Z.ZIP        zed\r\nA.ZIP        other ay\r\n");
+  dir.write("games/old/Files.Bbs", "OLD.ZIP      a much longer description\r\n");
+  dir.write("nocat/README", "x");
+  dir.write("outside/FILES.BBS", kTwoEntries);
+  // A link to a directory is not followed: its catalogue is not processed twice.
+  ASSERT_EQ(::symlink(dir.at("games").c_str(), dir.at("link").c_str()), 0);
+  const RunResult run = testing::runProgramIn(dir.path(), {"/all"});
+  ASSERT_EQ(run.status, kExitNormal) << run.screenText();
+
+  EXPECT_EQ(dir.read("FILES.BBS"), kTwoSorted);
+  EXPECT_EQ(dir.read("FILES.BAK"), kTwoEntries);
+  EXPECT_EQ(dir.read("games/files.bbs"), "A.ZIP        other ay\r\nZ.ZIP        zed\r\n");
+  EXPECT_TRUE(dir.exists("games/files.bak"));
+  EXPECT_EQ(dir.read("games/old/Files.Bbs"), "OLD.ZIP      a much longer description\r\n");
+  EXPECT_TRUE(dir.exists("games/old/FILES.BAK"));
+  EXPECT_EQ(dir.read("outside/FILES.BBS"), kTwoSorted);
+  EXPECT_EQ(dir.list("nocat"), std::vector<std::string>{"README"});
+  EXPECT_FALSE(dir.exists("filesbbs.dat"));
+  EXPECT_EQ(run.state->files.currentDirectory(), dir.path());
+
+  // Names are counted per catalogue: 2 + 2 + 1 + 2.
+  EXPECT_EQ(run.state->table.processedCount, 7);
+  EXPECT_TRUE(screenHas(run, "Processed: 7 files"));
+  // The last catalogue shown, with its path; the longest description so far.
+  EXPECT_TRUE(screenHas(run, "Path: " + dir.at("outside")));
+  EXPECT_TRUE(screenHas(run, "Maximum length of file description: 25 bytes"));
+}
+
+TEST(WalkTree, ComesHomeWhereTheListedPathsWouldLeadElsewhere) {
+  for (const std::vector<std::string>& directories :
+       {std::vector<std::string>{"below/deeper"}, std::vector<std::string>{"UTIL", "UTILS"}}) {
+    SCOPED_TRACE(directories.front());
+    TempDir dir;
+    for (const std::string& d : directories) {
+      dir.makeDirectory(d);
+      dir.write(d + "/FILES.BBS", kTwoEntries);
+    }
+    const RunResult run = testing::runProgramIn(dir.path(), {"/ALL"});
+    ASSERT_EQ(run.status, kExitNormal) << run.screenText();
+    for (const std::string& d : directories) EXPECT_EQ(dir.read(d + "/FILES.BBS"), kTwoSorted);
+    EXPECT_EQ(run.state->files.currentDirectory(), dir.path());
+    EXPECT_FALSE(dir.exists("filesbbs.dat"));
+  }
+}
+
+TEST(WalkTree, HasNoLimitOnTheNumberOfCatalogues) {
+  TempDir dir;
+  for (int i = 0; i < 210; ++i) {
+    const std::string d = "area" + std::to_string(1000 + i);
+    dir.makeDirectory(d);
+    dir.write(d + "/FILES.BBS", kTwoEntries);
+  }
+  const RunResult run = testing::runProgramIn(dir.path(), {"/ALL"});
+  ASSERT_EQ(run.status, kExitNormal);
+  EXPECT_EQ(dir.read("area1209/FILES.BBS"), kTwoSorted);
+  EXPECT_EQ(run.state->table.processedCount, 420);
+  EXPECT_FALSE(dir.exists("filesbbs.dat"));
+}
+
+TEST(WalkTree, StopsWhereAnExtraLinesFileIsMissing) {
+  TempDir dir;
+  for (const char* d : {"a", "b", "c"}) {
+    dir.makeDirectory(d);
+    dir.write(std::string(d) + "/FILES.BBS", kTwoEntries);
+  }
+  dir.write("a/ADD.TXT", "extra\r\n");
+  dir.write("c/ADD.TXT", "extra\r\n");
+  const RunResult run = testing::runProgramIn(dir.path(), {"/ALL", "/CADD.TXT"});
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_TRUE(testing::screenShowsFailure(run, "File not found"));
+  EXPECT_EQ(dir.read("a/FILES.BBS"), "A.ZIP        ay\r\n             extra\r\n"
+                                     "B.ZIP        bee\r\n             extra\r\n");
+  EXPECT_EQ(dir.read("b/FILES.BBS"), kTwoEntries);
+  EXPECT_EQ(dir.read("c/FILES.BBS"), kTwoEntries);
+  EXPECT_FALSE(dir.exists("c/FILES.BAK"));
+}
+
+TEST(WalkTree, AFullEntryTableEndsTheWalkThere) {
+  TempDir dir;
+  std::string full;
+  for (int i = 0; i <= kMaxEntries; ++i) full += "F" + std::to_string(100000 + i) + ".ZIP  x\r\n";
+  dir.makeDirectory("a");
+  dir.makeDirectory("b");
+  dir.write("a/FILES.BBS", full);
+  dir.write("b/FILES.BBS", kTwoEntries);
+  const RunResult run = testing::runProgramIn(dir.path(), {"/ALL"});
+  EXPECT_EQ(run.status, kExitTableFull);
+  EXPECT_EQ(dir.read("a/FILES.BBS"), full);
+  EXPECT_EQ(dir.read("b/FILES.BBS"), kTwoEntries);
+  EXPECT_TRUE(dir.exists("filesbbs.dat"));
+}
+
+TEST(WalkTree, ProcessesAnEmptyCatalogueAndListsNothingForAnEmptyTree) {
+  TempDir dir;
+  dir.write("FILES.BBS", "");
+  RunResult run = testing::runProgramIn(dir.path(), {"/ALL"});
+  ASSERT_EQ(run.status, kExitNormal);
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"FILES.BAK"});
+
+  TempDir empty;
+  run = testing::runProgramIn(empty.path(), {"/ALL"});
+  ASSERT_EQ(run.status, kExitNormal);
+  EXPECT_TRUE(empty.list().empty());
+  EXPECT_EQ(run.rows()[0], "Create listing...");
+  EXPECT_EQ(run.rows()[1], "Processed: 0 files");
+}
+
+TEST(WalkTree, AQuestionMarkShowsOnlyTheHelp) {
+  TempDir dir;
+  dir.makeDirectory("a");
+  dir.write("a/FILES.BBS", kTwoEntries);
+  const RunResult run = testing::runProgramIn(dir.path(), {"/ALL", "?"});
+  EXPECT_EQ(run.status, kExitNormal);
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"a"});
+  EXPECT_EQ(dir.read("a/FILES.BBS"), kTwoEntries);
+  EXPECT_FALSE(screenHas(run, "Create listing"));
+}
+
+}  // namespace
+}  // namespace tavlorn
