@@ -9,12 +9,10 @@
 #include <random>
 #include <string>
 
-#include "primitives/failure_message.h"
+#include "support/failure_matchers.h"
 
 namespace tavlorn {
 namespace {
-
-using testing::failureMessage;
 
 struct NumberCase {
   std::string text;
@@ -138,7 +136,7 @@ TEST(TextToNumber, HugeExponentsNeedNoRoom) {
   EXPECT_EQ(textToNumber("0E99999999999999999999"), 0.0);
   EXPECT_EQ(textToNumber("1E-99999999999999999999"), 0.0);
   EXPECT_EQ(textToNumber("0.000000000000000000001E21"), 1.0);
-  EXPECT_EQ(failureMessage([] { textToNumber("1E99999999999999999999"); }), Message::kOverflow);
+  EXPECT_FAILS_WITH(Message::kOverflow, textToNumber("1E99999999999999999999"));
 }
 
 TEST(TextToNumber, FailsBeyondTheRangeAndOnUnsuitedTypeMarks) {
@@ -157,7 +155,7 @@ TEST(TextToNumber, FailsBeyondTheRangeAndOnUnsuitedTypeMarks) {
       {"&HFFFFFFFF%", Message::kTypeMismatch},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(failureMessage([&] { textToNumber(c.text); }), c.message) << '"' << c.text << '"';
+    EXPECT_FAILS_WITH(c.message, textToNumber(c.text)) << '"' << c.text << '"';
   }
 }
 
@@ -184,7 +182,7 @@ TEST(ToInteger, FailsOutsideSixteenBits) {
                           std::numeric_limits<double>::infinity(),
                           std::numeric_limits<double>::quiet_NaN()};
   for (const double value : cases) {
-    EXPECT_EQ(failureMessage([&] { toInteger(value); }), Message::kOverflow) << value;
+    EXPECT_FAILS_WITH(Message::kOverflow, toInteger(value)) << value;
   }
 }
 
@@ -256,8 +254,8 @@ TEST(WholePercent, RoundsQuotientAndProductToSixtyFourBits) {
 }
 
 TEST(WholePercent, TotalZeroIsADivisionByZero) {
-  EXPECT_EQ(failureMessage([] { wholePercent(0, 0); }), Message::kDivisionByZero);
-  EXPECT_EQ(failureMessage([] { wholePercent(5, 0); }), Message::kDivisionByZero);
+  EXPECT_FAILS_WITH(Message::kDivisionByZero, wholePercent(0, 0));
+  EXPECT_FAILS_WITH(Message::kDivisionByZero, wholePercent(5, 0));
 }
 
 #if defined(__x86_64__) || defined(__i386__)

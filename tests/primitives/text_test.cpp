@@ -5,12 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "primitives/failure_message.h"
+#include "support/failure_matchers.h"
 
 namespace tavlorn {
 namespace {
-
-using testing::failureMessage;
 
 TEST(Trim, RemovesTheBlankOnly) {
   const struct {
@@ -61,9 +59,9 @@ TEST(FindText, FindsTheFirstPlaceAtOrAfterStart) {
 }
 
 TEST(FindText, StartBelowOneIsAnIllegalFunctionCall) {
-  EXPECT_EQ(failureMessage([] { findText(0, "abc", "a"); }), Message::kIllegalFunctionCall);
-  EXPECT_EQ(failureMessage([] { findText(0, "", ""); }), Message::kIllegalFunctionCall);
-  EXPECT_EQ(failureMessage([] { findText(-5, "abc", "a"); }), Message::kIllegalFunctionCall);
+  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, findText(0, "abc", "a"));
+  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, findText(0, "", ""));
+  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, findText(-5, "abc", "a"));
 }
 
 TEST(SliceText, TakesAtMostCountBytes) {
@@ -83,10 +81,10 @@ TEST(SliceText, TakesAtMostCountBytes) {
 }
 
 TEST(SliceText, NegativeCountOrStartBelowOneIsAnIllegalFunctionCall) {
-  EXPECT_EQ(failureMessage([] { sliceText("abc", 0, 1); }), Message::kIllegalFunctionCall);
-  EXPECT_EQ(failureMessage([] { sliceText("abc", 0, 0); }), Message::kIllegalFunctionCall);
-  EXPECT_EQ(failureMessage([] { sliceText("abc", 1, -1); }), Message::kIllegalFunctionCall);
-  EXPECT_EQ(failureMessage([] { sliceText("", 5, -1); }), Message::kIllegalFunctionCall);
+  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, sliceText("abc", 0, 1));
+  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, sliceText("abc", 0, 0));
+  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, sliceText("abc", 1, -1));
+  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, sliceText("", 5, -1));
 }
 
 TEST(LastBytes, TakesTheEnd) {
@@ -101,7 +99,7 @@ TEST(LastBytes, TakesTheEnd) {
   for (const auto& c : cases) {
     EXPECT_EQ(lastBytes(c.text, c.count), c.expected) << '"' << c.text << "\" " << c.count;
   }
-  EXPECT_EQ(failureMessage([] { lastBytes("abc", -1); }), Message::kIllegalFunctionCall);
+  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, lastBytes("abc", -1));
 }
 
 TEST(CompareText, OrdersUnsignedBytesThenLength) {
@@ -127,7 +125,7 @@ TEST(Blanks, MakesCountBlanks) {
   EXPECT_EQ(blanks(0), "");
   EXPECT_EQ(blanks(3), "   ");
   EXPECT_EQ(blanks(32767).size(), 32767u);
-  EXPECT_EQ(failureMessage([] { blanks(-1); }), Message::kIllegalFunctionCall);
+  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, blanks(-1));
 }
 
 TEST(SingleBytes, CodesAreZeroTo255) {
@@ -137,9 +135,9 @@ TEST(SingleBytes, CodesAreZeroTo255) {
   EXPECT_EQ(byteText(34), "\"");
   EXPECT_EQ(byteText(0), std::string(1, '\0'));
   EXPECT_EQ(byteText(255), "\xFF");
-  EXPECT_EQ(failureMessage([] { byteCode(""); }), Message::kIllegalFunctionCall);
-  EXPECT_EQ(failureMessage([] { byteText(-1); }), Message::kIllegalFunctionCall);
-  EXPECT_EQ(failureMessage([] { byteText(256); }), Message::kIllegalFunctionCall);
+  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, byteCode(""));
+  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, byteText(-1));
+  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, byteText(256));
 }
 
 TEST(JoinText, FailsBeyond32767Bytes) {
@@ -147,8 +145,8 @@ TEST(JoinText, FailsBeyond32767Bytes) {
   EXPECT_EQ(joinText("ab", "cd"), "abcd");
   EXPECT_EQ(joinText("a", "", "c"), "ac");
   EXPECT_EQ(joinText(half, std::string(16383, 'y')).size(), 32767u);
-  EXPECT_EQ(failureMessage([&] { joinText(half, half); }), Message::kIllegalFunctionCall);
-  EXPECT_EQ(failureMessage([&] { joinText(half, "", half); }), Message::kIllegalFunctionCall);
+  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, joinText(half, half));
+  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, joinText(half, "", half));
 }
 
 TEST(LetterCase, OnlyAsciiLettersChange) {
