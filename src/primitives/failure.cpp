@@ -61,13 +61,11 @@ const char* messageText(int code) {
   return "Unprintable error";
 }
 
-Failure::Failure(Message message, std::source_location where)
-    : Failure(static_cast<int>(message), where) {}
+Failure::Failure(Message message, const char* file, unsigned line)
+    : Failure(static_cast<int>(message), file, line) {}
 
-Failure::Failure(int code, std::source_location where)
-    : code_(code),
-      segment_(hashFileName(where.file_name())),
-      offset_(static_cast<std::uint16_t>(where.line())) {}
+Failure::Failure(int code, const char* file, unsigned line)
+    : code_(code), segment_(hashFileName(file)), offset_(static_cast<std::uint16_t>(line)) {}
 
 const char* Failure::what() const noexcept { return messageText(code_); }
 

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <source_location>
 #include <string>
 
 namespace tavlorn {
@@ -41,11 +40,12 @@ const char* messageText(int code);
 
 class Failure : public std::exception {
  public:
-  // `where` defaults to the place that raises the failure, which gives the
-  // report a place that stays the same from run to run.
-  explicit Failure(Message message, std::source_location where = std::source_location::current());
+  // The file and line default to the place that raises the failure, which
+  // gives the report a place that stays the same from run to run.
+  explicit Failure(Message message, const char* file = __builtin_FILE(),
+                   unsigned line = __builtin_LINE());
   // For codes outside the table (they print as "Unprintable error").
-  explicit Failure(int code, std::source_location where = std::source_location::current());
+  explicit Failure(int code, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 
   int code() const { return code_; }
   Message message() const { return static_cast<Message>(code_); }
