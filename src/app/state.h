@@ -37,6 +37,9 @@ struct DescriptionBuffer {
 struct ProgressPlace {
   int row = 1;
   int column = 1;
+  // The value drawn last and its text, to pass over redraws that change nothing.
+  std::int64_t shown = -1;
+  Text text;
 };
 
 struct State {

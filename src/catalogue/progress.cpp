@@ -5,14 +5,53 @@
 namespace tavlorn {
 
 void startProgress(State& state) {
-  state.progress = {state.console.cursorRow(), state.console.cursorColumn()};
+  state.progress = {state.console.cursorRow(), state.console.cursorColumn(), -1, {}};
+}
+
+namespace {
+
+// Whether the cells from `column` on already show `text` in the current colour.
+bool cellsShow(const Console& console, int row, int column, std::string_view text) {
+  if (column + static_cast<int>(text.size()) > kScreenColumns) return false;
+  const Screen& screen = console.screen();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const Cell& cell = screen.cell(row, column + static_cast<int>(i));
+    if (cell.byte != static_cast<unsigned char>(text[i]) || cell.colour != screen.colour()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void printUnlessShown(Console& console, std::string_view text) {
+  const int row = console.cursorRow();
+  const int column = console.cursorColumn();
+  if (cellsShow(console, row, column, text)) {
+    // The same cells and the same cursor place as printing would leave.
+    console.moveCursor(row, column + static_cast<int>(text.size()));
+  } else {
+    console.printText(text);
+  }
 }
 
 void showProgress(State& state, std::int64_t done, std::int64_t total) {
-  ScreenOnlyScope screenOnly(state.console);
-  state.console.moveCursor(state.progress.row, state.progress.column);
-  state.console.printText(numberText(wholePercent(done, total)));
-  state.console.printText("%");
+  ProgressPlace& place = state.progress;
+  const std::int64_t value = wholePercent(done, total);
+  if (value != place.shown) {
+    place.shown = value;
+    place.text = numberText(value) + "%";
+  }
+  Console& console = state.console;
+  ScreenOnlyScope screenOnly(console);
+  const int after = place.column + static_cast<int>(place.text.size());
+  if (console.cursorRow() == place.row && console.cursorColumn() == after &&
+      cellsShow(console, place.row, place.column, place.text)) {
+    return;  // drawn already, and the cursor stands behind it
+  }
+  console.moveCursor(place.row, place.column);
+  printUnlessShown(console, place.text);
 }
 
 }  // namespace tavlorn

@@ -13,4 +13,8 @@ void startProgress(State& state);
 // it; a log leaves it out.
 void showProgress(State& state, std::int64_t done, std::int64_t total);
 
+// Prints `text` at the cursor; where the screen shows it there already, only
+// moves the cursor behind it, which leaves the screen as printing would.
+void printUnlessShown(Console& console, std::string_view text);
+
 }  // namespace tavlorn

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <unordered_set>
+#include <vector>
 
 #include "app/constants.h"
 #include "catalogue/lines.h"
@@ -31,6 +31,42 @@ bool fileIsPresent(State& state, std::string_view name) {
 }
 
 namespace {
+
+// The names held, for the duplicate test: an open-addressing set of slots of
+// the entry table. A name dropped by /E is never added, so it is forgotten.
+class HeldNames {
+ public:
+  explicit HeldNames(const EntryTable& table) : table_(table), slots_(kSlots, kEmpty) {}
+
+  bool contains(std::string_view name) const {
+    for (std::size_t at = hash(name);; at = (at + 1) & (kSlots - 1)) {
+      if (slots_[at] == kEmpty) return false;
+      if (table_.entries[slots_[at]].name == name) return true;
+    }
+  }
+  // Adds the last entry of the table.
+  void addLast() {
+    const auto slot = static_cast<std::uint32_t>(table_.entries.size() - 1);
+    std::size_t at = hash(table_.entries[slot].name);
+    while (slots_[at] != kEmpty) at = (at + 1) & (kSlots - 1);
+    slots_[at] = slot;
+  }
+
+ private:
+  // A power of two well above the capacity keeps the probes short.
+  static constexpr std::size_t kSlots = 8192;
+  static_assert(kSlots >= 2 * kMaxEntries);
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+
+  static std::size_t hash(std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    return (h ^ (h >> 15)) & (kSlots - 1);
+  }
+
+  const EntryTable& table_;
+  std::vector<std::uint32_t> slots_;
+};
 
 void reportTableFull(Console& console) {
   console.printLineEnd();
@@ -98,12 +134,12 @@ bool readCatalogue(State& state) {
   console.setColour(11);
   startProgress(state);
 
-  // Names held, for the duplicate test; a name dropped by /E is not held.
-  std::unordered_set<std::string> held;
+  HeldNames held(table);
   const std::int64_t length = files.fileLength(number);
+  Text line;
   while (!files.atEnd(number)) {
     const std::int64_t position = files.filePosition(number);
-    const Text line = files.readLine(number);
+    files.readLine(number, line);
     const std::string_view trimmed = trimRight(line);
     if (isEntryLine(trimmed)) {
       const std::string_view name = entryName(trimmed);
@@ -111,7 +147,7 @@ bool readCatalogue(State& state) {
         reportTableFull(console);
         return false;
       }
-      if (!held.contains(std::string(name))) {
+      if (!held.contains(name)) {
         table.entries.push_back({Text(name), position});
         ++table.foundCount;
         ++table.processedCount;
@@ -119,7 +155,7 @@ bool readCatalogue(State& state) {
           table.entries.pop_back();
           ++table.missingCount;
         } else {
-          held.emplace(name);
+          held.addLast();
         }
       }
     }

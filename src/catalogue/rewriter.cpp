@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "primitives/failure.h"
+
 namespace tavlorn {
 
 namespace {
@@ -17,9 +19,10 @@ std::int64_t leadingDigits(std::string_view text) {
 
 bool isDateSeparator(std::string_view c) { return c == "/" || c == "\\" || c == "-"; }
 
-// A field of `width` columns; narrower than 2 fails as blanks(width - 2) does.
+// A field of `width` columns. The DOS design builds it from blanks(width - 2),
+// so a field narrower than 2 fails as that negative count does.
 void writeField(State& state, int output, std::string_view text, std::int64_t width) {
-  blanks(width - 2);
+  if (width < 2) throw Failure(Message::kIllegalFunctionCall);
   state.files.writeField(output, text, width);
 }
 
@@ -35,15 +38,16 @@ Text removeCounter(const Text& line) {
 }
 
 Text removeSizeAndDate(const Text& line) {
-  Text result = line;
+  // Views into `line` until something is removed; nothing removed, nothing trimmed.
+  std::string_view result = line;
   std::string_view s = trimBoth(result);
   const std::int64_t p = findText(s, " ") - 1;
-  if (leadingDigits(s) == p) result = Text(sliceRest(s, p + 2));
+  if (leadingDigits(s) == p) result = sliceRest(s, p + 2);
   s = trimBoth(result);
   if (isDateSeparator(sliceText(s, 3, 1)) && isDateSeparator(sliceText(s, 6, 1))) {
-    result = Text(trimBoth(sliceRest(s, 9)));
+    result = trimBoth(sliceRest(s, 9));
   }
-  return result;
+  return Text(result);
 }
 
 void writeEntry(State& state, int index, std::int32_t lineCount, int output) {

@@ -1,15 +1,57 @@
 #include "catalogue/sort.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace tavlorn {
+
+namespace {
+
+// The first 16 bytes of a name as two big-endian numbers, zero-padded: names
+// hold no byte 0 (reading drops it), so the keys order as the names do, and
+// names of up to 16 bytes (all that the reader makes) are told apart by them.
+struct SortKey {
+  std::uint64_t high;
+  std::uint64_t low;
+  std::uint32_t slot;
+};
+
+SortKey keyOf(std::string_view name, std::uint32_t slot) {
+  SortKey key{0, 0, slot};
+  for (std::size_t i = 0; i < 16; ++i) {
+    const std::uint64_t byte = i < name.size() ? static_cast<unsigned char>(name[i]) : 0;
+    if (i < 8) {
+      key.high = key.high << 8 | byte;
+    } else {
+      key.low = key.low << 8 | byte;
+    }
+  }
+  return key;
+}
+
+}  // namespace
 
 void sortEntries(State& state) {
   state.console.setColour(15);
   state.console.printText("Sorting...");
   // The names held are distinct, so every correct sort gives the same order.
-  std::sort(state.table.entries.begin(), state.table.entries.end(),
-            [](const Entry& a, const Entry& b) { return compareText(a.name, b.name) < 0; });
+  // Sorting slot numbers and moving the entries once is cheaper than
+  // exchanging the entries themselves.
+  std::vector<Entry>& entries = state.table.entries;
+  std::vector<SortKey> keys(entries.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    keys[i] = keyOf(entries[i].name, static_cast<std::uint32_t>(i));
+  }
+  std::sort(keys.begin(), keys.end(), [&entries](const SortKey& a, const SortKey& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return compareText(entries[a.slot].name, entries[b.slot].name) < 0;
+  });
+  std::vector<Entry> sorted;
+  sorted.reserve(entries.capacity());
+  for (const SortKey& key : keys) sorted.push_back(std::move(entries[key.slot]));
+  entries.swap(sorted);
   state.console.printLineEnd();
 }
 

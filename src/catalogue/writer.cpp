@@ -24,7 +24,7 @@ void showStatus(State& state, const Text& name) {
   ScreenOnlyScope screenOnly(console);
   console.moveCursor(kStatusRow, kStatusColumn);
   console.setColour(14);
-  console.printText("Processing file ");
+  printUnlessShown(console, "Processing file ");
   console.printText(displayName(name));
   console.printLineEnd();
   console.moveCursor(state.progress.row, state.progress.column);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -117,17 +118,22 @@ void Files::openFile(std::string_view name, OpenMode mode, int number) {
           static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
       image->statInode = info.st_ino;
       try {
-        if (info.st_size > 0) image->bytes.reserve(static_cast<std::size_t>(info.st_size));
-        std::vector<char> chunk(kReadChunk);
+        // Read straight into the image, growing it when the file is longer
+        // than it was said to be (someone may be appending).
+        std::string& bytes = image->bytes;
+        std::size_t used = 0;
+        bytes.resize(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1);
         for (;;) {
-          const ssize_t got = os_.read(fd, chunk.data(), chunk.size());
+          if (used == bytes.size()) bytes.resize(bytes.size() + kReadChunk);
+          const ssize_t got = os_.read(fd, bytes.data() + used, bytes.size() - used);
           if (got < 0) {
             error = errno;
             break;
           }
           if (got == 0) break;
-          image->bytes.append(chunk.data(), static_cast<std::size_t>(got));
+          used += static_cast<std::size_t>(got);
         }
+        bytes.resize(used);
       } catch (const std::bad_alloc&) {
         os_.close(fd);
         fail(Message::kOutOfMemory);
@@ -224,12 +230,16 @@ void Files::closeAllFilesQuietly() noexcept {
 }
 
 Text Files::readLine(int number) {
+  Text line;
+  readLine(number, line);
+  return line;
+}
+
+void Files::readLine(int number, Text& line) {
   OpenFile& file = openEntry(number);
   if (file.mode != OpenMode::kReading) fail(Message::kInputPastEndOfFile);
   if (file.offset >= file.image->end) fail(Message::kInputPastEndOfFile);
-  Text line;
   file.offset = readImageLine(*file.image, file.offset, line);
-  return line;
 }
 
 bool Files::atEnd(int number) {

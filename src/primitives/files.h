@@ -42,6 +42,8 @@ class Files {
   void closeAllFilesQuietly() noexcept;
 
   Text readLine(int number);
+  // The same, into `line`, reusing its storage.
+  void readLine(int number, Text& line);
   bool atEnd(int number);
   // 1-based position of the next byte handed out (reading) or written.
   std::int64_t filePosition(int number);

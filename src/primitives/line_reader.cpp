@@ -30,6 +30,23 @@ std::size_t readImageLine(const FileImage& image, std::size_t offset, std::strin
   const char* data = image.bytes.data();
   const std::size_t end = image.end;
   std::size_t at = offset;
+  // The common case: a run of ordinary bytes up to the line's terminator.
+  if (at < end) {
+    const char terminator = image.lineFeedEnds ? '\n' : '\r';
+    const void* found = std::memchr(data + at, terminator, end - at);
+    const std::size_t stop =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : end;
+    const std::size_t length = stop - at;
+    if (std::memchr(data + at, '\0', length) == nullptr &&
+        (image.lineFeedEnds || std::memchr(data + at, '\n', length) == nullptr)) {
+      append(line, data + at, length);
+      at = stop;
+      if (at == end) return at;
+      ++at;
+      if (!image.lineFeedEnds && at < end && data[at] == '\n') ++at;
+      return at;
+    }
+  }
   bool afterLineFeed = false;
   while (at < end) {
     // Take the run of ordinary bytes in one step.

@@ -237,6 +237,13 @@ Text numberText(double value) {
 std::int64_t wholePercent(std::int64_t done, std::int64_t total) {
   if (total == 0) throw Failure(Message::kDivisionByZero);
   if (done == 0) return 0;
+  // Where done * 100 / total is not whole, it lies at least 1 / total away from
+  // the next whole number, far more than the two roundings can move it; only
+  // whole results (53 of 100) need the exact emulation below.
+  constexpr std::int64_t kPlain = std::int64_t{1} << 40;
+  if (done > 0 && total > 0 && done < kPlain && total < kPlain && (done * 100) % total != 0) {
+    return done * 100 / total;
+  }
   const bool negative = (done < 0) != (total < 0);
   const auto magnitudeOf = [](std::int64_t v) -> Wide {
     return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
