@@ -40,6 +40,7 @@ struct ProgressPlace {
   // The value drawn last and its text, to pass over redraws that change nothing.
   std::int64_t shown = -1;
   Text text;
+  std::uint64_t drawnAt = 0;  // the console's change count after drawing it
 };
 
 struct State {
@@ -60,6 +61,10 @@ struct State {
   std::shared_ptr<const FileImage> catalogue;
   bool extraLinesRead = false;
   std::vector<Text> extraLines;
+  // Room for a line that had to be copied while it was read, and for the
+  // lines of one entry as they are written.
+  Text scratch;
+  Text entryText;
 };
 
 }  // namespace tavlorn

@@ -42,11 +42,9 @@ std::int32_t gatherDescription(State& state, int index) {
   // line after it (or the end of the catalogue).
   std::int32_t count = 0;
   bool metTarget = false;
-  Text line;
   std::size_t offset = static_cast<std::size_t>(entry.position - 1);
   while (offset < image.end) {
-    offset = readImageLine(image, offset, line);
-    const std::string_view trimmed = trimRight(line);
+    const std::string_view trimmed = trimRight(viewImageLine(image, offset, state.scratch));
     if (!isEntryLine(trimmed)) {
       store(buffer, ++count, trimBoth(trimmed));
       continue;

@@ -15,9 +15,9 @@ int runCatalogueJob(State& state) {
   state.catalogue.reset();
   state.extraLinesRead = false;
   state.extraLines.clear();
-  if (!readCatalogue(state)) return kExitTableFull;
-  // Named after the spelling the catalogue really has on disk.
+  // Looked up once; every file of the job is named after this spelling.
   const CatalogueNames names = catalogueNamesFor(lastPartOf(state.files.resolvedPath("files.bbs")));
+  if (!readCatalogue(state, names.catalogue)) return kExitTableFull;
   sortEntries(state);
   writeCatalogue(state, names);
   state.catalogue.reset();

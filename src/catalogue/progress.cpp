@@ -5,7 +5,7 @@
 namespace tavlorn {
 
 void startProgress(State& state) {
-  state.progress = {state.console.cursorRow(), state.console.cursorColumn(), -1, {}};
+  state.progress = {state.console.cursorRow(), state.console.cursorColumn(), -1, {}, 0};
 }
 
 namespace {
@@ -42,16 +42,15 @@ void showProgress(State& state, std::int64_t done, std::int64_t total) {
   if (value != place.shown) {
     place.shown = value;
     place.text = numberText(value) + "%";
+    place.drawnAt = 0;
   }
   Console& console = state.console;
+  // Nothing has happened on the console since this value was drawn.
+  if (console.changeCount() == place.drawnAt) return;
   ScreenOnlyScope screenOnly(console);
-  const int after = place.column + static_cast<int>(place.text.size());
-  if (console.cursorRow() == place.row && console.cursorColumn() == after &&
-      cellsShow(console, place.row, place.column, place.text)) {
-    return;  // drawn already, and the cursor stands behind it
-  }
   console.moveCursor(place.row, place.column);
   printUnlessShown(console, place.text);
+  place.drawnAt = console.changeCount();
 }
 
 }  // namespace tavlorn

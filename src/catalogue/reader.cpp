@@ -112,12 +112,12 @@ void reportCounts(State& state) {
 
 }  // namespace
 
-bool readCatalogue(State& state) {
+bool readCatalogue(State& state, std::string_view catalogue) {
   Files& files = state.files;
   Console& console = state.console;
   EntryTable& table = state.table;
   const int number = files.freeFileNumber();
-  files.openFile("files.bbs", OpenMode::kReading, number);
+  files.openFile(catalogue, OpenMode::kReading, number);
   table.entries.clear();
   table.foundCount = 0;
   table.missingCount = 0;
@@ -135,12 +135,16 @@ bool readCatalogue(State& state) {
   startProgress(state);
 
   HeldNames held(table);
-  const std::int64_t length = files.fileLength(number);
-  Text line;
-  while (!files.atEnd(number)) {
-    const std::int64_t position = files.filePosition(number);
-    files.readLine(number, line);
-    const std::string_view trimmed = trimRight(line);
+  // The lines are taken from the catalogue's bytes in memory, by the same
+  // rules as readLine; the writing phase takes the entries from them again.
+  state.catalogue = files.image(number);
+  files.closeFile(number);
+  const FileImage& image = *state.catalogue;
+  const auto length = static_cast<std::int64_t>(image.bytes.size());
+  std::size_t offset = 0;
+  while (offset < image.end) {
+    const auto position = static_cast<std::int64_t>(offset) + 1;
+    const std::string_view trimmed = trimRight(viewImageLine(image, offset, state.scratch));
     if (isEntryLine(trimmed)) {
       const std::string_view name = entryName(trimmed);
       if (table.count() == kMaxEntries) {
@@ -159,10 +163,8 @@ bool readCatalogue(State& state) {
         }
       }
     }
-    showProgress(state, files.filePosition(number), length);
+    showProgress(state, static_cast<std::int64_t>(offset) + 1, length);
   }
-  state.catalogue = files.image(number);
-  files.closeFile(number);
   console.printLineEnd();
   reportCounts(state);
   return true;

@@ -16,6 +16,7 @@ bool fileIsPresent(State& state, std::string_view name);
 // keeps the catalogue's bytes in `state.catalogue` for the writing phase.
 // Returns false when the entry table ran full (the message is on the screen
 // and nothing has been written).
-bool readCatalogue(State& state);
+// `catalogue` is the catalogue's name as it is spelt on disk.
+bool readCatalogue(State& state, std::string_view catalogue);
 
 }  // namespace tavlorn

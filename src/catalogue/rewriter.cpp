@@ -19,11 +19,14 @@ std::int64_t leadingDigits(std::string_view text) {
 
 bool isDateSeparator(std::string_view c) { return c == "/" || c == "\\" || c == "-"; }
 
-// A field of `width` columns. The DOS design builds it from blanks(width - 2),
-// so a field narrower than 2 fails as that negative count does.
-void writeField(State& state, int output, std::string_view text, std::int64_t width) {
+// A field of `width` columns: the text cut or padded with blanks. The DOS
+// design builds it from blanks(width - 2), so a field narrower than 2 fails as
+// that negative count does.
+void appendField(Text& out, std::string_view text, std::int64_t width) {
   if (width < 2) throw Failure(Message::kIllegalFunctionCall);
-  state.files.writeField(output, text, width);
+  const auto w = static_cast<std::size_t>(width);
+  out.append(text.substr(0, w));
+  if (text.size() < w) out.append(w - text.size(), ' ');
 }
 
 }  // namespace
@@ -52,11 +55,14 @@ Text removeSizeAndDate(const Text& line) {
 
 void writeEntry(State& state, int index, std::int32_t lineCount, int output) {
   const Options& options = state.options;
-  Files& files = state.files;
   DescriptionBuffer& buffer = state.description;
   const Text& name = state.table.entries[static_cast<std::size_t>(index - 1)].name;
   const std::int64_t nameWidth = std::int64_t{options.firstColumn} - 1;
   const std::int64_t indentWidth = std::int64_t{options.nextColumn} - 1;
+  const std::string_view lineEnd = state.files.lineEnd(output);
+  // The entry's lines are put together here and written in one piece.
+  Text& out = state.entryText;
+  out.clear();
 
   std::int64_t length = 0;
   for (std::int32_t l = 1; l <= lineCount; ++l) {
@@ -65,8 +71,9 @@ void writeEntry(State& state, int index, std::int32_t lineCount, int output) {
   if (length > state.longestDescription) state.longestDescription = length;
 
   if (options.dropLongDescriptions && length > options.descriptionLimit) {
-    writeField(state, output, name, nameWidth);
-    files.printLineEnd(output);
+    appendField(out, name, nameWidth);
+    out.append(lineEnd);
+    state.files.printText(output, out);
     return;
   }
 
@@ -78,21 +85,20 @@ void writeEntry(State& state, int index, std::int32_t lineCount, int output) {
   if (options.stripSizeAndDate) first = removeSizeAndDate(first);
   if (options.addPrefix) first = joinText(options.prefixText, " ", first);
 
-  writeField(state, output, name, nameWidth);
+  appendField(out, name, nameWidth);
   if (options.descriptionOnNextLine) {
-    files.printLineEnd(output);
-    writeField(state, output, "", indentWidth);
+    out.append(lineEnd);
+    appendField(out, "", indentWidth);
   }
-  files.printText(output, first);
-  files.printLineEnd(output);
+  out.append(first).append(lineEnd);
 
   for (std::int32_t j = 2; j <= lineCount; ++j) {
     const Text& line = buffer.line(j);
     if (line.empty()) continue;
-    writeField(state, output, "", indentWidth);
-    files.printText(output, line);
-    files.printLineEnd(output);
+    appendField(out, "", indentWidth);
+    out.append(line).append(lineEnd);
   }
+  state.files.printText(output, out);
 }
 
 }  // namespace tavlorn

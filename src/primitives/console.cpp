@@ -34,6 +34,7 @@ Console::~Console() {
 }
 
 void Console::newRow(bool lineEnd) {
+  ++changes_;
   Screen& s = screen_;
   s.pastEnd_ = false;
   s.column_ = 1;
@@ -50,6 +51,7 @@ void Console::newRow(bool lineEnd) {
 }
 
 void Console::writeByte(std::uint8_t byte) {
+  ++changes_;
   Screen& s = screen_;
   if (s.pastEnd_) newRow(false);
   Cell& cell = s.cells_[s.row_ - 1][s.column_ - 1];
@@ -76,6 +78,7 @@ void Console::printText(std::string_view text) {
 void Console::printLineEnd() { newRow(true); }
 
 void Console::clearScreen() {
+  ++changes_;
   Screen& s = screen_;
   for (auto& row : s.cells_) row.fill(Cell{' ', static_cast<std::uint8_t>(s.colour_)});
   s.row_ = 1;
@@ -86,6 +89,7 @@ void Console::clearScreen() {
 
 void Console::setColour(int colour) {
   if (colour < 0 || colour > 31) throw Failure(Message::kIllegalFunctionCall);
+  if (colour != screen_.colour_) ++changes_;
   screen_.colour_ = colour;
 }
 
@@ -93,19 +97,23 @@ void Console::moveCursor(int row, int column) {
   if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) {
     throw Failure(Message::kIllegalFunctionCall);
   }
+  ++changes_;
   screen_.row_ = row;
   screen_.column_ = column;
   screen_.pastEnd_ = false;
   if (output_) output_->cursorMoved(screen_, row, column, screenOnly_);
 }
 
-int Console::cursorRow() const {
-  const Screen& s = screen_;
-  if (!s.pastEnd_) return s.row_;
-  return s.row_ < kWindowRows ? s.row_ + 1 : s.row_;
+int Screen::cursorRow() const {
+  if (!pastEnd_) return row_;
+  return row_ < kWindowRows ? row_ + 1 : row_;
 }
 
-int Console::cursorColumn() const { return screen_.pastEnd_ ? 1 : screen_.column_; }
+int Screen::cursorColumn() const { return pastEnd_ ? 1 : column_; }
+
+int Console::cursorRow() const { return screen_.cursorRow(); }
+
+int Console::cursorColumn() const { return screen_.cursorColumn(); }
 
 void Console::beep() {
   ++screen_.bells_;

@@ -33,6 +33,11 @@ class Screen {
   std::array<std::uint8_t, kScreenColumns> rowColours(int row) const;
   int bellCount() const { return bells_; }
   int colour() const { return colour_; }
+  // The place the next output goes to (after the last-column rule).
+  int cursorRow() const;
+  int cursorColumn() const;
+  // A byte was written in column 80 and nothing has moved the cursor since.
+  bool pastLastColumn() const { return pastEnd_; }
 
  private:
   friend class Console;
@@ -100,6 +105,8 @@ class Console {
   void waitForKey();
 
   const Screen& screen() const { return screen_; }
+  // Grows with every change of the screen or the cursor.
+  std::uint64_t changeCount() const { return changes_; }
 
  private:
   void newRow(bool lineEnd);
@@ -109,6 +116,7 @@ class Console {
   std::unique_ptr<ConsoleOutput> output_;
   bool screenOnly_ = false;
   bool finished_ = false;
+  std::uint64_t changes_ = 0;
 };
 
 // Marks the output of its lifetime as screen-only.

@@ -275,9 +275,10 @@ void Files::printText(int number, std::string_view text) {
   if (file.buffer.size() >= kWriteBuffer) flushBuffer(file);
 }
 
-void Files::printLineEnd(int number) {
-  OpenFile& file = openEntry(number);
-  printText(number, file.lineFeedEnds ? std::string_view("\n") : std::string_view("\r\n"));
+void Files::printLineEnd(int number) { printText(number, lineEnd(number)); }
+
+std::string_view Files::lineEnd(int number) {
+  return openEntry(number).lineFeedEnds ? std::string_view("\n") : std::string_view("\r\n");
 }
 
 void Files::writeField(int number, std::string_view text, std::int64_t width) {

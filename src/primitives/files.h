@@ -63,6 +63,7 @@ class Files {
   std::shared_ptr<const FileImage> image(int number);
   // The line end printLineEnd writes: CR LF unless set to LF.
   void setLineFeedEnds(int number, bool lineFeedEnds);
+  std::string_view lineEnd(int number);
   // The path on disk of an open file.
   const std::string& pathOf(int number);
   // Writes out the buffer and waits until the data is on the disk.

@@ -12,6 +12,16 @@ void FileImage::classify() {
   end = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data())
             : bytes.size();
   lineFeedEnds = std::memchr(bytes.data(), '\r', end) == nullptr;
+  plain = std::memchr(bytes.data(), '\0', end) == nullptr;
+  if (plain && !lineFeedEnds) {
+    const char* data = bytes.data();
+    for (const char* at = data; plain;) {
+      at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(data + end - at)));
+      if (at == nullptr) break;
+      plain = at > data && at[-1] == '\r';
+      ++at;
+    }
+  }
 }
 
 namespace {
@@ -25,28 +35,15 @@ void append(std::string& line, const char* from, std::size_t count) {
 
 }  // namespace
 
-std::size_t readImageLine(const FileImage& image, std::size_t offset, std::string& line) {
+namespace {
+
+// The slow path: byte by byte, for lines holding byte 0 or a line feed under
+// the DOS rule.
+std::size_t readSlowly(const FileImage& image, std::size_t offset, std::string& line) {
   line.clear();
   const char* data = image.bytes.data();
   const std::size_t end = image.end;
   std::size_t at = offset;
-  // The common case: a run of ordinary bytes up to the line's terminator.
-  if (at < end) {
-    const char terminator = image.lineFeedEnds ? '\n' : '\r';
-    const void* found = std::memchr(data + at, terminator, end - at);
-    const std::size_t stop =
-        found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : end;
-    const std::size_t length = stop - at;
-    if (std::memchr(data + at, '\0', length) == nullptr &&
-        (image.lineFeedEnds || std::memchr(data + at, '\n', length) == nullptr)) {
-      append(line, data + at, length);
-      at = stop;
-      if (at == end) return at;
-      ++at;
-      if (!image.lineFeedEnds && at < end && data[at] == '\n') ++at;
-      return at;
-    }
-  }
   bool afterLineFeed = false;
   while (at < end) {
     // Take the run of ordinary bytes in one step.
@@ -76,6 +73,45 @@ std::size_t readImageLine(const FileImage& image, std::size_t offset, std::strin
     return at;
   }
   return at;
+}
+
+}  // namespace
+
+std::string_view viewImageLine(const FileImage& image, std::size_t& offset, std::string& scratch) {
+  const char* data = image.bytes.data();
+  const std::size_t end = image.end;
+  const std::size_t at = offset;
+  if (at >= end) return {};
+  // The common case: ordinary bytes up to the terminator.
+  const char terminator = image.lineFeedEnds ? '\n' : '\r';
+  const void* found = std::memchr(data + at, terminator, end - at);
+  const std::size_t stop =
+      found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : end;
+  const std::size_t length = stop - at;
+  if (image.plain || (std::memchr(data + at, '\0', length) == nullptr &&
+                      (image.lineFeedEnds || std::memchr(data + at, '\n', length) == nullptr))) {
+    if (length > static_cast<std::size_t>(kMaxTextLength)) throw Failure(Message::kOutOfStringSpace);
+    std::size_t next = stop;
+    if (next < end) {
+      ++next;
+      if (!image.lineFeedEnds && next < end && data[next] == '\n') ++next;
+    }
+    offset = next;
+    return std::string_view(data + at, length);
+  }
+  offset = readSlowly(image, at, scratch);
+  return scratch;
+}
+
+std::size_t readImageLine(const FileImage& image, std::size_t offset, std::string& line) {
+  std::string scratch;
+  const std::string_view view = viewImageLine(image, offset, scratch);
+  if (view.data() == scratch.data()) {
+    line.swap(scratch);
+  } else {
+    line.assign(view);
+  }
+  return offset;
 }
 
 }  // namespace tavlorn

@@ -14,6 +14,9 @@ struct FileImage {
   std::size_t end = 0;
   // No carriage return before `end`: the line feed ends lines.
   bool lineFeedEnds = false;
+  // No byte 0, and (under the DOS rule) every line feed right after a
+  // carriage return: every line is the bytes up to its terminator.
+  bool plain = false;
   // What the file system said of the file when it was opened, to tell later
   // whether someone else has changed it.
   std::int64_t statSize = 0;
@@ -30,5 +33,9 @@ struct FileImage {
 // the line, and so is a carriage return right after line feeds; byte 0 is
 // dropped. Lines longer than the text limit fail with "Out of string space".
 std::size_t readImageLine(const FileImage& image, std::size_t offset, std::string& line);
+
+// The same without copying where it can: returns the line as a view into the
+// image, or into `scratch` when bytes had to be dropped; advances `offset`.
+std::string_view viewImageLine(const FileImage& image, std::size_t& offset, std::string& scratch);
 
 }  // namespace tavlorn

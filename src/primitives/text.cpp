@@ -7,20 +7,6 @@
 
 namespace tavlorn {
 
-std::string_view trimLeft(std::string_view text) {
-  std::size_t first = 0;
-  while (first < text.size() && text[first] == ' ') ++first;
-  return text.substr(first);
-}
-
-std::string_view trimRight(std::string_view text) {
-  std::size_t end = text.size();
-  while (end > 0 && text[end - 1] == ' ') --end;
-  return text.substr(0, end);
-}
-
-std::string_view trimBoth(std::string_view text) { return trimLeft(trimRight(text)); }
-
 std::int64_t findText(std::int64_t start, std::string_view text, std::string_view pattern) {
   if (start < 1) throw Failure(Message::kIllegalFunctionCall);
   const auto length = static_cast<std::int64_t>(text.size());

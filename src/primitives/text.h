@@ -13,9 +13,17 @@ using Text = std::string;
 constexpr std::int64_t kMaxTextLength = 32767;
 
 // Trims remove the blank (byte 32) only. They return views into their argument.
-std::string_view trimLeft(std::string_view text);
-std::string_view trimRight(std::string_view text);
-std::string_view trimBoth(std::string_view text);
+inline std::string_view trimLeft(std::string_view text) {
+  std::size_t first = 0;
+  while (first < text.size() && text[first] == ' ') ++first;
+  return text.substr(first);
+}
+inline std::string_view trimRight(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
+}
+inline std::string_view trimBoth(std::string_view text) { return trimLeft(trimRight(text)); }
 
 // 1-based position of `pattern` in `text` at or after `start`, 0 when absent.
 // A start below 1 fails with "Illegal function call".
