@@ -72,6 +72,20 @@ void Console::printText(std::string_view text) {
   if (s.pastEnd_) newRow(false);
   const auto left = static_cast<std::size_t>(kScreenColumns - s.column_ + 1);
   if (s.column_ != 1 && text.size() > left) newRow(false);
+  // Most texts fit on the row: write them without the per-byte checks.
+  if (!s.pastEnd_ && text.size() <= static_cast<std::size_t>(kScreenColumns - s.column_)) {
+    ++changes_;
+    const auto colour = static_cast<std::uint8_t>(s.colour_);
+    auto& row = s.cells_[s.row_ - 1];
+    for (char c : text) {
+      Cell& cell = row[s.column_ - 1];
+      const Cell before = cell;
+      cell = Cell{static_cast<std::uint8_t>(c), colour};
+      if (output_) output_->cellWritten(s, s.row_, s.column_, before, screenOnly_);
+      ++s.column_;
+    }
+    return;
+  }
   for (char c : text) writeByte(static_cast<std::uint8_t>(c));
 }
 
