@@ -1,0 +1,139 @@
+#include "app/help.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/constants.h"
+#include "primitives/markup.h"
+#include "support/run.h"
+#include "support/screen_rows.h"
+#include "support/temp_dir.h"
+
+namespace tavlorn {
+namespace {
+
+struct Segment {
+  std::string text;
+  int colour;
+};
+using Row = std::vector<Segment>;
+
+const std::vector<Row>& helpRows() {
+  static const std::vector<Row> rows = {
+      {{"Ver ", 4}, {"2.31", 15}, {" - ", 8}, {"the FILES.BBS sorter and formatter", 11}},
+      {{"Sorts a BBS file catalogue by name, one entry per file, descriptions aligned.", 2}},
+      {{"Edits descriptions: strips sizes, dates and counters, adds text, limits length.", 2}},
+      {{"Program is intended for sorting and formatting file FILES.BBS.", 15}},
+      {{"Maximum amount of files in FILES.BBS:", 15},
+       {" 3300", 12},
+       {". Old file is renamed to FILES.BAK", 15}},
+      {{"Usage: ", 11},
+       {"tavlorn.exe", 13},
+       {" [PR] [/E] [/N] [/S] [/ALL] [/Fn] /[Dn] /[T'text']", 14}},
+      {{std::string(20, ' ') + "[/Cfilename]", 14}},
+      {{"PR", 14}, {"   - To Begin description not after filename, but on following line", 15}},
+      {{"/E", 14}, {"   - To Add information on EXIST files ONLY", 15}},
+      {{"/N", 14},
+       {"   - To Delete size and date (TAVLORN.ZIP ", 15},
+       {"23491 28/07/98", 12},
+       {" Sorting)", 15}},
+      {{"/S", 14},
+       {"   - To Delete file counters (TAVLORN.ZIP ", 15},
+       {"[231]", 12},
+       {" Sorting files.bbs)", 15}},
+      {{"/ALL", 14}, {" - To Sort files.bbs files in all subdirectories of current directory", 15}},
+      {{"/Fn", 14}, {"  - First line of description begin from column n. (default n=14)", 15}},
+      {{"/Dn", 14},
+       {"  - The Following lines of description (2 and above) begin from the column n.", 15}},
+      {{"       (Default n=14)", 15}},
+      {{"/T'text'", 14},
+       {"   - To Add text 'text' in beginning of first line of description.", 15}},
+      {{"/Cfilename", 14}, {" - Add lines from file 'filename' to description of each file", 15}},
+      {{"/Kn", 14},
+       {"  - If length of file description exceeds n symbols, delete this description", 15}},
+      {},
+      {{"Made for sysops who keep their file areas in order.", 9},
+       {" No warranty; keep backups.", 8}},
+      {},
+  };
+  return rows;
+}
+
+// Compares the screen with `expected` from row 1 on; cells past a row's text
+// and rows past the expected ones must be blanks in colour 7.
+void expectScreen(const Screen& screen, const std::vector<Row>& expected) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string text;
+    std::vector<int> colours;
+    if (row <= static_cast<int>(expected.size())) {
+      for (const Segment& segment : expected[static_cast<std::size_t>(row - 1)]) {
+        text += segment.text;
+        colours.insert(colours.end(), segment.text.size(), segment.colour);
+      }
+    }
+    ASSERT_LE(text.size(), static_cast<std::size_t>(kScreenColumns)) << "row " << row;
+    text.resize(kScreenColumns, ' ');
+    colours.resize(kScreenColumns, 7);
+    EXPECT_EQ(screen.rowText(row), text) << "row " << row;
+    const auto shown = screen.rowColours(row);
+    EXPECT_EQ(std::vector<int>(shown.begin(), shown.end()), colours) << "row " << row;
+  }
+}
+
+TEST(Help, AskedForItClearsTheScreenAndShowsEveryLineInItsColours) {
+  Console console;
+  console.printText("left over from before");
+  console.printLineEnd();
+  showHelp(console, false);
+  expectScreen(console.screen(), helpRows());
+  EXPECT_EQ(console.screen().bellCount(), 0);
+  EXPECT_EQ(console.screen().colour(), 7);
+  EXPECT_EQ(console.cursorRow(), 22);
+  EXPECT_EQ(console.cursorColumn(), 1);
+}
+
+std::vector<Row> notFoundScreen() {
+  std::vector<Row> rows = {
+      {{"File ", 10}, {"FILES.BBS", 9}, {" not found in current directory!", 10}}};
+  rows.insert(rows.end(), helpRows().begin(), helpRows().end());
+  return rows;
+}
+
+TEST(Help, AfterTheNotFoundMessageTheHelpFollowsBelowItAndTheBellRings) {
+  Console console;
+  console.clearScreen();
+  console.setColour(10);
+  printMarkup(console, "%10%File %9%FILES.BBS%10% not found in current directory!");
+  showHelp(console, true);
+  expectScreen(console.screen(), notFoundScreen());
+  EXPECT_EQ(console.screen().bellCount(), 1);
+  EXPECT_EQ(console.screen().colour(), 7);
+}
+
+TEST(Help, ADirectoryWithoutCatalogueEndsWithTheNotFoundScreenAndStatusThree) {
+  testing::TempDir dir;
+  dir.write("other.txt", "not a catalogue\r\n");
+  const testing::RunResult run = testing::runProgramIn(dir.path(), {"/N"});
+  EXPECT_EQ(run.status, kExitNoCatalogue);
+  expectScreen(run.state->console.screen(), notFoundScreen());
+  EXPECT_EQ(run.state->console.screen().bellCount(), 1);
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"other.txt"});
+}
+
+TEST(Help, AskedForOnTheCommandLineEndsWithStatusZero) {
+  testing::TempDir dir;
+  dir.write("FILES.BBS", "A.ZIP  x\r\n");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"?"}, {"/N", "/?"}, {"--help"}, {"-h"}}) {
+    const testing::RunResult run = testing::runProgramIn(dir.path(), arguments);
+    EXPECT_EQ(run.status, kExitNormal) << arguments[0];
+    expectScreen(run.state->console.screen(), helpRows());
+    EXPECT_EQ(run.state->console.screen().bellCount(), 0);
+  }
+  EXPECT_EQ(dir.read("FILES.BBS"), "A.ZIP  x\r\n");
+}
+
+}  // namespace
+}  // namespace tavlorn
