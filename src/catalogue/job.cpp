@@ -17,11 +17,15 @@ int runCatalogueJob(State& state) {
   state.extraLines.clear();
   // Looked up once; every file of the job is named after this spelling.
   const CatalogueNames names = catalogueNamesFor(lastPartOf(state.files.resolvedPath("files.bbs")));
-  if (!readCatalogue(state, names.catalogue)) return kExitTableFull;
+  if (!readCatalogue(state, names.catalogue)) {
+    lock.release();
+    return kExitTableFull;
+  }
   sortEntries(state);
   writeCatalogue(state, names);
   state.catalogue.reset();
   state.extraLines.clear();
+  lock.release();
   return kExitNormal;
 }
 

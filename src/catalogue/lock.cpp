@@ -22,6 +22,14 @@ DirectoryLock::DirectoryLock(SystemCalls& os, const std::string& directory) : os
   }
 }
 
-DirectoryLock::~DirectoryLock() { os_.close(fd_); }
+DirectoryLock::~DirectoryLock() {
+  if (fd_ >= 0) os_.close(fd_);
+}
+
+void DirectoryLock::release() {
+  const int fd = fd_;
+  fd_ = -1;
+  if (fd >= 0 && os_.close(fd) != 0) throw Failure(messageForErrno(errno));
+}
 
 }  // namespace tavlorn

@@ -12,7 +12,10 @@ namespace tavlorn {
 class DirectoryLock {
  public:
   DirectoryLock(SystemCalls& os, const std::string& directory);
+  // Closes quietly when release() was not reached (the job failed already).
   ~DirectoryLock();
+  // Gives the lock up; a close the system refuses fails like any other close.
+  void release();
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
 
