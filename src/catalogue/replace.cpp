@@ -35,19 +35,13 @@ bool linksUnsupported(int error) {
   return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
 }
 
-}  // namespace
-
-CatalogueNames catalogueNamesFor(const std::string& catalogueOnDisk) {
-  if (isAllLower(catalogueOnDisk)) return {catalogueOnDisk, "files.srt", "files.bak"};
-  return {catalogueOnDisk, "FILES.SRT", "FILES.BAK"};
-}
-
-void checkUnchanged(Files& files, const CatalogueNames& names, const FileImage& image) {
-  SystemCalls& os = files.os();
-  const std::string path = joinPath(files.currentDirectory(), names.catalogue);
+// Whether the file at `path` is still the one read into `image`: same inode,
+// size and time, and the same bytes (a change within the clock's step keeps
+// the time). A file that is gone is not the same.
+bool sameAsRead(SystemCalls& os, const std::string& path, const FileImage& image) {
   struct stat info;
   if (os.stat(path, &info) != 0) {
-    if (errno == ENOENT) throw Failure(Message::kPermissionDenied);
+    if (errno == ENOENT) return false;
     throw Failure(messageForErrno(errno));
   }
   const std::int64_t modified =
@@ -55,9 +49,8 @@ void checkUnchanged(Files& files, const CatalogueNames& names, const FileImage& 
   if (info.st_size != image.statSize || modified != image.statModified ||
       info.st_ino != image.statInode ||
       static_cast<std::int64_t>(image.bytes.size()) != image.statSize) {
-    throw Failure(Message::kPermissionDenied);
+    return false;
   }
-  // Same size and time can still hide a change made within the clock's step.
   const int fd = os.open(path, O_RDONLY, 0);
   if (fd < 0) throw Failure(messageForErrno(errno));
   std::vector<char> chunk(64 * 1024);
@@ -80,10 +73,23 @@ void checkUnchanged(Files& files, const CatalogueNames& names, const FileImage& 
   }
   if (os.close(fd) != 0 && error == 0) error = errno;
   if (error != 0) throw Failure(messageForErrno(error));
-  if (!same || at != image.bytes.size()) throw Failure(Message::kPermissionDenied);
+  return same && at == image.bytes.size();
 }
 
-void replaceCatalogue(Files& files, const CatalogueNames& names) {
+}  // namespace
+
+CatalogueNames catalogueNamesFor(const std::string& catalogueOnDisk) {
+  if (isAllLower(catalogueOnDisk)) return {catalogueOnDisk, "files.srt", "files.bak"};
+  return {catalogueOnDisk, "FILES.SRT", "FILES.BAK"};
+}
+
+void checkUnchanged(Files& files, const CatalogueNames& names, const FileImage& image) {
+  if (!sameAsRead(files.os(), joinPath(files.currentDirectory(), names.catalogue), image)) {
+    throw Failure(Message::kPermissionDenied);
+  }
+}
+
+void replaceCatalogue(Files& files, const CatalogueNames& names, const FileImage& image) {
   SystemCalls& os = files.os();
   const std::string& directory = files.currentDirectory();
   const std::string catalogue = joinPath(directory, names.catalogue);
@@ -91,13 +97,30 @@ void replaceCatalogue(Files& files, const CatalogueNames& names) {
   const ResolvedName backup = resolveName(os, directory, names.backup);
   if (backup.exists) throw Failure(Message::kFileAlreadyExists);
 
+  bool linked = false;
   if (os.link(catalogue, backup.path) == 0) {
+    linked = true;
     if (os.rename(sorted, catalogue, false) != 0) throw Failure(renameFailure(errno));
   } else if (linksUnsupported(errno)) {
     files.renameFile(names.catalogue, names.backup);
     files.renameFile(lastPartOf(sorted), names.catalogue);
   } else {
     throw Failure(renameFailure(errno));
+  }
+  // Another program that wrote to the catalogue after checkUnchanged and
+  // before the switch-over wrote into what is the backup now: its change goes
+  // back in place, and the new catalogue beside it as the sorted file, as if
+  // the change had been seen before the switch-over.
+  if (!sameAsRead(os, backup.path, image)) {
+    if (linked) {
+      if (os.link(catalogue, sorted) != 0) throw Failure(renameFailure(errno));
+      if (os.rename(backup.path, catalogue, false) != 0) throw Failure(renameFailure(errno));
+    } else {
+      files.renameFile(names.catalogue, lastPartOf(sorted));
+      files.renameFile(names.backup, names.catalogue);
+    }
+    syncDirectory(os, directory);
+    throw Failure(Message::kPermissionDenied);
   }
   syncDirectory(os, directory);
 }

@@ -25,7 +25,10 @@ void checkUnchanged(Files& files, const CatalogueNames& names, const FileImage& 
 // Makes the old catalogue the backup and the sorted file the catalogue. Where
 // hard links work, the old catalogue is linked as the backup and the sorted
 // file then renamed over it in one step, so that a catalogue is always there;
-// elsewhere two renames. The directory is synced afterwards.
-void replaceCatalogue(Files& files, const CatalogueNames& names);
+// elsewhere two renames. The directory is synced afterwards. When the old
+// catalogue turns out to have been changed after all (it is no longer what
+// was read into `image`), the switch-over is undone, the new catalogue kept as
+// the sorted file, and it fails with "Permission denied".
+void replaceCatalogue(Files& files, const CatalogueNames& names, const FileImage& image);
 
 }  // namespace tavlorn

@@ -74,7 +74,7 @@ void writeCatalogue(State& state, const CatalogueNames& names) {
 
   checkUnchanged(files, names, *state.catalogue);
   runCommand(console, files, "if exist files.bak del files.bak");
-  replaceCatalogue(files, names);
+  replaceCatalogue(files, names, *state.catalogue);
   if (count == 0) files.deleteFile(names.catalogue);
 
   console.setColour(13);
