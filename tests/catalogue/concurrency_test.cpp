@@ -1,0 +1,201 @@
+// Two runs in one directory, and another program changing the catalogue while
+// the job runs.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/constants.h"
+#include "support/catalogues.h"
+#include "support/process.h"
+#include "support/recording_calls.h"
+#include "support/run.h"
+#include "support/temp_dir.h"
+
+namespace tavlorn {
+namespace {
+
+using testing::CallRecord;
+using testing::RecordingCalls;
+using testing::RunResult;
+using testing::TempDir;
+
+const std::string kCatalogue =
+    "ZOO.ZIP      Animals game\r\n             second line\r\nALPHA.ZIP    First\r\n"
+    "BETA.TXT     23491 28/07/98 beta\r\n";
+const std::string kUpload = "NEW.ZIP      uploaded meanwhile\r\n";
+
+struct Reference {
+  std::string catalogue;  // the new catalogue of a single run
+  std::vector<CallRecord> calls;
+};
+
+Reference singleRun(const std::string& catalogue, const std::vector<std::string>& arguments) {
+  TempDir dir;
+  dir.write("FILES.BBS", catalogue);
+  RecordingCalls calls;
+  const RunResult run = testing::runProgramIn(dir.path(), arguments, calls);
+  EXPECT_EQ(run.status, kExitNormal) << run.screenText();
+  return {dir.read("FILES.BBS"), calls.records()};
+}
+
+// Which call of its kind the call at `index` is (1-based), for FaultyCalls::before.
+long nthOfKind(const std::vector<CallRecord>& calls, std::size_t index) {
+  long n = 0;
+  for (std::size_t i = 0; i <= index; ++i) n += calls[i].kind == calls[index].kind;
+  return n;
+}
+
+std::size_t firstIndex(const std::vector<CallRecord>& calls, CallKind kind,
+                       const std::string& pathEnd = "") {
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].kind == kind && calls[i].path.ends_with(pathEnd)) return i;
+  }
+  ADD_FAILURE() << "no " << callKindName(kind) << " call on " << pathEnd;
+  return calls.size();
+}
+
+TEST(Concurrency, ASecondJobIsTurnedAwayWhileTheFirstHoldsTheDirectory) {
+  const Reference reference = singleRun(kCatalogue, {"/N"});
+  const std::size_t lock = firstIndex(reference.calls, CallKind::kLock);
+  // A second run started before each of the first run's calls after it took the lock.
+  int tried = 0;
+  for (std::size_t index = lock + 1; index < reference.calls.size(); ++index) {
+    SCOPED_TRACE("before call " + std::to_string(index + 1) + " (" +
+                 callKindName(reference.calls[index].kind) + ")");
+    TempDir dir;
+    dir.write("FILES.BBS", kCatalogue);
+    testing::FaultyCalls calls;
+    int secondStatus = -1;
+    bool secondRefused = false;
+    bool untouched = false;
+    calls.before(reference.calls[index].kind, nthOfKind(reference.calls, index), [&] {
+      const std::vector<std::string> before = dir.list();
+      const std::string catalogue = dir.read("FILES.BBS");
+      const RunResult second = testing::runProgramIn(dir.path(), {"/N"});
+      secondStatus = second.status;
+      secondRefused = testing::screenShowsFailure(second, "Permission denied");
+      untouched = dir.list() == before && dir.read("FILES.BBS") == catalogue;
+    });
+    const RunResult first = testing::runProgramIn(dir.path(), {"/N"}, calls);
+    ++tried;
+    EXPECT_EQ(secondStatus, kExitFailure);
+    EXPECT_TRUE(secondRefused);
+    EXPECT_TRUE(untouched);
+    EXPECT_EQ(first.status, kExitNormal) << first.screenText();
+    EXPECT_EQ(dir.read("FILES.BBS"), reference.catalogue);
+    EXPECT_EQ(dir.read("FILES.BAK"), kCatalogue);
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"FILES.BAK", "FILES.BBS"}));
+  }
+  std::cout << "[ lock     ] a second run tried at " << tried << " moments of the first\n";
+}
+
+TEST(Concurrency, TwoProgramsStartedTogetherRewriteTheCatalogueOnce) {
+  // Large enough that the two runs overlap; a pair that did not (the first
+  // was done before the second began) is tried again.
+  const std::string catalogue = testing::generatedCatalogue(3000, 4);
+  const std::string expected = singleRun(catalogue, {"/N", "/S"}).catalogue;
+  TempDir outputs;
+  int overlapped = 0, apart = 0;
+  while (overlapped < 5 && apart < 20) {
+    TempDir dir;
+    dir.write("FILES.BBS", catalogue);
+    const pid_t a = testing::startProgram(dir.path(), {"/N", "/S"}, outputs.at("a"));
+    const pid_t b = testing::startProgram(dir.path(), {"/N", "/S"}, outputs.at("b"));
+    const int statusA = testing::waitProgram(a);
+    const int statusB = testing::waitProgram(b);
+    if (statusA == kExitNormal && statusB == kExitNormal) {
+      ++apart;
+      continue;
+    }
+    ++overlapped;
+    const bool aWon = statusA == kExitNormal;
+    EXPECT_EQ(aWon ? statusB : statusA, kExitFailure);
+    const std::string refused = outputs.read(aWon ? "b" : "a");
+    EXPECT_NE(refused.find("Permission denied"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("Reading information"), std::string::npos)
+        << "the refused run got as far as reading";
+    EXPECT_EQ(dir.read("FILES.BBS"), expected);
+    EXPECT_EQ(dir.read("FILES.BAK"), catalogue);
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"FILES.BAK", "FILES.BBS"}));
+  }
+  std::cout << "[ lock     ] " << overlapped << " pairs of programs overlapped, " << apart
+            << " ran one after the other\n";
+  EXPECT_EQ(overlapped, 5);
+}
+
+void append(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << text;
+}
+
+TEST(Concurrency, AnAppendMadeWhileTheJobRunsSurvives) {
+  for (const bool linksRefused : {false, true}) {
+    SCOPED_TRACE(linksRefused ? "links refused: two renames" : "link and rename");
+    auto refuseLinks = [&](testing::FaultyCalls& calls) {
+      if (linksRefused) calls.failPath(CallKind::kLink, "/FILES.BAK", EPERM);
+    };
+    TempDir model;
+    model.write("FILES.BBS", kCatalogue);
+    RecordingCalls recording;
+    refuseLinks(recording);
+    ASSERT_EQ(testing::runProgramIn(model.path(), {"/N"}, recording).status, kExitNormal);
+    const std::string fresh = model.read("FILES.BBS");
+    const std::vector<CallRecord>& reference = recording.records();
+    // From the moment the sorted file is opened (reading is over) to the last
+    // moment before the old catalogue leaves its name (with two renames there
+    // is no catalogue between them for anyone to append to).
+    const std::size_t from = firstIndex(reference, CallKind::kOpen, "/FILES.SRT");
+    const std::size_t to =
+        firstIndex(reference, CallKind::kRename, linksRefused ? "/FILES.BAK" : "/FILES.BBS");
+    for (std::size_t index = from; index <= to && index < reference.size(); ++index) {
+      SCOPED_TRACE("appended before call " + std::to_string(index + 1) + " (" +
+                   callKindName(reference[index].kind) + " " + reference[index].path + ")");
+      TempDir dir;
+      dir.write("FILES.BBS", kCatalogue);
+      testing::FaultyCalls calls;
+      refuseLinks(calls);
+      calls.before(reference[index].kind, nthOfKind(reference, index),
+                   [&] { append(dir.at("FILES.BBS"), kUpload); });
+      const RunResult run = testing::runProgramIn(dir.path(), {"/N"}, calls);
+      EXPECT_EQ(run.status, kExitFailure);
+      EXPECT_TRUE(testing::screenShowsFailure(run, "Permission denied"));
+      EXPECT_EQ(dir.read("FILES.BBS"), kCatalogue + kUpload);
+      EXPECT_TRUE(dir.exists("FILES.SRT"));
+      if (dir.exists("FILES.SRT")) {
+        EXPECT_EQ(dir.read("FILES.SRT"), fresh);
+      }
+      EXPECT_FALSE(dir.exists("FILES.BAK"));
+    }
+    std::cout << "[ live     ] an append tried at " << to - from + 1 << " moments ("
+              << (linksRefused ? "two renames" : "link and rename") << ")\n";
+  }
+}
+
+TEST(Concurrency, AChangeThatKeepsSizeAndTimeIsFoundByContent) {
+  TempDir dir;
+  dir.write("FILES.BBS", kCatalogue);
+  testing::FaultyCalls calls;
+  std::string changed = kCatalogue;
+  changed[0] = 'X';  // XOO.ZIP: same length
+  calls.before(CallKind::kFsync, 1, [&] {
+    struct stat info;
+    ASSERT_EQ(::stat(dir.at("FILES.BBS").c_str(), &info), 0);
+    dir.write("FILES.BBS", changed);
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.at("FILES.BBS").c_str(), times, 0), 0);
+  });
+  const RunResult run = testing::runProgramIn(dir.path(), {}, calls);
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_TRUE(testing::screenShowsFailure(run, "Permission denied")) << run.screenText();
+  EXPECT_EQ(dir.read("FILES.BBS"), changed);
+  EXPECT_TRUE(dir.exists("FILES.SRT"));
+  EXPECT_FALSE(dir.exists("FILES.BAK"));
+}
+
+}  // namespace
+}  // namespace tavlorn

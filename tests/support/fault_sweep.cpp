@@ -1,0 +1,143 @@
+#include "support/fault_sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "app/constants.h"
+#include "support/run.h"
+
+namespace tavlorn::testing {
+
+namespace {
+
+std::string in(const CatalogueSpot& spot, const std::string& name) {
+  return spot.directory.empty() ? name : spot.directory + "/" + name;
+}
+
+bool showsFailureReport(const RunResult& run) {
+  for (const std::string& row : run.rows()) {
+    if (row.find(" in line 0 of module RORAZAVO at address ") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Every regular file below the area's root, as relative paths.
+std::set<std::string> filesIn(const TempDir& dir) {
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    if (entry.is_regular_file()) {
+      files.insert(std::filesystem::relative(entry.path(), dir.path()).string());
+    }
+  }
+  return files;
+}
+
+// What is wrong with the area after a run; empty when all is well.
+std::vector<std::string> problems(const FaultSweep& sweep, const TempDir& dir,
+                                  const std::vector<std::string>& fresh) {
+  std::vector<std::string> found;
+  std::set<std::string> allowed(sweep.otherFiles.begin(), sweep.otherFiles.end());
+  for (std::size_t i = 0; i < sweep.catalogues.size(); ++i) {
+    const CatalogueSpot& spot = sweep.catalogues[i];
+    const std::string where = in(spot, spot.catalogue);
+    allowed.insert({where, in(spot, spot.backup), in(spot, spot.sorted)});
+    if (!dir.exists(where)) {
+      found.push_back(where + " is gone");
+      continue;
+    }
+    const std::string now = dir.read(where);
+    const bool switched = now == fresh[i];
+    if (!switched && now != spot.old) found.push_back(where + " is neither the old nor the new one");
+    const bool backedUp = dir.exists(in(spot, spot.backup));
+    if (switched && !backedUp) found.push_back(where + " is new but has no backup");
+    if (backedUp) {
+      const std::string backup = dir.read(in(spot, spot.backup));
+      const bool stale = !spot.staleBackup.empty() && !switched && backup == spot.staleBackup;
+      if (backup != spot.old && !stale) found.push_back(in(spot, spot.backup) + " is not the old catalogue");
+    }
+    if (switched && dir.exists(in(spot, spot.sorted))) {
+      found.push_back(in(spot, spot.sorted) + " is left after the switch-over");
+    }
+  }
+  for (const std::string& file : filesIn(dir)) {
+    if (!allowed.contains(file)) found.push_back("an unexpected file " + file);
+  }
+  return found;
+}
+
+void prepareArea(const FaultSweep& sweep, const TempDir& dir) {
+  sweep.prepare(dir);
+  for (const CatalogueSpot& spot : sweep.catalogues) {
+    if (!spot.staleBackup.empty()) dir.write(in(spot, spot.backup), spot.staleBackup);
+  }
+}
+
+}  // namespace
+
+const std::vector<int>& sweptErrors() {
+  static const std::vector<int> errors = {ENOSPC, EIO, EACCES, EROFS};
+  return errors;
+}
+
+SweepFigures sweepFaults(const FaultSweep& sweep) {
+  SweepFigures figures;
+  std::vector<std::string> fresh;
+  std::vector<CallRecord> calls;
+  {
+    TempDir dir;
+    prepareArea(sweep, dir);
+    RecordingCalls recording;
+    const RunResult run = runProgramIn(dir.path(), sweep.arguments, recording);
+    EXPECT_EQ(run.status, kExitNormal) << run.screenText();
+    for (const CatalogueSpot& spot : sweep.catalogues) {
+      const std::string now = dir.read(in(spot, spot.catalogue));
+      EXPECT_NE(now, spot.old) << "a fixture catalogue that the job leaves as it is";
+      fresh.push_back(now);
+    }
+    calls = recording.records();
+    if (::testing::Test::HasFailure()) return figures;
+  }
+  figures.calls = static_cast<long>(calls.size());
+
+  std::vector<std::string> faults;
+  for (std::size_t index = 0; index < calls.size(); ++index) {
+    for (const int error : sweptErrors()) {
+      const CallRecord& call = calls[index];
+      const std::string label = "call " + std::to_string(index + 1) + " (" +
+                                callKindName(call.kind) + " " + call.path + ") failing with " +
+                                std::strerror(error) + ": ";
+      TempDir dir;
+      prepareArea(sweep, dir);
+      FaultyCalls faulty;
+      faulty.failNthCall(static_cast<long>(index + 1), error);
+      const int descriptors = openDescriptorCount();
+      const RunResult run = runProgramIn(dir.path(), sweep.arguments, faulty);
+      ++figures.points;
+      if (!faulty.failed()) faults.push_back(label + "the call was never made");
+      const bool byDesign = sweep.passedOver && sweep.passedOver(calls, index, error);
+      const bool reported = showsFailureReport(run);
+      if (reported) ++figures.reports;
+      if (byDesign) {
+        ++figures.passedOver;
+        if (run.status != kExitNormal || reported) {
+          faults.push_back(label + "a failure passed over by design ended the run");
+        }
+      } else if (run.status != kExitFailure || !reported) {
+        faults.push_back(label + "ended with status " + std::to_string(run.status) +
+                         (reported ? "" : " and no failure report"));
+      }
+      if (openDescriptorCount() != descriptors) faults.push_back(label + "a descriptor was left open");
+      for (const std::string& problem : problems(sweep, dir, fresh)) faults.push_back(label + problem);
+    }
+  }
+  for (std::size_t i = 0; i < faults.size() && i < 40; ++i) ADD_FAILURE() << faults[i];
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults in " << figures.points << " runs";
+  return figures;
+}
+
+}  // namespace tavlorn::testing

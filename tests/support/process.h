@@ -1,0 +1,20 @@
+// Running the built program as a process of its own.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace tavlorn::testing {
+
+// Starts the program in `directory` with `arguments`; its standard output and
+// error go to `output` (a path; "/dev/null" to drop them), its standard input
+// is /dev/null.
+pid_t startProgram(const std::string& directory, const std::vector<std::string>& arguments,
+                   const std::string& output = "/dev/null");
+
+// Waits for the process to end: its exit status, or -signal when a signal ended it.
+int waitProgram(pid_t pid);
+
+}  // namespace tavlorn::testing

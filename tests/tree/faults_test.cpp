@@ -1,0 +1,69 @@
+// Every call of a tree walk over three catalogues made to fail in turn: the
+// walk ends with the failure report, and every catalogue is whole, old or new.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "support/fault_sweep.h"
+
+namespace tavlorn {
+namespace {
+
+using testing::CallRecord;
+using testing::FaultSweep;
+using testing::TempDir;
+
+const std::string kRoot = "ZOO.ZIP      zoo\r\n  more zoo\r\nALPHA.ZIP    first\r\n";
+const std::string kGames = "Z.ZIP        zed\r\nA.ZIP        other ay\r\n";
+const std::string kOld = "OLD.ZIP      old one\r\nNEW.ZIP      new one\r\n";
+// Every directory of the tree, each listed once by "dir /B /S".
+constexpr int kDirectories = 4;
+
+// The listing passes over directories it may not read, as a command
+// interpreter does; some file systems cannot sync a directory. Neither ends the
+// run. The listing's own calls are the ones right before the list is written
+// (the look-up of the list's name, which also lists the root, comes before
+// them and does fail the run).
+bool passedOverByDesign(const std::vector<CallRecord>& calls, std::size_t index, int error) {
+  if (calls[index].kind == CallKind::kFsync && calls[index].directory && error == EROFS) return true;
+  if (calls[index].kind != CallKind::kListDirectory || error != EACCES) return false;
+  std::size_t list = 0;
+  while (list < calls.size() &&
+         !(calls[list].kind == CallKind::kOpen && (calls[list].flags & O_WRONLY) &&
+           calls[list].path.ends_with("/filesbbs.dat"))) {
+    ++list;
+  }
+  return index < list && index + kDirectories >= list;
+}
+
+TEST(TreeFaults, EveryFailedCallEndsInTheReportWithEveryCatalogueWhole) {
+  FaultSweep sweep;
+  sweep.arguments = {"/ALL", "/S"};
+  sweep.prepare = [](const TempDir& dir) {
+    dir.write("FILES.BBS", kRoot);
+    dir.makeDirectory("games/old");
+    dir.makeDirectory("nocat");
+    dir.write("games/files.bbs", kGames);
+    dir.write("games/old/Files.Bbs", kOld);
+    dir.write("nocat/README", "x");
+  };
+  sweep.catalogues = {
+      {"", "FILES.BBS", "FILES.BAK", "FILES.SRT", kRoot},
+      {"games", "files.bbs", "files.bak", "files.srt", kGames},
+      {"games/old", "Files.Bbs", "FILES.BAK", "FILES.SRT", kOld},
+  };
+  sweep.otherFiles = {"filesbbs.dat", "nocat/README"};
+  sweep.passedOver = passedOverByDesign;
+  const auto figures = testing::sweepFaults(sweep);
+  std::cout << "[ faults   ] tree walk over three catalogues: " << figures.calls << " calls x "
+            << testing::sweptErrors().size() << " errors = " << figures.points
+            << " fault points tried; " << figures.reports << " ended in the failure report, "
+            << figures.passedOver
+            << " passed over by design (an unreadable directory in the listing, a directory sync "
+               "refused)\n";
+  EXPECT_GT(figures.passedOver, 0);
+}
+
+}  // namespace
+}  // namespace tavlorn
