@@ -9,7 +9,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <random>
 #include <thread>
+
+#include "primitives/glyphs.h"
+#include "support/vt_screen.h"
 
 namespace tavlorn {
 namespace {
@@ -247,6 +251,68 @@ TEST(TerminalOutput, FinishPlacesTheCursorWhereTheNextOutputWouldGoAndResetsTheC
   plain.console.printText("q");
   plain.console.finish();
   EXPECT_EQ(plain.take(), "q");
+}
+
+// Cell by cell, what a terminal fed with the output shows against the model.
+void expectTerminalShowsModel(const testing::VtScreen& vt, const Screen& screen, unsigned seed) {
+  ASSERT_EQ(vt.error(), "") << "seed " << seed;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen.cell(row, column);
+      const std::string want(displayForm(cell.byte, true));
+      ASSERT_EQ(vt.glyph(row, column), want) << "seed " << seed << " at " << row << "," << column;
+      if (want != " ") {
+        ASSERT_EQ(vt.colour(row, column), cell.colour)
+            << "seed " << seed << " at " << row << "," << column;
+      }
+    }
+  }
+}
+
+TEST(TerminalOutput, ATerminalShowsWhatTheScreenModelHolds) {
+  const std::string alphabet = "ab %\x82\xE1\xA5\xDB\x01\x1b\x7f";
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    std::mt19937 random(seed);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    Terminal terminal;
+    Console& console = terminal.console;
+    testing::VtScreen vt;
+    console.clearScreen();
+    for (int step = 0; step < 600; ++step) {
+      const int what = below(100);
+      if (what < 40) {
+        std::string text;
+        for (int length = below(below(4) == 0 ? 170 : 12); length > 0; --length) {
+          text.push_back(alphabet[static_cast<std::size_t>(below(static_cast<int>(alphabet.size())))]);
+        }
+        console.printText(text);
+      } else if (what < 60) {
+        console.printLineEnd();
+      } else if (what < 70) {
+        console.moveCursor(1 + below(kScreenRows), 1 + below(kScreenColumns));
+      } else if (what < 85) {
+        console.setColour(below(32));
+      } else if (what < 99) {
+        // A progress-like redraw in one place, mostly unchanged.
+        ScreenOnlyScope screenOnly(console);
+        console.moveCursor(2, 30);
+        console.printText(below(3) == 0 ? " 51%" : " 50%");
+      } else {
+        console.clearScreen();
+      }
+      if (step % 40 == 0) {
+        vt.feed(terminal.take());
+        expectTerminalShowsModel(vt, console.screen(), seed);
+      }
+    }
+    console.finish();
+    vt.feed(terminal.take());
+    expectTerminalShowsModel(vt, console.screen(), seed);
+    if (!console.screen().pastLastColumn()) {
+      EXPECT_EQ(vt.row(), console.cursorRow()) << "seed " << seed;
+      EXPECT_EQ(vt.column(), console.cursorColumn()) << "seed " << seed;
+    }
+  }
 }
 
 TEST(TerminalOutput, KeyWaitTakesOneKeyAndRestoresTheTerminal) {
