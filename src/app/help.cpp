@@ -27,17 +27,20 @@ void showHelp(Console& console, bool catalogueNotFound) {
   console.setColour(15);
   printPlain(console, "Program is intended for sorting and formatting file FILES.BBS.");
   console.printText("Maximum amount of files in FILES.BBS:");
-  printMarkup(console, "%12%" + decimalText(kMaxEntries) + "%15%. Old file is renamed to FILES.BAK");
+  printMarkup(console,
+              "%12%" + decimalText(kMaxEntries) + "%15%. Old file is renamed to FILES.BAK");
   printMarkup(console,
               "%11%Usage: %13%tavlorn.exe%14% [PR] [/E] [/N] [/S] [/ALL] [/Fn] /[Dn] /[T'text']");
   printMarkup(console, blanks(20) + "[/Cfilename]");
   printMarkup(console,
               "%14%PR%15%   - To Begin description not after filename, but on following line");
   printMarkup(console, "%14%/E%15%   - To Add information on EXIST files ONLY");
-  printMarkup(console,
-              "%14%/N%15%   - To Delete size and date (TAVLORN.ZIP %12%23491 28/07/98%15% Sorting)");
-  printMarkup(console,
-              "%14%/S%15%   - To Delete file counters (TAVLORN.ZIP %12%[231]%15% Sorting files.bbs)");
+  printMarkup(
+      console,
+      "%14%/N%15%   - To Delete size and date (TAVLORN.ZIP %12%23491 28/07/98%15% Sorting)");
+  printMarkup(
+      console,
+      "%14%/S%15%   - To Delete file counters (TAVLORN.ZIP %12%[231]%15% Sorting files.bbs)");
   printMarkup(console,
               "%14%/ALL%15% - To Sort files.bbs files in all subdirectories of current directory");
   printMarkup(console,
@@ -46,17 +49,17 @@ void showHelp(Console& console, bool catalogueNotFound) {
       console,
       "%14%/Dn%15%  - The Following lines of description (2 and above) begin from the column n.");
   printPlain(console, "       (Default n=14)");
-  printMarkup(
-      console,
-      "%14%/T'text'%15%   - To Add text 'text' in beginning of first line of description.");
+  printMarkup(console,
+              "%14%/T'text'%15%   - To Add text 'text' in beginning of first line of description.");
   printMarkup(console,
               "%14%/Cfilename%15% - Add lines from file 'filename' to description of each file");
   printMarkup(
       console,
       "%14%/Kn%15%  - If length of file description exceeds n symbols, delete this description");
   printPlain(console, "");
-  printMarkup(console,
-              "%9%Made for sysops who keep their file areas in order.%8% No warranty; keep backups.");
+  printMarkup(
+      console,
+      "%9%Made for sysops who keep their file areas in order.%8% No warranty; keep backups.");
   console.setColour(7);
   printPlain(console, "");
   if (catalogueNotFound) console.beep();

@@ -65,8 +65,12 @@ void LogOutput::writeUnfinished() {
   written_ = line_.size();
 }
 
-void LogOutput::flush(const Screen&) { writeUnfinished(); }
+void LogOutput::flush(const Screen&) {
+  writeUnfinished();
+}
 
-void LogOutput::finish(const Screen&) { writeUnfinished(); }
+void LogOutput::finish(const Screen&) {
+  writeUnfinished();
+}
 
 }  // namespace tavlorn

@@ -100,8 +100,8 @@ void TerminalOutput::newRow(const Screen& screen, bool, bool scrolled, bool) {
   }
   if (scrolled) {
     // Scroll rows 1 to 24 alone; row 25 stays. Resetting the region homes the cursor.
-    buffer_ += "\x1b[1;" + std::to_string(kWindowRows) + "r" +
-               cursorPosition(kWindowRows, 1) + "\n\x1b[r";
+    buffer_ +=
+        "\x1b[1;" + std::to_string(kWindowRows) + "r" + cursorPosition(kWindowRows, 1) + "\n\x1b[r";
     row_ = 0;
   }
 }
@@ -124,7 +124,9 @@ void TerminalOutput::cleared(const Screen&) {
   column_ = 1;
 }
 
-void TerminalOutput::bell() { buffer_ += '\a'; }
+void TerminalOutput::bell() {
+  buffer_ += '\a';
+}
 
 void TerminalOutput::flush(const Screen& screen) {
   if (anchored_ && !buffer_.empty()) placeCursor(screen.cursorRow(), screen.cursorColumn());

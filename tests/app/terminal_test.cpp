@@ -30,12 +30,15 @@ std::string outputOf(const std::string& command) {
   if (pipe == nullptr) return output;
   std::array<char, 4096> chunk;
   std::size_t got;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) output.append(chunk.data(), got);
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+    output.append(chunk.data(), got);
   ::pclose(pipe);
   return output;
 }
 
-bool tmuxPresent() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+bool tmuxPresent() {
+  return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
 
 // A tmux server of its own, with one 80 x 25 window; killed at the end. Its
 // socket lives in `directory`, so that nothing is left behind.
@@ -82,7 +85,8 @@ std::vector<CapturedRow> parseCapture(const std::string& capture) {
     } else if (c == '\x1b' && i + 1 < capture.size() && capture[i + 1] == '[') {
       std::size_t j = i + 2;
       std::vector<int> parameters{0};
-      while (j < capture.size() && (std::isdigit(static_cast<unsigned char>(capture[j])) || capture[j] == ';')) {
+      while (j < capture.size() &&
+             (std::isdigit(static_cast<unsigned char>(capture[j])) || capture[j] == ';')) {
         if (capture[j] == ';') {
           parameters.push_back(0);
         } else {
@@ -103,9 +107,10 @@ std::vector<CapturedRow> parseCapture(const std::string& capture) {
           } else if (p == 25) {
             blink = false;
           } else if (p == 38 && k + 2 < parameters.size() && parameters[k + 1] == 5) {
-            colour = parameters[k + 2] < 16 ? pcColour(parameters[k + 2] < 8 ? 30 + parameters[k + 2]
-                                                                              : 82 + parameters[k + 2])
-                                            : -1;
+            colour = parameters[k + 2] < 16
+                         ? pcColour(parameters[k + 2] < 8 ? 30 + parameters[k + 2]
+                                                          : 82 + parameters[k + 2])
+                         : -1;
             k += 2;
           } else if (pcColour(p) >= 0) {
             colour = pcColour(p);
@@ -162,9 +167,9 @@ TEST(Terminal, TheHelpScreenOnTmuxMatchesTheScreenModel) {
     EXPECT_EQ(got, want) << "colours of row " << row;
   }
   // The program ends with its cursor where its next output would go.
-  EXPECT_EQ(tmux.query("#{cursor_x} #{cursor_y}"),
-            std::to_string(model.cursorColumn() - 1) + " " + std::to_string(model.cursorRow() - 1) +
-                "\n");
+  EXPECT_EQ(tmux.query("#{cursor_x} #{cursor_y}"), std::to_string(model.cursorColumn() - 1) + " " +
+                                                       std::to_string(model.cursorRow() - 1) +
+                                                       "\n");
 }
 
 }  // namespace

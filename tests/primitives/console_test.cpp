@@ -17,7 +17,9 @@ struct Place {
   bool operator==(const Place&) const = default;
 };
 
-Place cursorOf(const Console& console) { return {console.cursorRow(), console.cursorColumn()}; }
+Place cursorOf(const Console& console) {
+  return {console.cursorRow(), console.cursorColumn()};
+}
 
 void fillRows(Console& console, int last) {
   for (int row = 1; row <= last; ++row) {
@@ -146,7 +148,7 @@ TEST(Console, ColoursAndPlacesOutOfRangeAreIllegalFunctionCalls) {
   const struct {
     int row, column;
     bool accepted;
-  } places[] = {{25, 80, true}, {1, 1, true}, {26, 1, false}, {1, 81, false},
+  } places[] = {{25, 80, true}, {1, 1, true},  {26, 1, false}, {1, 81, false},
                 {0, 1, false},  {1, 0, false}, {-1, 5, false}};
   for (const auto& p : places) {
     if (p.accepted) {

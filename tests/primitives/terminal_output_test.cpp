@@ -8,8 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <string>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "primitives/glyphs.h"
@@ -62,7 +62,8 @@ std::string withoutSequences(const std::string& bytes, std::string* finals = nul
     }
     EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '[') << "a lone escape at " << i;
     std::size_t j = i + 2;
-    while (j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';')) {
+    while (j < bytes.size() &&
+           (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';')) {
       ++j;
     }
     EXPECT_LT(j, bytes.size());
@@ -80,11 +81,11 @@ TEST(TerminalOutput, ColoursMapThePcPaletteToSgr) {
     int current, colour;
     std::string sequence;
   } cases[] = {
-      {7, 7, ""},          {7, 0, "\x1b[30m"},  {7, 1, "\x1b[34m"},   {7, 2, "\x1b[32m"},
-      {7, 3, "\x1b[36m"},  {7, 4, "\x1b[31m"},  {7, 5, "\x1b[35m"},   {7, 6, "\x1b[33m"},
-      {0, 7, "\x1b[37m"},  {7, 8, "\x1b[90m"},  {7, 9, "\x1b[94m"},   {7, 10, "\x1b[92m"},
-      {7, 11, "\x1b[96m"}, {7, 12, "\x1b[91m"}, {7, 13, "\x1b[95m"},  {7, 14, "\x1b[93m"},
-      {7, 15, "\x1b[97m"}, {7, 16, "\x1b[5;30m"}, {7, 31, "\x1b[5;97m"}, {20, 4, "\x1b[25;31m"},
+      {7, 7, ""},           {7, 0, "\x1b[30m"},    {7, 1, "\x1b[34m"},    {7, 2, "\x1b[32m"},
+      {7, 3, "\x1b[36m"},   {7, 4, "\x1b[31m"},    {7, 5, "\x1b[35m"},    {7, 6, "\x1b[33m"},
+      {0, 7, "\x1b[37m"},   {7, 8, "\x1b[90m"},    {7, 9, "\x1b[94m"},    {7, 10, "\x1b[92m"},
+      {7, 11, "\x1b[96m"},  {7, 12, "\x1b[91m"},   {7, 13, "\x1b[95m"},   {7, 14, "\x1b[93m"},
+      {7, 15, "\x1b[97m"},  {7, 16, "\x1b[5;30m"}, {7, 31, "\x1b[5;97m"}, {20, 4, "\x1b[25;31m"},
       {20, 28, "\x1b[91m"}, {20, 20, ""},
   };
   for (const auto& c : cases) {
@@ -139,7 +140,8 @@ TEST(TerminalOutput, ControlBytesFromDataNeverReachTheTerminalRaw) {
     Console& console = terminal.console;
     // Both before and after the first clear, which write differently.
     for (int pass = 0; pass < 2; ++pass) {
-      for (int byte = 0; byte < 256; ++byte) console.printText(std::string(1, static_cast<char>(byte)));
+      for (int byte = 0; byte < 256; ++byte)
+        console.printText(std::string(1, static_cast<char>(byte)));
       console.printLineEnd();
       console.clearScreen();
     }
@@ -283,7 +285,8 @@ TEST(TerminalOutput, ATerminalShowsWhatTheScreenModelHolds) {
       if (what < 40) {
         std::string text;
         for (int length = below(below(4) == 0 ? 170 : 12); length > 0; --length) {
-          text.push_back(alphabet[static_cast<std::size_t>(below(static_cast<int>(alphabet.size())))]);
+          text.push_back(
+              alphabet[static_cast<std::size_t>(below(static_cast<int>(alphabet.size())))]);
         }
         console.printText(text);
       } else if (what < 60) {

@@ -39,7 +39,9 @@ void VtScreen::feed(std::string_view bytes) {
         continue;
       }
       std::size_t j = i + 2;
-      while (j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';')) ++j;
+      while (j < bytes.size() &&
+             (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';'))
+        ++j;
       if (j >= bytes.size()) {
         error_ += "unfinished sequence; ";
         return;
