@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -107,6 +108,41 @@ TEST(StandardOutput, ASignalResetsTheColourAndEndsTheProgramAsTheSignalWould) {
   const Ended plain = runChild(true, "xterm", "1", signalledAfterColour);
   ASSERT_TRUE(WIFSIGNALED(plain.status));
   EXPECT_EQ(plain.output, "x") << "NO_COLOR: nothing to reset";
+}
+
+TEST(StandardOutput, ASignalDuringTheKeyWaitRestoresTheTerminalModes) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    GTEST_SKIP() << "no pseudo-terminal available";
+  }
+  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(slave, STDIN_FILENO);
+    ::dup2(slave, STDOUT_FILENO);
+    ::setenv("TERM", "xterm", 1);
+    Console console(makeStandardOutput());
+    console.waitForKey();
+    ::_exit(0);
+  }
+  // Wait until the child has the terminal in non-canonical mode, then end it.
+  struct termios modes;
+  bool waiting = false;
+  for (int attempt = 0; attempt < 500 && !waiting; ++attempt) {
+    waiting = ::tcgetattr(slave, &modes) == 0 && (modes.c_lflag & ICANON) == 0;
+    if (!waiting) ::usleep(10000);
+  }
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(waiting) << "the key wait never began";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  ASSERT_EQ(::tcgetattr(slave, &modes), 0);
+  EXPECT_NE(modes.c_lflag & ICANON, 0u);
+  EXPECT_NE(modes.c_lflag & ECHO, 0u);
+  ::close(slave);
+  ::close(master);
 }
 
 }  // namespace
