@@ -14,7 +14,8 @@ namespace tavlorn::testing {
 pid_t startProgram(const std::string& directory, const std::vector<std::string>& arguments,
                    const std::string& output = "/dev/null");
 
-// Waits for the process to end: its exit status, or -signal when a signal ended it.
-int waitProgram(pid_t pid);
+// Waits for the process to end: its exit status, or -signal when a signal ended
+// it. `peakKilobytes`, when given, gets its peak resident memory.
+int waitProgram(pid_t pid, long* peakKilobytes = nullptr);
 
 }  // namespace tavlorn::testing
