@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "primitives/glyphs.h"
+#include "primitives/key_wait.h"
 
 namespace tavlorn {
 
-LogOutput::LogOutput(std::unique_ptr<ByteSink> sink, bool utf8)
-    : sink_(std::move(sink)), utf8_(utf8) {}
+LogOutput::LogOutput(std::unique_ptr<ByteSink> sink, bool utf8, int keyInput)
+    : sink_(std::move(sink)), utf8_(utf8), keyInput_(keyInput) {}
 
 void LogOutput::cellWritten(const Screen& screen, int row, int column, Cell, bool screenOnly) {
   if (screenOnly) return;
@@ -71,6 +72,12 @@ void LogOutput::flush(const Screen&) {
 
 void LogOutput::finish(const Screen&) {
   writeUnfinished();
+}
+
+void LogOutput::waitForKey() {
+  if (keyInput_ < 0) return;
+  writeUnfinished();
+  waitForOneKey(keyInput_);
 }
 
 }  // namespace tavlorn

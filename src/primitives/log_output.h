@@ -18,7 +18,9 @@ namespace tavlorn {
 // Screen-only output is left out. Lines are written whole.
 class LogOutput : public ConsoleOutput {
  public:
-  LogOutput(std::unique_ptr<ByteSink> sink, bool utf8);
+  // `keyInput`: the terminal to wait for a key on (a terminal that takes no
+  // escape sequences), or -1 when no key can be waited for.
+  LogOutput(std::unique_ptr<ByteSink> sink, bool utf8, int keyInput = -1);
 
   void cellWritten(const Screen& screen, int row, int column, Cell before,
                    bool screenOnly) override;
@@ -28,6 +30,8 @@ class LogOutput : public ConsoleOutput {
   void bell() override {}
   void flush(const Screen& screen) override;
   void finish(const Screen& screen) override;
+  bool canWaitForKey() const override { return keyInput_ >= 0; }
+  void waitForKey() override;
 
  private:
   void endLine();
@@ -35,6 +39,7 @@ class LogOutput : public ConsoleOutput {
 
   std::unique_ptr<ByteSink> sink_;
   bool utf8_;
+  int keyInput_;
   // The bytes of the line being built, as printed; the first `written_` of
   // them have been written out by a flush already.
   std::string line_;

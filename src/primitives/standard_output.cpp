@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "primitives/key_wait.h"
 #include "primitives/log_output.h"
 #include "primitives/terminal_output.h"
 
@@ -17,8 +18,14 @@ namespace {
 
 volatile sig_atomic_t resetColourOnSignal = 0;
 
+constexpr char kReset[] = "\x1b[0m";
+
 extern "C" void endBySignal(int signal) {
-  restoreTerminalFromSignal(resetColourOnSignal != 0);
+  if (resetColourOnSignal != 0) {
+    const ssize_t ignored = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+    (void)ignored;
+  }
+  restoreKeyWaitModes();
   // The handler was installed with SA_RESETHAND: the signal, raised again,
   // ends the program as it would have without us once this handler returns.
   ::raise(signal);
@@ -54,13 +61,18 @@ bool terminalUsable() {
 
 std::unique_ptr<ConsoleOutput> makeStandardOutput() {
   const bool utf8 = localeIsUtf8();
+  const bool keyWait = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
   auto sink = std::make_unique<FileDescriptorSink>(STDOUT_FILENO);
-  if (!terminalUsable()) return std::make_unique<LogOutput>(std::move(sink), utf8);
+  if (!terminalUsable()) {
+    // A terminal that takes no escape sequences still has a person at it.
+    if (keyWait) installSignalHandlers(false);
+    return std::make_unique<LogOutput>(std::move(sink), utf8, keyWait ? STDIN_FILENO : -1);
+  }
   const char* noColour = std::getenv("NO_COLOR");
   TerminalSettings settings;
   settings.colour = noColour == nullptr || *noColour == '\0';
   settings.utf8 = utf8;
-  settings.keyWait = ::isatty(STDIN_FILENO) == 1;
+  settings.keyWait = keyWait;
   settings.inputDescriptor = STDIN_FILENO;
   installSignalHandlers(settings.colour);
   return std::make_unique<TerminalOutput>(std::move(sink), settings);

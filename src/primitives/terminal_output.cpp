@@ -1,12 +1,7 @@
 #include "primitives/terminal_output.h"
 
-#include <signal.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "primitives/glyphs.h"
+#include "primitives/key_wait.h"
 
 namespace tavlorn {
 
@@ -19,10 +14,6 @@ constexpr std::size_t kBufferLimit = 1 << 16;
 
 // The SGR foreground codes of the PC palette 0 to 7; 8 to 15 add 60.
 constexpr int kForeground[8] = {30, 34, 32, 36, 31, 35, 33, 37};
-
-// The terminal modes a key wait changed, for a signal that ends the wait.
-struct termios savedModes;
-volatile sig_atomic_t waitDescriptor = -1;
 
 std::string cursorPosition(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
@@ -38,15 +29,6 @@ std::string colourSequence(int current, int colour) {
   const int base = colour % 16;
   parameters += std::to_string(kForeground[base % 8] + (base >= 8 ? 60 : 0));
   return "\x1b[" + parameters + "m";
-}
-
-void restoreTerminalFromSignal(bool resetColour) {
-  if (resetColour) {
-    ssize_t ignored = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
-    (void)ignored;
-  }
-  const int descriptor = waitDescriptor;
-  if (descriptor >= 0) ::tcsetattr(descriptor, TCSANOW, &savedModes);
 }
 
 TerminalOutput::TerminalOutput(std::unique_ptr<ByteSink> sink, TerminalSettings settings)
@@ -153,22 +135,7 @@ void TerminalOutput::finish(const Screen& screen) {
 void TerminalOutput::waitForKey() {
   if (!settings_.keyWait) return;
   writeBuffer();
-  const int input = settings_.inputDescriptor;
-  ::tcflush(input, TCIFLUSH);
-  struct termios modes;
-  if (::tcgetattr(input, &modes) != 0) return;
-  savedModes = modes;
-  waitDescriptor = input;
-  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
-  if (::tcsetattr(input, TCSANOW, &modes) == 0) {
-    char key;
-    while (::read(input, &key, 1) < 0 && errno == EINTR) {
-    }
-  }
-  ::tcsetattr(input, TCSANOW, &savedModes);
-  waitDescriptor = -1;
+  waitForOneKey(settings_.inputDescriptor);
 }
 
 }  // namespace tavlorn

@@ -59,9 +59,4 @@ class TerminalOutput : public ConsoleOutput {
 // current colour is `current`; empty when nothing changes.
 std::string colourSequence(int current, int colour);
 
-// For the signal handlers, with async-signal-safe calls only: resets the
-// colour on standard output (when `resetColour`) and restores the terminal
-// modes that a key wait in progress changed.
-void restoreTerminalFromSignal(bool resetColour);
-
 }  // namespace tavlorn

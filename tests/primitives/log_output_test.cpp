@@ -4,16 +4,18 @@
 
 #include <string>
 
+#include "support/pseudo_terminal.h"
+
 namespace tavlorn {
 namespace {
 
 struct Log {
-  explicit Log(bool utf8 = true) : console(make(utf8)) {}
+  explicit Log(bool utf8 = true, int keyInput = -1) : console(make(utf8, keyInput)) {}
 
-  std::unique_ptr<ConsoleOutput> make(bool utf8) {
+  std::unique_ptr<ConsoleOutput> make(bool utf8, int keyInput) {
     auto owned = std::make_unique<StringSink>();
     sink = owned.get();
-    return std::make_unique<LogOutput>(std::move(owned), utf8);
+    return std::make_unique<LogOutput>(std::move(owned), utf8, keyInput);
   }
   const std::string& text() const { return sink->bytes(); }
 
@@ -141,6 +143,20 @@ TEST(LogOutput, NeverWritesAControlByteOtherThanTheLineEnd) {
     const auto byte = static_cast<unsigned char>(ch);
     ASSERT_TRUE((byte >= 32 && byte != 127) || byte == '\n') << int{byte};
   }
+}
+
+// A terminal that takes no escape sequences (TERM=dumb) gets the log, and
+// the person at it still gets the key wait.
+TEST(LogOutput, WaitsForAKeyOnlyWhenGivenATerminal) {
+  EXPECT_FALSE(Log().console.canWaitForKey());
+  testing::PseudoTerminal pty;
+  if (!pty.open()) GTEST_SKIP() << "no pseudo-terminal available";
+  Log log(true, pty.slave());
+  EXPECT_TRUE(log.console.canWaitForKey());
+  log.console.printText("Hit any key to return to system");
+  pty.typeDuring([&] { log.console.waitForKey(); });
+  EXPECT_EQ(log.text(), "Hit any key to return to system") << "written before the wait";
+  EXPECT_TRUE(pty.canonicalWithEcho());
 }
 
 }  // namespace

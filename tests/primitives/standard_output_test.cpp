@@ -13,6 +13,7 @@
 
 #include "primitives/log_output.h"
 #include "primitives/terminal_output.h"
+#include "support/pseudo_terminal.h"
 
 namespace tavlorn {
 namespace {
@@ -111,38 +112,32 @@ TEST(StandardOutput, ASignalResetsTheColourAndEndsTheProgramAsTheSignalWould) {
 }
 
 TEST(StandardOutput, ASignalDuringTheKeyWaitRestoresTheTerminalModes) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-    GTEST_SKIP() << "no pseudo-terminal available";
+  for (const char* term : {"xterm", "dumb"}) {
+    testing::PseudoTerminal pty;
+    if (!pty.open()) GTEST_SKIP() << "no pseudo-terminal available";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(pty.slave(), STDIN_FILENO);
+      ::dup2(pty.slave(), STDOUT_FILENO);
+      ::setenv("TERM", term, 1);
+      Console console(makeStandardOutput());
+      console.waitForKey();
+      ::_exit(0);
+    }
+    // Wait until the child has the terminal in non-canonical mode, then end it.
+    bool waiting = false;
+    for (int attempt = 0; attempt < 500 && !waiting; ++attempt) {
+      struct termios modes;
+      waiting = ::tcgetattr(pty.slave(), &modes) == 0 && (modes.c_lflag & ICANON) == 0;
+      if (!waiting) ::usleep(10000);
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(waiting) << "the key wait never began with TERM=" << term;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << term;
+    EXPECT_TRUE(pty.canonicalWithEcho()) << term;
   }
-  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(slave, STDIN_FILENO);
-    ::dup2(slave, STDOUT_FILENO);
-    ::setenv("TERM", "xterm", 1);
-    Console console(makeStandardOutput());
-    console.waitForKey();
-    ::_exit(0);
-  }
-  // Wait until the child has the terminal in non-canonical mode, then end it.
-  struct termios modes;
-  bool waiting = false;
-  for (int attempt = 0; attempt < 500 && !waiting; ++attempt) {
-    waiting = ::tcgetattr(slave, &modes) == 0 && (modes.c_lflag & ICANON) == 0;
-    if (!waiting) ::usleep(10000);
-  }
-  ::kill(pid, SIGTERM);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(waiting) << "the key wait never began";
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-  ASSERT_EQ(::tcgetattr(slave, &modes), 0);
-  EXPECT_NE(modes.c_lflag & ICANON, 0u);
-  EXPECT_NE(modes.c_lflag & ECHO, 0u);
-  ::close(slave);
-  ::close(master);
 }
 
 }  // namespace

@@ -1,18 +1,13 @@
 #include "primitives/terminal_output.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
+#include <cctype>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "primitives/glyphs.h"
+#include "support/pseudo_terminal.h"
 #include "support/vt_screen.h"
 
 namespace tavlorn {
@@ -319,43 +314,18 @@ TEST(TerminalOutput, ATerminalShowsWhatTheScreenModelHolds) {
 }
 
 TEST(TerminalOutput, KeyWaitTakesOneKeyAndRestoresTheTerminal) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-    GTEST_SKIP() << "no pseudo-terminal available";
-  }
-  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
-  struct termios before;
-  ASSERT_EQ(::tcgetattr(slave, &before), 0);
-  ASSERT_NE(before.c_lflag & ICANON, 0u);
-
+  testing::PseudoTerminal pty;
+  if (!pty.open()) GTEST_SKIP() << "no pseudo-terminal available";
+  ASSERT_TRUE(pty.canonicalWithEcho());
   TerminalSettings settings;
   settings.keyWait = true;
-  settings.inputDescriptor = slave;
+  settings.inputDescriptor = pty.slave();
   Terminal terminal(settings);
   EXPECT_TRUE(terminal.console.canWaitForKey());
   terminal.console.printText("Hit any key");
-
-  // The wait empties the input first, so the key is typed until the wait ends.
-  std::atomic<bool> done{false};
-  std::thread typist([&] {
-    while (!done) {
-      ssize_t ignored = ::write(master, "k", 1);
-      (void)ignored;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  });
-  terminal.console.waitForKey();
-  done = true;
-  typist.join();
-
+  pty.typeDuring([&] { terminal.console.waitForKey(); });
   EXPECT_EQ(terminal.sink->bytes(), "Hit any key") << "written before the wait";
-  struct termios after;
-  ASSERT_EQ(::tcgetattr(slave, &after), 0);
-  EXPECT_EQ(after.c_lflag & (ICANON | ECHO), before.c_lflag & (ICANON | ECHO));
-  EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
-  ::close(slave);
-  ::close(master);
+  EXPECT_TRUE(pty.canonicalWithEcho());
   EXPECT_FALSE(Terminal().console.canWaitForKey());
 }
 

@@ -1,6 +1,7 @@
 #include "support/vt_screen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace tavlorn::testing {
