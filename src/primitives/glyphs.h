@@ -11,7 +11,7 @@ namespace tavlorn {
 // UTF-8 their characters, otherwise the byte unchanged. Control bytes (0 to
 // 31 and 127) never appear raw, since a catalogue could otherwise send escape
 // sequences to the operator's terminal: in UTF-8 they show as the DOS glyphs
-// (1 as a smiley, 26 as an arrow), otherwise as "?".
+// (1 as a smiley, 26 as an arrow, 0 as a blank), otherwise as "?".
 std::string_view displayForm(std::uint8_t byte, bool utf8);
 
 // Appends displayForm of every byte of `text`.
