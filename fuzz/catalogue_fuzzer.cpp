@@ -1,0 +1,295 @@
+// Runs the whole program in-process on a fuzzed catalogue and a fuzzed switch
+// line, in a fresh directory and against the screen model, and checks what
+// must hold for every input.
+//
+// Input: the catalogue, then a byte 0 and the switch line (split at blanks into
+// arguments). Without a byte 0 the whole input is the catalogue and no switch
+// is given, so plain catalogues serve as seeds as they are.
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/program.h"
+#include "app/state.h"
+#include "primitives/failure.h"
+#include "primitives/line_reader.h"
+
+namespace {
+
+using tavlorn::DirectoryEntry;
+using tavlorn::SystemCalls;
+
+// What a /C switch can name in the run's directory.
+constexpr std::string_view kExtraLines = "-- Visit our BBS --\r\n\r\nCall 555-1234\r\n";
+// Writes beyond this fail as on a full disk: a switch such as /D30000 on a
+// catalogue of short lines would otherwise write gigabytes.
+constexpr std::size_t kWriteBudget = 8 * 1024 * 1024;
+
+// Keeps the run inside its directory: whatever lies outside is refused as an
+// unreadable path would be, so that /C or /E names such as /DEV/ZERO or
+// ../X read nothing of the machine.
+class SandboxCalls : public SystemCalls {
+ public:
+  explicit SandboxCalls(std::string root) : root_(std::move(root)) {}
+
+  int open(const std::string& path, int flags, mode_t mode) override {
+    return inside(path) ? SystemCalls::open(path, flags, mode) : refuse();
+  }
+  ssize_t write(int fd, const void* buffer, size_t size) override {
+    if (written_ + size > kWriteBudget) {
+      errno = ENOSPC;
+      return -1;
+    }
+    written_ += size;
+    return SystemCalls::write(fd, buffer, size);
+  }
+  // Durability is not what is fuzzed, and a real sync per run would make the
+  // fuzzer wait for the disk most of the time.
+  int fsync(int) override { return 0; }
+  int rename(const std::string& from, const std::string& to, bool noReplace) override {
+    return inside(from) && inside(to) ? SystemCalls::rename(from, to, noReplace) : refuse();
+  }
+  int link(const std::string& from, const std::string& to) override {
+    return inside(from) && inside(to) ? SystemCalls::link(from, to) : refuse();
+  }
+  int unlink(const std::string& path) override {
+    return inside(path) ? SystemCalls::unlink(path) : refuse();
+  }
+  int chdir(const std::string& path) override {
+    return inside(path) ? SystemCalls::chdir(path) : refuse();
+  }
+  // The directories on the way to the root may be looked at: absolute paths,
+  // such as the tree walk's, are resolved from "/" down.
+  int stat(const std::string& path, struct stat* info, bool follow) override {
+    return inside(path) || onTheWay(path) ? SystemCalls::stat(path, info, follow) : refuse();
+  }
+  int listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) override {
+    return inside(path) || onTheWay(path) ? SystemCalls::listDirectory(path, entries) : refuse();
+  }
+
+ private:
+  bool inside(const std::string& path) const {
+    return path == root_ || (path.size() > root_.size() && path.compare(0, root_.size(), root_) == 0 &&
+                             path[root_.size()] == '/');
+  }
+  bool onTheWay(const std::string& path) const {
+    return path == "/" || (root_.size() > path.size() && root_.compare(0, path.size(), path) == 0 &&
+                           root_[path.size()] == '/');
+  }
+  static int refuse() {
+    errno = EACCES;
+    return -1;
+  }
+
+  std::string root_;
+  std::size_t written_ = 0;
+};
+
+[[noreturn]] void fault(const char* what) {
+  std::fprintf(stderr, "INVARIANT BROKEN: %s\n", what);
+  std::abort();
+}
+
+void check(bool holds, const char* what) {
+  if (!holds) fault(what);
+}
+
+std::string join(const std::string& directory, const char* name) { return directory + "/" + name; }
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fault("a file that should be there cannot be read");
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void writeAll(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::abort();
+  }
+}
+
+int removeOne(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
+
+void removeTree(const std::string& path) {
+  ::chmod(path.c_str(), 0700);
+  ::nftw(path.c_str(), removeOne, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+std::vector<std::string> words(std::string_view line) {
+  std::vector<std::string> result;
+  std::string word;
+  for (char c : line) {
+    if (c == ' ') {
+      if (!word.empty()) result.push_back(std::move(word));
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  if (!word.empty()) result.push_back(std::move(word));
+  return result;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The distinct entry names of a catalogue in their first order: an entry line
+// is one that, blanks at its end removed, is not empty and does not begin
+// with a blank; its name is its first 13 bytes without blanks at either end.
+// Fails as the reader does for lines over the text limit.
+std::vector<std::string> distinctNames(std::string_view catalogue) {
+  tavlorn::FileImage image;
+  image.bytes.assign(catalogue);
+  image.classify();
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  std::string line;
+  for (std::size_t at = 0; at < image.end;) {
+    at = tavlorn::readImageLine(image, at, line);
+    const std::size_t last = line.find_last_not_of(' ');
+    if (last == std::string::npos || line.front() == ' ') continue;
+    const std::string name(trimBlanks(std::string_view(line).substr(0, std::min<std::size_t>(13, last + 1))));
+    if (seen.insert(name).second) names.push_back(name);
+  }
+  return names;
+}
+
+// Whether every line of the written catalogue ends where a reader splitting at
+// its line ends would think: no carriage return or line feed can have found
+// its way into a line's text. In a catalogue with carriage returns, a line
+// feed that does not follow one would put one there, and so would either byte
+// in the switch line (a /T text).
+bool linesAreClean(std::string_view catalogue, std::string_view switches) {
+  if (switches.find_first_of("\r\n") != std::string_view::npos) return false;
+  const std::size_t end = std::min(catalogue.find('\x1A'), catalogue.size());
+  // Read with line feeds as line ends: no line can hold either byte.
+  if (catalogue.substr(0, end).find('\r') == std::string_view::npos) return true;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (catalogue[i] == '\n' && (i == 0 || catalogue[i - 1] != '\r')) return false;
+  }
+  return true;
+}
+
+// The names of the entry lines of a written catalogue, in their order.
+std::vector<std::string> writtenNames(const std::string& written) {
+  std::vector<std::string> names;
+  std::size_t at = 0;
+  while (at < written.size()) {
+    std::size_t end = written.find('\n', at);
+    if (end == std::string::npos) fault("the new catalogue's last line has no line end");
+    std::string_view line(written.data() + at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.front() != ' ') names.emplace_back(trimBlanks(line.substr(0, 13)));
+    at = end + 1;
+  }
+  return names;
+}
+
+bool screenHas(const tavlorn::State& state, std::string_view text) {
+  for (int row = 1; row <= tavlorn::kScreenRows; ++row) {
+    if (state.console.screen().rowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void checkRun(const std::string& directory, std::string_view catalogue, std::string_view switches,
+              const tavlorn::State& state, int status) {
+  const std::string bbs = join(directory, "FILES.BBS");
+  const std::string bak = join(directory, "FILES.BAK");
+  const bool jobDone = status == 0 && screenHas(state, "Done.");
+  check(!exists(join(directory, "filesbbs.dat")) || status != 0, "the tree walk left its list");
+  if (!jobDone) {
+    // A failure, a full table, no catalogue, the help screen: the catalogue as it was.
+    check(exists(bbs) && readAll(bbs) == catalogue, "the catalogue changed without a new one");
+    check(!exists(bak), "a backup without a switch-over");
+    return;
+  }
+  check(exists(bak) && readAll(bak) == catalogue, "the backup is not the old catalogue");
+  check(!exists(join(directory, "FILES.SRT")), "the sorted file is left after a switch-over");
+
+  std::vector<std::string> expected;
+  try {
+    expected = distinctNames(catalogue);
+  } catch (const tavlorn::Failure&) {
+    fault("a line the reader must refuse was taken");
+  }
+  std::sort(expected.begin(), expected.end());
+  const bool kept = state.table.count() > 0;
+  check(exists(bbs) == kept, "a catalogue without entries was not removed, or one with was");
+  if (!kept || state.options.firstColumn != 14 || !linesAreClean(catalogue, switches)) return;
+
+  const std::vector<std::string> written = writtenNames(readAll(bbs));
+  check(written.size() == static_cast<std::size_t>(state.table.count()),
+        "the new catalogue does not hold one entry line per entry");
+  check(std::adjacent_find(written.begin(), written.end(),
+                           [](const std::string& a, const std::string& b) { return !(a < b); }) ==
+            written.end(),
+        "the entries are not in byte order, or one stands twice");
+  if (state.options.existOnly) {
+    check(std::includes(expected.begin(), expected.end(), written.begin(), written.end()),
+          "an entry name that the old catalogue does not hold");
+  } else {
+    check(written == expected, "not every entry name of the old catalogue is in the new one");
+  }
+}
+
+std::string makeDirectory() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/tavlorn-fuzz-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  return pattern;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t cut = input.rfind('\0');
+  const std::string_view catalogue = cut == std::string_view::npos ? input : input.substr(0, cut);
+  const std::string_view switches =
+      cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1);
+
+  const std::string directory = makeDirectory();
+  writeAll(join(directory, "FILES.BBS"), catalogue);
+  writeAll(join(directory, "ADD.TXT"), kExtraLines);
+  writeAll(join(directory, "A.ZIP"), "present");
+  {
+    SandboxCalls calls(directory);
+    tavlorn::State state(nullptr, calls, directory);
+    const int status = tavlorn::runProgram(state, words(switches));
+    if (status < 0 || status > 3) fault("an exit status outside 0 to 3");
+    checkRun(directory, catalogue, switches, state, status);
+  }
+  removeTree(directory);
+  return 0;
+}
