@@ -5,7 +5,8 @@
 #   sh bench/run.sh path/to/tavlorn        (or: make bench)
 #
 # Settings from the environment: BENCH_RUNS (timed runs per command, default 30),
-# BENCH_TREE_RUNS (default 10), BENCH_SIZES (default "100 1000 3300"),
+# BENCH_TREE_RUNS (default 10), BENCH_ROUNDS (hyperfine rounds the runs are split into,
+# default 3 for catalogues, 2 for the tree), BENCH_SIZES (default "100 1000 3300"),
 # BENCH_TREE_DIRS (default 1000), BENCH_OUT (default bench/out).
 # Exit status: 0 when every result was right (targets missed or not), 1 when tavlorn failed
 # or wrote a wrong catalogue, 2 for a usage error.
@@ -33,6 +34,8 @@ here=$(cd "$(dirname "$0")" && pwd) || exit 1
 out=${BENCH_OUT:-$here/out}
 runs=${BENCH_RUNS:-30}
 tree_runs=${BENCH_TREE_RUNS:-10}
+rounds=${BENCH_ROUNDS:-3}
+tree_rounds=${BENCH_ROUNDS:-2}
 sizes=${BENCH_SIZES:-"100 1000 3300"}
 tree_dirs=${BENCH_TREE_DIRS:-1000}
 tree_entries=50
@@ -90,13 +93,27 @@ loop_ms() {
   awk -v t="$total" -v z="$idle" -v n="$n" 'BEGIN { m = (t - z) / n / 1e6; if (m < 0) m = 0; printf "%.2f", m }'
 }
 
-# medians_ms JSON: the median of every command of a hyperfine export, in ms, in order.
+# medians_ms JSON...: the median of every command over the runs of all the hyperfine exports
+# given, in ms, in the order of the commands.
 medians_ms() {
   python3 -c '
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-print(" ".join("%.2f" % (r["median"] * 1000) for r in results))
-' "$1"
+import json, statistics, sys
+pooled = None
+for path in sys.argv[1:]:
+    times = [r["times"] for r in json.load(open(path))["results"]]
+    pooled = times if pooled is None else [a + b for a, b in zip(pooled, times)]
+print(" ".join("%.2f" % (statistics.median(t) * 1000) for t in pooled))
+' "$@"
+}
+
+# rounds_of COUNT ROUNDS: "per-round-runs rounds", at least one run in each round. The runs
+# are split into rounds so that a burst of load elsewhere on the machine falls on every
+# command alike instead of on whichever hyperfine happens to be timing then.
+rounds_of() {
+  r=$2
+  [ "$r" -lt 1 ] && r=1
+  [ "$r" -gt "$1" ] && r=$1
+  echo "$(( ($1 + r - 1) / r )) $r"
 }
 
 mib() {
@@ -136,20 +153,29 @@ for n in $sizes; do
     fi
   fi
 
-  restore="cp '$dir/pristine.bbs' FILES.BBS && rm -f FILES.BAK"
+  # sync: no run pays for writing back what the restore left dirty.
+  restore="cp '$dir/pristine.bbs' FILES.BBS && rm -f FILES.BAK && sync"
   if [ "$status" -ne 0 ]; then
     times="- - -"
   elif [ "$timer" = hyperfine ]; then
-    (cd "$dir/area" && hyperfine -N --style basic --warmup 3 --runs "$runs" \
-      --prepare "sh -c \"$restore\"" \
-      -n "tavlorn /N /S" "'$binary' /N /S" \
-      -n "sort -o" "sort -o sorted.txt FILES.BBS" \
-      -n "cat" "cat FILES.BBS" \
-      --export-json "$dir/times.json" >"$dir/hyperfine.txt" 2>&1) || {
-      echo "bench: hyperfine failed, see $dir/hyperfine.txt" >&2
-      exit 1
-    }
-    times=$(medians_ms "$dir/times.json")
+    # shellcheck disable=SC2046 # two numbers
+    set -- $(rounds_of "$runs" "$rounds")
+    per_round=$1
+    round=1
+    : >"$dir/hyperfine.txt"
+    while [ "$round" -le "$2" ]; do
+      (cd "$dir/area" && hyperfine -N --style basic --warmup 2 --runs "$per_round" \
+        --prepare "sh -c \"$restore\"" \
+        -n "tavlorn /N /S" "'$binary' /N /S" \
+        -n "sort -o" "sort -o sorted.txt FILES.BBS" \
+        -n "cat" "cat FILES.BBS" \
+        --export-json "$dir/times-$round.json" >>"$dir/hyperfine.txt" 2>&1) || {
+        echo "bench: hyperfine failed, see $dir/hyperfine.txt" >&2
+        exit 1
+      }
+      round=$((round + 1))
+    done
+    times=$(medians_ms "$dir"/times-*.json)
   else
     t=$(cd "$dir/area" && loop_ms "$runs" "$restore" "'$binary' /N /S")
     s=$(cd "$dir/area" && loop_ms "$runs" "$restore" "sort -o sorted.txt FILES.BBS")
@@ -184,30 +210,56 @@ else
   fi
 fi
 
-restore_tree="rm -rf '$tree/work' && cp -a '$tree/pristine' '$tree/work'"
+restore_tree="rm -rf '$tree/work' && cp -a '$tree/pristine' '$tree/work' && sync"
 run_tree="cd '$tree/work' && '$binary' /ALL"
 floor_tree="cd '$tree/pristine' && find . -iname files.bbs -exec cat {} + >/dev/null"
-if [ "$status" -ne 0 ]; then
-  tree_times="- -"
-elif [ "$timer" = hyperfine ]; then
-  hyperfine --style basic --warmup 1 --runs "$tree_runs" \
-    --prepare "$restore_tree" \
-    -n "tavlorn /ALL" "$run_tree" \
-    -n "find + cat" "$floor_tree" \
-    --export-json "$tree/times.json" >"$tree/hyperfine.txt" 2>&1 || {
-    echo "bench: hyperfine failed, see $tree/hyperfine.txt" >&2
-    exit 1
-  }
-  tree_times=$(medians_ms "$tree/times.json")
+# For information: the bare file work of replacing every catalogue safely, and tavlorn with
+# fsync made a no-op (eatmydata, when installed), to tell the file system's share from tavlorn's.
+replace_tree="cd '$tree/work' && python3 '$here/replace_floor.py'"
+if command -v eatmydata >/dev/null 2>&1; then
+  nosync_tree="cd '$tree/work' && eatmydata '$binary' /ALL"
 else
-  tree_times="$(loop_ms "$tree_runs" "$restore_tree" "$run_tree") $(loop_ms "$tree_runs" "$restore_tree" "$floor_tree")"
+  nosync_tree=
+fi
+if [ "$status" -ne 0 ]; then
+  tree_times="- - - -"
+elif [ "$timer" = hyperfine ]; then
+  set -- -n "tavlorn /ALL" "$run_tree" -n "find + cat" "$floor_tree" \
+    -n "replace floor" "$replace_tree"
+  [ -n "$nosync_tree" ] && set -- "$@" -n "tavlorn /ALL, no fsync" "$nosync_tree"
+  # shellcheck disable=SC2046 # two numbers
+  set -- $(rounds_of "$tree_runs" "$tree_rounds") "$@"
+  per_round=$1
+  round_count=$2
+  shift 2
+  round=1
+  warmup=1
+  : >"$tree/hyperfine.txt"
+  while [ "$round" -le "$round_count" ]; do
+    hyperfine --style basic --warmup "$warmup" --runs "$per_round" --prepare "$restore_tree" \
+      "$@" --export-json "$tree/times-$round.json" >>"$tree/hyperfine.txt" 2>&1 || {
+      echo "bench: hyperfine failed, see $tree/hyperfine.txt" >&2
+      exit 1
+    }
+    warmup=0
+    round=$((round + 1))
+  done
+  tree_times="$(medians_ms "$tree"/times-*.json) -"
+else
+  tree_times="$(loop_ms "$tree_runs" "$restore_tree" "$run_tree")"
+  tree_times="$tree_times $(loop_ms "$tree_runs" "$restore_tree" "$floor_tree")"
+  tree_times="$tree_times $(loop_ms "$tree_runs" "$restore_tree" "$replace_tree")"
+  if [ -n "$nosync_tree" ]; then
+    tree_times="$tree_times $(loop_ms "$tree_runs" "$restore_tree" "$nosync_tree")"
+  fi
+  tree_times="$tree_times -"
 fi
 
 # ---------------------------------------------------------------------------------------
 # Report
 
 if [ "$timer" = hyperfine ]; then
-  how="median of $runs runs, hyperfine"
+  how="median of $runs runs in $rounds rounds, hyperfine"
 else
   how="mean of $runs runs, plain loop"
 fi
@@ -258,12 +310,20 @@ tree_ratio=$(awk -v t="$1" -v f="$2" 'BEGIN { if (t != "-" && f > 0) printf "%.2
 echo
 echo "Tree: tavlorn /ALL over $tree_dirs directories x $tree_entries entries ($(mib $((tree_bytes / 1024))) of catalogues),"
 echo "restored before each run, against find . -iname files.bbs -exec cat {} + (the floor)"
-printf '  %-14s %10s ms   peak RSS %s\n' "tavlorn /ALL" "$1" "$tree_rss"
-printf '  %-14s %10s ms\n' "find + cat" "$2"
+printf '  %-24s %10s ms   peak RSS %s\n' "tavlorn /ALL" "$1" "$tree_rss"
+printf '  %-24s %10s ms\n' "find + cat (the floor)" "$2"
 echo "  ratio tavlorn/floor: $tree_ratio (target <= 3: $(verdict "$tree_ratio" '<=' 3))"
 echo "  result: $tree_result"
+echo "  for information:"
+printf '  %-24s %10s ms   read, write, fsync, link, rename, fsync dir; no sort\n' \
+  "replace floor (python)" "$3"
+if [ -n "$nosync_tree" ]; then
+  printf '  %-24s %10s ms   fsync made a no-op by eatmydata\n' "tavlorn /ALL, no fsync" "$4"
+else
+  echo "  (install eatmydata to see tavlorn /ALL without fsync as well)"
+fi
 echo
-echo "Details: $out (hyperfine.txt, times.json and log of every run)"
+echo "Details: $out (hyperfine.txt, times-*.json and log of every run)"
 
 if [ "$faults" -ne 0 ]; then
   echo "bench: $faults result(s) wrong or failed" >&2
