@@ -7,7 +7,8 @@
 # Settings from the environment: BENCH_RUNS (timed runs per command, default 30),
 # BENCH_TREE_RUNS (default 10), BENCH_ROUNDS (hyperfine rounds the runs are split into,
 # default 3 for catalogues, 2 for the tree), BENCH_SIZES (default "100 1000 3300"),
-# BENCH_TREE_DIRS (default 1000), BENCH_OUT (default bench/out).
+# BENCH_TREE_DIRS (default 1000), BENCH_OUT (default bench/out), BENCH_TIMER=loop (time with
+# the plain loop even where hyperfine is installed).
 # Exit status: 0 when every result was right (targets missed or not), 1 when tavlorn failed
 # or wrote a wrong catalogue, 2 for a usage error.
 
@@ -48,7 +49,7 @@ export LC_ALL
 mkdir -p "$out" || exit 1
 rm -rf "$out"/cat-* "$out/tree" "$out/results.txt"
 
-if command -v hyperfine >/dev/null 2>&1; then
+if [ "${BENCH_TIMER:-}" != loop ] && command -v hyperfine >/dev/null 2>&1; then
   timer=hyperfine
 else
   timer=loop
@@ -323,7 +324,7 @@ else
   echo "  (install eatmydata to see tavlorn /ALL without fsync as well)"
 fi
 echo
-echo "Details: $out (hyperfine.txt, times-*.json and log of every run)"
+echo "Details in $out: the data, the log of every checked run and the timer's own output"
 
 if [ "$faults" -ne 0 ]; then
   echo "bench: $faults result(s) wrong or failed" >&2
