@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -174,6 +175,49 @@ TEST(Concurrency, AnAppendMadeWhileTheJobRunsSurvives) {
     std::cout << "[ live     ] an append tried at " << to - from + 1 << " moments ("
               << (linksRefused ? "two renames" : "link and rename") << ")\n";
   }
+}
+
+TEST(Concurrency, AFailureWhileTheSwitchOverIsUndoneLosesNeitherCatalogue) {
+  // The append comes at the last moment, right before the rename, and is
+  // found only after the switch-over; every call from there on is then made
+  // to fail in turn. Whatever the state, the appended catalogue and the new
+  // one are both still there, each whole, one of them as FILES.BBS.
+  auto appendBeforeRename = [](testing::FaultyCalls& calls, const TempDir& dir, long renames) {
+    calls.before(CallKind::kRename, renames, [&dir] { append(dir.at("FILES.BBS"), kUpload); });
+  };
+  const Reference plain = singleRun(kCatalogue, {"/N"});
+  const std::size_t rename = firstIndex(plain.calls, CallKind::kRename, "/FILES.BBS");
+  const long renames = nthOfKind(plain.calls, rename);
+  TempDir model;
+  model.write("FILES.BBS", kCatalogue);
+  RecordingCalls recording;
+  appendBeforeRename(recording, model, renames);
+  ASSERT_EQ(testing::runProgramIn(model.path(), {"/N"}, recording).status, kExitFailure);
+  const std::size_t calls = recording.records().size();
+  int tried = 0;
+  for (std::size_t index = rename; index < calls; ++index) {
+    for (const int error : {EIO, EACCES}) {
+      SCOPED_TRACE("call " + std::to_string(index + 1) + " failing with " + std::to_string(error));
+      TempDir dir;
+      dir.write("FILES.BBS", kCatalogue);
+      testing::FaultyCalls faulty;
+      appendBeforeRename(faulty, dir, renames);
+      faulty.failNthCall(static_cast<long>(index + 1), error);
+      const RunResult run = testing::runProgramIn(dir.path(), {"/N"}, faulty);
+      ++tried;
+      EXPECT_EQ(run.status, kExitFailure);
+      std::vector<std::string> contents;
+      for (const std::string& name : dir.list()) contents.push_back(dir.read(name));
+      auto holds = [&](const std::string& text) {
+        return std::find(contents.begin(), contents.end(), text) != contents.end();
+      };
+      EXPECT_TRUE(holds(kCatalogue + kUpload)) << "the appended catalogue is lost";
+      EXPECT_TRUE(holds(plain.catalogue)) << "the new catalogue is lost";
+      const std::string now = dir.read("FILES.BBS");
+      EXPECT_TRUE(now == kCatalogue + kUpload || now == plain.catalogue);
+    }
+  }
+  std::cout << "[ live     ] " << tried << " failures tried while a switch-over was undone\n";
 }
 
 TEST(Concurrency, AChangeThatKeepsSizeAndTimeIsFoundByContent) {
