@@ -25,20 +25,23 @@ bool directorySyncRefused(const std::vector<CallRecord>& calls, std::size_t inde
 
 FaultSweep jobSweep(std::string staleBackup) {
   FaultSweep sweep;
-  sweep.arguments = {"/CADD.TXT", "/N"};
+  // /E looks every entry's file up as well: BETA.TXT is missing.
+  sweep.arguments = {"/CADD.TXT", "/N", "/E"};
   sweep.prepare = [](const TempDir& dir) {
     dir.write("FILES.BBS", kCatalogue);
     dir.write("add.txt", "-- Visit our BBS --\r\n");
+    dir.write("ZOO.ZIP", "z");
+    dir.write("alpha.zip", "a");
   };
   sweep.catalogues = {{"", "FILES.BBS", "FILES.BAK", "FILES.SRT", kCatalogue, staleBackup}};
-  sweep.otherFiles = {"add.txt"};
+  sweep.otherFiles = {"add.txt", "ZOO.ZIP", "alpha.zip"};
   sweep.passedOver = directorySyncRefused;
   return sweep;
 }
 
 TEST(CatalogueFaults, EveryFailedCallEndsInTheReportWithTheCatalogueWhole) {
   const auto figures = testing::sweepFaults(jobSweep(""));
-  std::cout << "[ faults   ] catalogue job with /C: " << figures.calls << " calls x "
+  std::cout << "[ faults   ] catalogue job with /C and /E: " << figures.calls << " calls x "
             << testing::sweptErrors().size() << " errors = " << figures.points
             << " fault points tried; " << figures.reports << " ended in the failure report, "
             << figures.passedOver << " passed over by design (directory sync refused)\n";
@@ -49,7 +52,7 @@ TEST(CatalogueFaults, AnOlderBackupIsReplacedOrKept) {
   // The backup of an earlier run is deleted before the switch-over; until the
   // switch-over it may be there still, or be gone.
   const auto figures = testing::sweepFaults(jobSweep("an older backup\r\n"));
-  std::cout << "[ faults   ] catalogue job with /C and an older backup: " << figures.points
+  std::cout << "[ faults   ] catalogue job with /C, /E and an older backup: " << figures.points
             << " fault points tried; " << figures.reports << " ended in the failure report\n";
 }
 
