@@ -37,6 +37,9 @@ void printUnlessShown(Console& console, std::string_view text) {
 }
 
 void showProgress(State& state, std::int64_t done, std::int64_t total) {
+  // Leaving it out where nothing shows it leaves the cursor where a line end
+  // takes it to the same row anyway.
+  if (!state.console.showsScreenOnly()) return;
   ProgressPlace& place = state.progress;
   const std::int64_t value = wholePercent(done, total);
   if (value != place.shown) {

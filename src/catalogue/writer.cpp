@@ -21,6 +21,7 @@ Text displayName(const Text& name) {
 
 void showStatus(State& state, const Text& name) {
   Console& console = state.console;
+  if (!console.showsScreenOnly()) return;
   ScreenOnlyScope screenOnly(console);
   console.moveCursor(kStatusRow, kStatusColumn);
   console.setColour(14);
@@ -31,6 +32,7 @@ void showStatus(State& state, const Text& name) {
 }
 
 void wipeStatus(Console& console) {
+  if (!console.showsScreenOnly()) return;
   ScreenOnlyScope screenOnly(console);
   const int column = console.cursorColumn();
   const int row = console.cursorRow();

@@ -72,6 +72,9 @@ class ConsoleOutput {
   virtual void finish(const Screen& screen) = 0;
   // Whether a key can be waited for (standard input and output are terminals).
   virtual bool canWaitForKey() const { return false; }
+  // False where screen-only output is never shown (a log), so that the
+  // program need not draw it at all.
+  virtual bool showsScreenOnly() const { return true; }
   // Waits for one key press, not echoed.
   virtual void waitForKey() {}
 };
@@ -97,6 +100,8 @@ class Console {
   // While set, output is marked as shown on a screen only.
   void setScreenOnly(bool screenOnly) { screenOnly_ = screenOnly; }
   bool screenOnly() const { return screenOnly_; }
+  // Whether screen-only output is shown anywhere (the model alone counts as a screen).
+  bool showsScreenOnly() const { return !output_ || output_->showsScreenOnly(); }
 
   void flush();
   // Resets the output at the end of the program; safe to call more than once.

@@ -31,6 +31,7 @@ class LogOutput : public ConsoleOutput {
   void flush(const Screen& screen) override;
   void finish(const Screen& screen) override;
   bool canWaitForKey() const override { return keyInput_ >= 0; }
+  bool showsScreenOnly() const override { return false; }
   void waitForKey() override;
 
  private:

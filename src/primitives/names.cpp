@@ -108,6 +108,19 @@ ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
 
   ResolvedName result;
   std::string path = "/";
+  // Spelt exactly as asked at every level, the name is found at once; the
+  // exact spelling wins at each level anyway.
+  if (base.size() > firstLooked + 1) {
+    std::string exact = "/";
+    for (const std::string& part : base) exact = joinPath(exact, part);
+    struct stat info;
+    if (os.stat(exact, &info) == 0) {
+      result.path = std::move(exact);
+      result.exists = true;
+      return result;
+    }
+    if (errno != ENOENT && errno != ENOTDIR) throw Failure(messageForErrno(errno));
+  }
   std::vector<DirectoryEntry> entries;
   for (std::size_t i = 0; i < base.size(); ++i) {
     const bool last = i + 1 == base.size();
