@@ -53,7 +53,8 @@ TEST(CatalogueFaults, AnOlderBackupIsReplacedOrKept) {
   // switch-over it may be there still, or be gone.
   const auto figures = testing::sweepFaults(jobSweep("an older backup\r\n"));
   std::cout << "[ faults   ] catalogue job with /C, /E and an older backup: " << figures.points
-            << " fault points tried; " << figures.reports << " ended in the failure report\n";
+            << " fault points tried; " << figures.reports << " ended in the failure report, "
+            << figures.passedOver << " passed over by design\n";
 }
 
 }  // namespace
