@@ -35,10 +35,11 @@ bool linksUnsupported(int error) {
   return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
 }
 
-// Whether the file at `path` is still the one read into `image`: same inode,
-// size and time, and the same bytes (a change within the clock's step keeps
-// the time). A file that is gone is not the same.
-bool sameAsRead(SystemCalls& os, const std::string& path, const FileImage& image) {
+// Whether the file at `path` is still the one read into `image`: same size and
+// time, and the same bytes (a change within the clock's step keeps the time);
+// with `sameInode`, the same inode as well. A file that is gone is not the same.
+bool sameAsRead(SystemCalls& os, const std::string& path, const FileImage& image,
+                bool sameInode) {
   struct stat info;
   if (os.stat(path, &info) != 0) {
     if (errno == ENOENT) return false;
@@ -47,7 +48,7 @@ bool sameAsRead(SystemCalls& os, const std::string& path, const FileImage& image
   const std::int64_t modified =
       static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
   if (info.st_size != image.statSize || modified != image.statModified ||
-      info.st_ino != image.statInode ||
+      (sameInode && info.st_ino != image.statInode) ||
       static_cast<std::int64_t>(image.bytes.size()) != image.statSize) {
     return false;
   }
@@ -84,7 +85,7 @@ CatalogueNames catalogueNamesFor(const std::string& catalogueOnDisk) {
 }
 
 void checkUnchanged(Files& files, const CatalogueNames& names, const FileImage& image) {
-  if (!sameAsRead(files.os(), joinPath(files.currentDirectory(), names.catalogue), image)) {
+  if (!sameAsRead(files.os(), joinPath(files.currentDirectory(), names.catalogue), image, true)) {
     throw Failure(Message::kPermissionDenied);
   }
 }
@@ -110,8 +111,9 @@ void replaceCatalogue(Files& files, const CatalogueNames& names, const FileImage
   // Another program that wrote to the catalogue after checkUnchanged and
   // before the switch-over wrote into what is the backup now: its change goes
   // back in place, and the new catalogue beside it as the sorted file, as if
-  // the change had been seen before the switch-over.
-  if (!sameAsRead(os, backup.path, image)) {
+  // the change had been seen before the switch-over. (Inode numbers are left
+  // out: not every file system keeps them across a link and a rename.)
+  if (!sameAsRead(os, backup.path, image, false)) {
     if (linked) {
       if (os.link(catalogue, sorted) != 0) throw Failure(renameFailure(errno));
       if (os.rename(backup.path, catalogue, false) != 0) throw Failure(renameFailure(errno));
