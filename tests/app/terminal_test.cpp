@@ -27,58 +27,11 @@ using testing::Tmux;
 using testing::tmuxPresent;
 
 
-TEST(Terminal, TheHelpScreenOnTmuxMatchesTheScreenModel) {
-  if (!tmuxPresent()) GTEST_SKIP() << "tmux is not installed; the terminal check needs it";
-  Console model;
-  showHelp(model, false);
-  const Screen& expected = model.screen();
-
-  testing::TempDir dir;
-  Tmux tmux(dir.path());
-  ASSERT_TRUE(tmux.start("cd " + quoted(dir.path()) + " && env -u NO_COLOR TERM=xterm " +
-                         quoted(TAVLORN_BINARY) + " '?'; sleep 60"));
-  // The last text row of the help tells that the program has drawn it all.
-  const std::string lastLine = testing::shownRow(expected, 20);
-  std::string capture;
-  std::vector<CapturedRow> rows;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    capture = tmux.capture();
-    rows = parseCapture(capture);
-    if (rows.size() >= 20 && rows[19].text.rfind(lastLine, 0) == 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_TRUE(rows.size() >= 20 && rows[19].text.rfind(lastLine, 0) == 0)
-      << "the help did not appear:\n"
-      << capture;
-
-  ASSERT_GE(rows.size(), static_cast<std::size_t>(kScreenRows));
-  for (int row = 1; row <= kScreenRows; ++row) {
-    const CapturedRow& shown = rows[static_cast<std::size_t>(row - 1)];
-    std::string text = shown.text;
-    text.erase(text.find_last_not_of(' ') + 1);
-    EXPECT_EQ(text, testing::shownRow(expected, row)) << "row " << row;
-    // A blank's colour does not show; compare the others.
-    const auto colours = expected.rowColours(row);
-    std::vector<int> want, got;
-    for (std::size_t column = 0; column < text.size(); ++column) {
-      if (text[column] == ' ') continue;
-      want.push_back(colours[column]);
-      got.push_back(shown.colours[column]);
-    }
-    EXPECT_EQ(got, want) << "colours of row " << row;
-  }
-  // The program ends with its cursor where its next output would go.
-  EXPECT_EQ(tmux.query("#{cursor_x} #{cursor_y}"), std::to_string(model.cursorColumn() - 1) + " " +
-                                                       std::to_string(model.cursorRow() - 1) +
-                                                       "\n");
-}
-
-// Runs `arguments` in `directory` on tmux until `lastRow` (1-based) shows
-// `lastText`, then compares every row's text and colours with `expected`.
-void expectTmuxShows(const std::string& directory, const std::string& arguments,
+// Runs `arguments` in `directory` on `tmux` until row `lastRow` (1-based)
+// shows what `expected` holds there, then compares every row's text and
+// colours with `expected`; a blank's colour does not show and is passed over.
+void expectTmuxShows(Tmux& tmux, const std::string& directory, const std::string& arguments,
                      const Screen& expected, int lastRow) {
-  testing::TempDir socket;
-  Tmux tmux(socket.path());
   ASSERT_TRUE(tmux.start("cd " + quoted(directory) + " && env -u NO_COLOR TERM=xterm " +
                          quoted(TAVLORN_BINARY) + " " + arguments + "; sleep 60"));
   const std::string lastText = testing::shownRow(expected, lastRow);
@@ -94,7 +47,8 @@ void expectTmuxShows(const std::string& directory, const std::string& arguments,
     rows = parseCapture(capture);
   }
   ASSERT_TRUE(shown()) << "the program's screen did not appear:\n" << capture;
-  for (int row = 1; row <= lastRow; ++row) {
+  ASSERT_GE(rows.size(), static_cast<std::size_t>(kScreenRows));
+  for (int row = 1; row <= kScreenRows; ++row) {
     const CapturedRow& got = rows[static_cast<std::size_t>(row - 1)];
     std::string text = got.text;
     text.erase(text.find_last_not_of(' ') + 1);
@@ -108,6 +62,20 @@ void expectTmuxShows(const std::string& directory, const std::string& arguments,
     }
     EXPECT_EQ(have, want) << "colours of row " << row;
   }
+}
+
+TEST(Terminal, TheHelpScreenOnTmuxMatchesTheScreenModel) {
+  if (!tmuxPresent()) GTEST_SKIP() << "tmux is not installed; the terminal check needs it";
+  Console model;
+  showHelp(model, false);
+  testing::TempDir dir;
+  Tmux tmux(dir.path());
+  // The last text row of the help tells that the program has drawn it all.
+  expectTmuxShows(tmux, dir.path(), "'?'", model.screen(), 20);
+  // The program ends with its cursor where its next output would go.
+  EXPECT_EQ(tmux.query("#{cursor_x} #{cursor_y}"), std::to_string(model.cursorColumn() - 1) + " " +
+                                                       std::to_string(model.cursorRow() - 1) +
+                                                       "\n");
 }
 
 TEST(Terminal, ACatalogueJobOnTmuxMatchesTheScreenModel) {
@@ -125,7 +93,9 @@ TEST(Terminal, ACatalogueJobOnTmuxMatchesTheScreenModel) {
   }
   const testing::RunResult run = testing::runProgramIn(model.path(), {"/E"});
   ASSERT_EQ(run.status, 0);
-  expectTmuxShows(shown.path(), "/E", run.state->console.screen(), 9);
+  testing::TempDir socket;
+  Tmux tmux(socket.path());
+  expectTmuxShows(tmux, shown.path(), "/E", run.state->console.screen(), 9);
   EXPECT_EQ(shown.read("FILES.BBS"), model.read("FILES.BBS"));
 }
 
