@@ -5,6 +5,9 @@ PREFIX   ?= /usr/local
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE    ?= cmake
 FUZZ_SECONDS ?= 60
+# The compiler of the sanitizer build; CI uses clang++ there, so that both
+# compilers build the tests.
+SANITIZE_CXX ?= c++
 
 .PHONY: all release test test-sanitize demo bench fuzz install format clean
 
@@ -20,7 +23,7 @@ test:
 	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize:
-	$(CMAKE) -S . -B $(BUILD)/sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVLORN_WERROR=ON -DTAVLORN_SANITIZE=ON
+	$(CMAKE) -S . -B $(BUILD)/sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVLORN_WERROR=ON -DTAVLORN_SANITIZE=ON -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX)
 	$(CMAKE) --build $(BUILD)/sanitize -j $(JOBS)
 	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
