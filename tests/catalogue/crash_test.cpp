@@ -16,6 +16,7 @@
 #include "app/constants.h"
 #include "support/catalogues.h"
 #include "support/process.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
 namespace tavlorn {
@@ -50,7 +51,9 @@ void resetArea(const TempDir& dir, const std::string& catalogue) {
 }
 
 TEST(Crash, AKilledJobLeavesTheOldOrTheNewCatalogueWhole) {
-  const std::string old = testing::generatedCatalogue(3300, 12);
+  // About 20 ms of work for the plain program; less under the sanitizer, which
+  // makes the same job several times slower.
+  const std::string old = testing::generatedCatalogue(3300, testing::kSanitized ? 2 : 12);
   const std::vector<std::string> arguments = {"/N", "/S"};
   TempDir dir;
 

@@ -7,15 +7,8 @@
 
 #include "app/constants.h"
 #include "support/process.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVLORN_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVLORN_ASAN 1
-#endif
-#endif
 
 namespace tavlorn {
 namespace {
@@ -28,11 +21,9 @@ void expectPeakWithin(long peakKilobytes, std::size_t catalogueBytes, int timesC
   const long bound = static_cast<long>(catalogueBytes / 1024) * timesCatalogue + 64 * 1024;
   std::cout << "[ memory   ] peak " << peakKilobytes / 1024 << " MiB for a catalogue of "
             << catalogueBytes / (1024 * 1024) << " MiB\n";
-#ifndef TAVLORN_ASAN
-  EXPECT_LE(peakKilobytes, bound);
-#else
-  (void)bound;
-#endif
+  if (!testing::kSanitized) {
+    EXPECT_LE(peakKilobytes, bound);
+  }
 }
 
 TEST(HostileInput, AMillionContinuationLinesUnderOneEntry) {
