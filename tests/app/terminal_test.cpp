@@ -72,10 +72,16 @@ TEST(Terminal, TheHelpScreenOnTmuxMatchesTheScreenModel) {
   Tmux tmux(dir.path());
   // The last text row of the help tells that the program has drawn it all.
   expectTmuxShows(tmux, dir.path(), "'?'", model.screen(), 20);
-  // The program ends with its cursor where its next output would go.
-  EXPECT_EQ(tmux.query("#{cursor_x} #{cursor_y}"), std::to_string(model.cursorColumn() - 1) + " " +
-                                                       std::to_string(model.cursorRow() - 1) +
-                                                       "\n");
+  // The program ends with its cursor where its next output would go; the
+  // last row may be on the screen a moment before the program has ended.
+  const std::string cursor = std::to_string(model.cursorColumn() - 1) + " " +
+                             std::to_string(model.cursorRow() - 1) + "\n";
+  std::string shown;
+  for (int attempt = 0; attempt < 50 && shown != cursor; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    shown = tmux.query("#{cursor_x} #{cursor_y}");
+  }
+  EXPECT_EQ(shown, cursor);
 }
 
 TEST(Terminal, ACatalogueJobOnTmuxMatchesTheScreenModel) {
