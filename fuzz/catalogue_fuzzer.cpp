@@ -27,6 +27,7 @@
 #include "app/state.h"
 #include "primitives/failure.h"
 #include "primitives/line_reader.h"
+#include "primitives/text.h"
 
 namespace {
 
@@ -139,21 +140,8 @@ void removeTree(const std::string& path) {
   ::nftw(path.c_str(), removeOne, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-std::vector<std::string> words(std::string_view line) {
-  std::vector<std::string> result;
-  std::string word;
-  for (char c : line) {
-    if (c == ' ') {
-      if (!word.empty()) result.push_back(std::move(word));
-      word.clear();
-    } else {
-      word.push_back(c);
-    }
-  }
-  if (!word.empty()) result.push_back(std::move(word));
-  return result;
-}
-
+// Kept apart from the program's own trims: the checks below are a second,
+// independent reading of the catalogue.
 std::string_view trimBlanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -286,7 +274,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     SandboxCalls calls(directory);
     tavlorn::State state(nullptr, calls, directory);
-    const int status = tavlorn::runProgram(state, words(switches));
+    const int status = tavlorn::runProgram(state, tavlorn::splitAtBlanks(switches));
     if (status < 0 || status > 3) fault("an exit status outside 0 to 3");
     checkRun(directory, catalogue, switches, state, status);
   }

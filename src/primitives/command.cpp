@@ -18,21 +18,6 @@ namespace {
 
 constexpr std::size_t kMaxCommandLength = 124;
 
-std::vector<std::string> words(std::string_view command) {
-  std::vector<std::string> result;
-  std::string word;
-  for (char c : command) {
-    if (c == ' ') {
-      if (!word.empty()) result.push_back(std::move(word));
-      word.clear();
-    } else {
-      word.push_back(c);
-    }
-  }
-  if (!word.empty()) result.push_back(std::move(word));
-  return result;
-}
-
 // "if exist NAME del NAME": a file that is not there is no error, and a
 // deletion the system refuses is reported in one line and passed over, as a
 // command interpreter would.
@@ -113,7 +98,7 @@ bool is(const std::string& word, std::string_view expected) {
 
 void runCommand(Console& console, Files& files, std::string_view command) {
   if (command.size() > kMaxCommandLength) throw Failure(Message::kIllegalFunctionCall);
-  const std::vector<std::string> w = words(command);
+  const std::vector<std::string> w = splitAtBlanks(command);
   if (w.size() == 5 && is(w[0], "if") && is(w[1], "exist") && is(w[3], "del") &&
       w[2] == w[4]) {
     deleteIfExists(console, files, w[2]);

@@ -70,6 +70,21 @@ Text joinText(std::string_view a, std::string_view b, std::string_view c) {
   return joinText(joinText(a, b), c);
 }
 
+std::vector<std::string> splitAtBlanks(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    if (c == ' ') {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
 Text upperCase(std::string_view text) {
   Text upper(text);
   for (char& c : upper) {

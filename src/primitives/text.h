@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavlorn {
 
@@ -50,6 +51,9 @@ Text byteText(int code);
 // Joins texts; a result longer than 32767 bytes fails with "Illegal function call".
 Text joinText(std::string_view a, std::string_view b);
 Text joinText(std::string_view a, std::string_view b, std::string_view c);
+
+// The words of `text` between blanks (byte 32), empty ones left out.
+std::vector<std::string> splitAtBlanks(std::string_view text);
 
 // Letters a to z turned into A to Z; every other byte unchanged.
 Text upperCase(std::string_view text);
