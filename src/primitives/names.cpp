@@ -22,21 +22,6 @@ bool isRefused(unsigned char c) {
   }
 }
 
-std::vector<std::string> splitParts(std::string_view path) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : path) {
-    if (c == '/' || c == '\\') {
-      if (!part.empty()) parts.push_back(std::move(part));
-      part.clear();
-    } else {
-      part.push_back(c);
-    }
-  }
-  if (!part.empty()) parts.push_back(std::move(part));
-  return parts;
-}
-
 }  // namespace
 
 void checkFileName(std::string_view name, bool wildcardsAllowed) {
@@ -90,12 +75,12 @@ ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
                          std::string_view name) {
   const bool absolute = !name.empty() && (name.front() == '/' || name.front() == '\\');
   std::vector<std::string> base = absolute ? std::vector<std::string>{}
-                                           : splitParts(currentDirectory);
+                                           : splitAt(currentDirectory, "/\\");
   // Parts of the current directory are real already; only the name's own
   // parts are looked up.
   const std::size_t known = base.size();
   std::size_t firstLooked = known;
-  for (std::string& part : splitParts(name)) {
+  for (std::string& part : splitAt(name, "/\\")) {
     if (part == ".") continue;
     if (part == "..") {
       if (base.empty()) throw Failure(Message::kBadFileName);

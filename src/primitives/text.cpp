@@ -70,11 +70,11 @@ Text joinText(std::string_view a, std::string_view b, std::string_view c) {
   return joinText(joinText(a, b), c);
 }
 
-std::vector<std::string> splitAtBlanks(std::string_view text) {
+std::vector<std::string> splitAt(std::string_view text, std::string_view separators) {
   std::vector<std::string> words;
   std::string word;
   for (char c : text) {
-    if (c == ' ') {
+    if (separators.find(c) != std::string_view::npos) {
       if (!word.empty()) words.push_back(std::move(word));
       word.clear();
     } else {
