@@ -25,9 +25,9 @@
 
 #include "app/program.h"
 #include "app/state.h"
-#include "primitives/failure.h"
-#include "primitives/line_reader.h"
-#include "primitives/text.h"
+#include "dos/failure.h"
+#include "platform/line_reader.h"
+#include "dos/text.h"
 
 namespace {
 

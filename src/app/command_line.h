@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "primitives/text.h"
+#include "dos/text.h"
 
 namespace tavlorn {
 

@@ -1,9 +1,10 @@
 #include "app/help.h"
 
-#include "app/constants.h"
-#include "primitives/markup.h"
-#include "primitives/number.h"
-#include "primitives/text.h"
+#include "app/version.h"
+#include "catalogue/records.h"
+#include "screen/markup.h"
+#include "dos/number.h"
+#include "dos/text.h"
 
 namespace tavlorn {
 

@@ -1,7 +1,7 @@
 // The help screen.
 #pragma once
 
-#include "primitives/console.h"
+#include "screen/console.h"
 
 namespace tavlorn {
 

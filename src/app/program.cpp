@@ -3,66 +3,80 @@
 #include <new>
 
 #include "app/command_line.h"
-#include "app/constants.h"
+#include "app/failure_report.h"
 #include "app/help.h"
+#include "app/switches.h"
+#include "app/version.h"
 #include "catalogue/job.h"
-#include "catalogue/reader.h"
-#include "primitives/failure_report.h"
-#include "primitives/markup.h"
+#include "platform/file_errors.h"
+#include "platform/files.h"
+#include "screen/markup.h"
 #include "tree/walk.h"
 
 namespace tavlorn {
 
 namespace {
 
-int dispatch(State& state, const std::vector<std::string>& arguments) {
+ExitStatus statusOf(JobResult result) {
+  return result == JobResult::kTableFull ? ExitStatus::kTableFull : ExitStatus::kNormal;
+}
+
+ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arguments,
+                    RunReport& report) {
+  Console& console = context.console;
+  if (context.startDirectory.empty()) {
+    failOn(Message::kPathNotFound, ".", "cannot find the current directory");
+  }
   const CommandLine line = readCommandLine(arguments);
   if (line.longOption == LongOption::kVersion) {
-    state.console.printText(std::string("tavlorn ") + kVersionText);
-    state.console.printLineEnd();
-    return kExitNormal;
+    console.printText(std::string("tavlorn ") + kVersionText);
+    console.printLineEnd();
+    return ExitStatus::kNormal;
   }
-  if (line.longOption == LongOption::kHelp) {
-    showHelp(state.console, false);
-    return kExitNormal;
+  if (line.longOption == LongOption::kHelp || findText(line.commandText, "?") != 0) {
+    showHelp(console, false);
+    return ExitStatus::kNormal;
   }
-  state.commandText = line.commandText;
-  try {
-    state.table.entries.reserve(kMaxEntries);
-  } catch (const std::bad_alloc&) {
-    throw Failure(Message::kOutOfMemory);
+  const Switches switches = parseSwitches(line.commandText);
+  Files files(context.os, context.startDirectory);
+  if (switches.allDirectories) {
+    return statusOf(walkTree(console, files, switches.settings, report.totals));
   }
-  if (findText(state.commandText, "?") != 0) {
-    showHelp(state.console, false);
-    return kExitNormal;
+  if (files.isPresent("files.bbs")) {
+    CatalogueJob job(console, files, switches.settings, report.totals);
+    const JobResult result = job.run();
+    report.lastJob = job.counts();
+    report.lastJobKept = static_cast<int>(job.entries().size());
+    return statusOf(result);
   }
-  state.options = parseOptions(state.commandText);
-  if (state.options.allDirectories) return walkTree(state);
-  if (fileIsPresent(state, "files.bbs")) return runCatalogueJob(state);
-  state.console.clearScreen();
-  state.console.setColour(10);
-  printMarkup(state.console, "%10%File %9%FILES.BBS%10% not found in current directory!");
-  state.options.catalogueNotFound = 1;
-  showHelp(state.console, true);
-  return kExitNoCatalogue;
+  console.clearScreen();
+  console.setColour(10);
+  printMarkup(console, "%10%File %9%FILES.BBS%10% not found in current directory!");
+  showHelp(console, true);
+  return ExitStatus::kNoCatalogue;
 }
 
 }  // namespace
 
-int runProgram(State& state, const std::vector<std::string>& arguments) {
-  int status;
+ExitStatus runProgram(ProgramContext& context, const std::vector<std::string>& arguments,
+                      RunReport* report) {
+  RunReport ignored;
+  RunReport& filled = report ? *report : ignored;
+  ExitStatus status;
+  std::string reason;
   try {
     try {
-      status = dispatch(state, arguments);
-      state.files.closeAllFiles();
+      status = dispatch(context, arguments, filled);
     } catch (const std::bad_alloc&) {
       throw Failure(Message::kOutOfMemory);
     }
   } catch (const Failure& failure) {
-    failureReport(state.console, state.files, failure);
-    status = kExitFailure;
+    failureReport(context.console, failure);
+    reason = reasonLine(failure);
+    status = ExitStatus::kFailure;
   }
-  state.console.finish();
+  context.console.finish();
+  if (!reason.empty()) context.errors.write(reason);
   return status;
 }
 

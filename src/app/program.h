@@ -4,12 +4,33 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
+#include "app/exit_status.h"
+#include "catalogue/records.h"
+#include "platform/byte_sink.h"
+#include "platform/system_calls.h"
+#include "screen/console.h"
 
 namespace tavlorn {
 
-// Runs the whole program on `arguments` (without the program name) and
-// returns the exit status. Every failure ends here, in the failure report.
-int runProgram(State& state, const std::vector<std::string>& arguments);
+// Where a run happens: the console it shows itself on, the system it works
+// with, the directory it starts in, and where the reason of a failure goes.
+struct ProgramContext {
+  Console& console;
+  SystemCalls& os;
+  std::string startDirectory;
+  ByteSink& errors;
+};
+
+// What a run did, for those who look at it afterwards (tests, the fuzzer).
+struct RunReport {
+  RunTotals totals;
+  JobCounts lastJob;  // the counts of the last catalogue job run
+  int lastJobKept = 0;
+};
+
+// Runs the whole program on `arguments` (without the program name). Every
+// failure ends here, in the failure report.
+ExitStatus runProgram(ProgramContext& context, const std::vector<std::string>& arguments,
+                      RunReport* report = nullptr);
 
 }  // namespace tavlorn

@@ -1,32 +1,52 @@
 #include "catalogue/job.h"
 
-#include "app/constants.h"
-#include "catalogue/lock.h"
+#include "catalogue/gatherer.h"
 #include "catalogue/reader.h"
 #include "catalogue/replace.h"
 #include "catalogue/sort.h"
 #include "catalogue/writer.h"
-#include "primitives/names.h"
+#include "dos/failure.h"
+#include "platform/directory_lock.h"
+#include "platform/names.h"
 
 namespace tavlorn {
 
-int runCatalogueJob(State& state) {
-  DirectoryLock lock(state.files.os(), state.files.currentDirectory());
-  state.catalogue.reset();
-  state.extraLinesRead = false;
-  state.extraLines.clear();
+CatalogueJob::CatalogueJob(Console& console, Files& files, const Settings& settings,
+                           RunTotals& totals, std::string shownDirectory)
+    : files_(files),
+      settings_(settings),
+      totals_(totals),
+      shownDirectory_(std::move(shownDirectory)),
+      screen_(console) {}
+
+JobResult CatalogueJob::run() {
+  DirectoryLock lock(files_.os(), files_.currentDirectory());
   // Looked up once; every file of the job is named after this spelling.
-  const CatalogueNames names = catalogueNamesFor(lastPartOf(state.files.resolvedPath("files.bbs")));
-  if (!readCatalogue(state, names.catalogue)) {
-    lock.release();
-    return kExitTableFull;
+  const CatalogueNames names = catalogueNamesFor(lastPartOf(files_.resolvedPath("files.bbs")));
+  const FileImage catalogue = files_.readImage(names.catalogue);
+  screen_.startReading(shownDirectory_);
+
+  PresenceTest isPresent;
+  if (settings_.existOnly) isPresent = [this](std::string_view name) { return files_.isPresent(name); };
+  try {
+    if (!readEntries(catalogue, isPresent, screen_, entries_, counts_, totals_)) {
+      lock.release();
+      return JobResult::kTableFull;
+    }
+  } catch (Failure& failure) {
+    failure.addContext(joinPath(files_.currentDirectory(), names.catalogue), "cannot be read");
+    throw;
   }
-  sortEntries(state);
-  writeCatalogue(state, names);
-  state.catalogue.reset();
-  state.extraLines.clear();
+  screen_.reportCounts(counts_, static_cast<int>(entries_.size()), settings_.existOnly);
+
+  screen_.startSorting();
+  sortEntries(entries_);
+  screen_.endSorting();
+
+  DescriptionGatherer gatherer(catalogue, files_, settings_.extraLinesFile);
+  writeCatalogue(files_, settings_, names, catalogue, entries_, gatherer, screen_, totals_);
   lock.release();
-  return kExitNormal;
+  return JobResult::kDone;
 }
 
 }  // namespace tavlorn

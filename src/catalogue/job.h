@@ -1,13 +1,38 @@
-// The catalogue job on the current directory.
+// The catalogue job on the current directory of the file layer.
 #pragma once
 
-#include "app/state.h"
+#include <string>
+#include <vector>
+
+#include "catalogue/job_screen.h"
+#include "catalogue/records.h"
+#include "catalogue/settings.h"
+#include "platform/files.h"
+#include "screen/console.h"
 
 namespace tavlorn {
 
-// Reads, sorts and rewrites FILES.BBS of the current directory. Returns
-// kExitNormal, or kExitTableFull when the entry table ran full (nothing was
-// written then).
-int runCatalogueJob(State& state);
+class CatalogueJob {
+ public:
+  // `shownDirectory` is shown as "Path: " (tree mode); empty shows nothing.
+  CatalogueJob(Console& console, Files& files, const Settings& settings, RunTotals& totals,
+               std::string shownDirectory = {});
+
+  // Reads, sorts and rewrites FILES.BBS. Nothing is written when the entry
+  // table runs full.
+  JobResult run();
+  const JobCounts& counts() const { return counts_; }
+  // The entries kept, in sorted order once the job has sorted them.
+  const std::vector<Entry>& entries() const { return entries_; }
+
+ private:
+  Files& files_;
+  const Settings& settings_;
+  RunTotals& totals_;
+  std::string shownDirectory_;
+  JobScreen screen_;
+  std::vector<Entry> entries_;
+  JobCounts counts_;
+};
 
 }  // namespace tavlorn

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "primitives/text.h"
+#include "dos/text.h"
 
 namespace tavlorn {
 
@@ -14,7 +14,9 @@ inline bool isEntryLine(std::string_view trimmedRight) {
 }
 
 // The first 13 characters, blanks at both ends removed.
-inline std::string_view entryName(std::string_view line) { return trimBoth(sliceText(line, 1, 13)); }
+inline std::string_view entryName(std::string_view line) {
+  return trimBoth(sliceText(line, 1, 13));
+}
 
 // What follows column 13, blanks at both ends removed.
 inline std::string_view entryDescription(std::string_view line) {

@@ -1,22 +1,24 @@
 // Reading a catalogue into the entry table.
 #pragma once
 
+#include <functional>
 #include <string_view>
+#include <vector>
 
-#include "app/state.h"
+#include "catalogue/job_screen.h"
+#include "catalogue/records.h"
+#include "platform/line_reader.h"
 
 namespace tavlorn {
 
-// True when the file exists and is not empty; changes nothing. A name the
-// file-name rules refuse, or one naming a directory, fails.
-bool fileIsPresent(State& state, std::string_view name);
+// Whether the file an entry names is there (for /E).
+using PresenceTest = std::function<bool(std::string_view name)>;
 
-// Reads FILES.BBS of the current directory: one entry per new name, with /E
-// only those whose file is present; shows the progress and the counts, and
-// keeps the catalogue's bytes in `state.catalogue` for the writing phase.
-// Returns false when the entry table ran full (the message is on the screen
-// and nothing has been written).
-// `catalogue` is the catalogue's name as it is spelt on disk.
-bool readCatalogue(State& state, std::string_view catalogue);
+// One entry per new name of `catalogue`, in the order read; with `isPresent`
+// only those whose file is there (a dropped name is forgotten, so a later
+// line of the same name is tried again). Shows the progress as it goes.
+// Returns false when the table ran full: the message is on the screen.
+bool readEntries(const FileImage& catalogue, const PresenceTest& isPresent, JobScreen& screen,
+                 std::vector<Entry>& entries, JobCounts& counts, RunTotals& totals);
 
 }  // namespace tavlorn

@@ -1,13 +1,11 @@
 #include "catalogue/replace.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <vector>
 
-#include "primitives/failure.h"
-#include "primitives/names.h"
+#include "platform/directory_lock.h"
+#include "platform/file_errors.h"
+#include "platform/names.h"
 
 namespace tavlorn {
 
@@ -20,16 +18,6 @@ bool isAllLower(const std::string& name) {
   return true;
 }
 
-void syncDirectory(SystemCalls& os, const std::string& directory) {
-  const int fd = os.open(directory, O_RDONLY | O_DIRECTORY, 0);
-  if (fd < 0) throw Failure(messageForErrno(errno));
-  const int synced = os.fsync(fd);
-  const int error = errno;
-  if (os.close(fd) != 0 && synced == 0) throw Failure(messageForErrno(errno));
-  // Some file systems cannot sync a directory; that is no reason to fail.
-  if (synced != 0 && error != EINVAL && error != EROFS) throw Failure(messageForErrno(error));
-}
-
 // Links may be refused by the file system itself (FAT, some network shares).
 bool linksUnsupported(int error) {
   return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
@@ -37,29 +25,28 @@ bool linksUnsupported(int error) {
 
 // Whether the file at `path` is still the one read into `image`: same size and
 // time, and the same bytes (a change within the clock's step keeps the time);
-// with `sameInode`, the same inode as well. A file that is gone is not the same.
+// with `sameIdentity`, the same inode as well. A file that is gone is not the same.
 bool sameAsRead(SystemCalls& os, const std::string& path, const FileImage& image,
-                bool sameInode) {
-  struct stat info;
-  if (os.stat(path, &info) != 0) {
+                bool sameIdentity) {
+  FileStatus status;
+  if (os.status(path, status) != 0) {
     if (errno == ENOENT) return false;
-    throw Failure(messageForErrno(errno));
+    failCall(os, FileOperation::kExamine, errno, path);
   }
-  const std::int64_t modified =
-      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-  if (info.st_size != image.statSize || modified != image.statModified ||
-      (sameInode && info.st_ino != image.statInode) ||
-      static_cast<std::int64_t>(image.bytes.size()) != image.statSize) {
+  const FileStatus& read = image.status;
+  if (status.size != read.size || status.modified != read.modified ||
+      (sameIdentity && status.identity != read.identity) ||
+      static_cast<std::int64_t>(image.bytes.size()) != read.size) {
     return false;
   }
-  const int fd = os.open(path, O_RDONLY, 0);
-  if (fd < 0) throw Failure(messageForErrno(errno));
+  const int handle = os.openForReading(path);
+  if (handle < 0) failCall(os, FileOperation::kOpen, errno, path);
   std::vector<char> chunk(64 * 1024);
   std::size_t at = 0;
   bool same = true;
   int error = 0;
   for (;;) {
-    const ssize_t got = os.read(fd, chunk.data(), chunk.size());
+    const long got = os.read(handle, chunk.data(), chunk.size());
     if (got < 0) {
       error = errno;
       break;
@@ -72,8 +59,10 @@ bool sameAsRead(SystemCalls& os, const std::string& path, const FileImage& image
     }
     at += n;
   }
-  if (os.close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) throw Failure(messageForErrno(error));
+  if (os.close(handle) != 0 && error == 0) {
+    failCall(os, FileOperation::kClose, errno, path);
+  }
+  if (error != 0) failCall(os, FileOperation::kRead, error, path);
   return same && at == image.bytes.size();
 }
 
@@ -86,7 +75,8 @@ CatalogueNames catalogueNamesFor(const std::string& catalogueOnDisk) {
 
 void checkUnchanged(Files& files, const CatalogueNames& names, const FileImage& image) {
   if (!sameAsRead(files.os(), joinPath(files.currentDirectory(), names.catalogue), image, true)) {
-    throw Failure(Message::kPermissionDenied);
+    failOn(Message::kPermissionDenied, joinPath(files.currentDirectory(), names.catalogue),
+           "was changed by another program meanwhile; left as it is");
   }
 }
 
@@ -96,17 +86,19 @@ void replaceCatalogue(Files& files, const CatalogueNames& names, const FileImage
   const std::string catalogue = joinPath(directory, names.catalogue);
   const std::string sorted = files.resolvedPath(names.sorted);
   const ResolvedName backup = resolveName(os, directory, names.backup);
-  if (backup.exists) throw Failure(Message::kFileAlreadyExists);
+  if (backup.exists) failOn(Message::kFileAlreadyExists, backup.path, "is in the way of the backup");
 
   bool linked = false;
   if (os.link(catalogue, backup.path) == 0) {
     linked = true;
-    if (os.rename(sorted, catalogue, false) != 0) throw Failure(renameFailure(errno));
+    if (os.rename(sorted, catalogue, false) != 0) {
+      failCall(os, FileOperation::kRename, errno, sorted);
+    }
   } else if (linksUnsupported(errno)) {
     files.renameFile(names.catalogue, names.backup);
     files.renameFile(lastPartOf(sorted), names.catalogue);
   } else {
-    throw Failure(renameFailure(errno));
+    failCall(os, FileOperation::kLink, errno, catalogue);
   }
   // Another program that wrote to the catalogue after checkUnchanged and
   // before the switch-over wrote into what is the backup now: its change goes
@@ -115,14 +107,17 @@ void replaceCatalogue(Files& files, const CatalogueNames& names, const FileImage
   // out: not every file system keeps them across a link and a rename.)
   if (!sameAsRead(os, backup.path, image, false)) {
     if (linked) {
-      if (os.link(catalogue, sorted) != 0) throw Failure(renameFailure(errno));
-      if (os.rename(backup.path, catalogue, false) != 0) throw Failure(renameFailure(errno));
+      if (os.link(catalogue, sorted) != 0) failCall(os, FileOperation::kLink, errno, catalogue);
+      if (os.rename(backup.path, catalogue, false) != 0) {
+        failCall(os, FileOperation::kRename, errno, backup.path);
+      }
     } else {
       files.renameFile(names.catalogue, lastPartOf(sorted));
       files.renameFile(names.backup, names.catalogue);
     }
     syncDirectory(os, directory);
-    throw Failure(Message::kPermissionDenied);
+    failOn(Message::kPermissionDenied, catalogue,
+           "was changed by another program during the switch-over; left as it is");
   }
   syncDirectory(os, directory);
 }

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "primitives/files.h"
-#include "primitives/line_reader.h"
+#include "platform/files.h"
+#include "platform/line_reader.h"
 
 namespace tavlorn {
 

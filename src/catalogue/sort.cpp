@@ -32,13 +32,10 @@ SortKey keyOf(std::string_view name, std::uint32_t slot) {
 
 }  // namespace
 
-void sortEntries(State& state) {
-  state.console.setColour(15);
-  state.console.printText("Sorting...");
-  // The names held are distinct, so every correct sort gives the same order.
-  // Sorting slot numbers and moving the entries once is cheaper than
-  // exchanging the entries themselves.
-  std::vector<Entry>& entries = state.table.entries;
+void sortEntries(std::vector<Entry>& entries) {
+  // The names are distinct, so every correct sort gives the same order.
+  // Sorting indexes and moving the entries once is cheaper than exchanging
+  // the entries themselves.
   std::vector<SortKey> keys(entries.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
     keys[i] = keyOf(entries[i].name, static_cast<std::uint32_t>(i));
@@ -52,7 +49,6 @@ void sortEntries(State& state) {
   sorted.reserve(entries.capacity());
   for (const SortKey& key : keys) sorted.push_back(std::move(entries[key.slot]));
   entries.swap(sorted);
-  state.console.printLineEnd();
 }
 
 }  // namespace tavlorn

@@ -1,12 +1,14 @@
-// Sorting the entry table by name.
+// Sorting the entries by name.
 #pragma once
 
-#include "app/state.h"
+#include <vector>
+
+#include "catalogue/records.h"
 
 namespace tavlorn {
 
-// Puts the entries in ascending byte order of their names, each position
-// staying with its name, and shows the phase.
-void sortEntries(State& state);
+// Puts the entries in ascending byte order of their names (bytes compared as
+// unsigned), each offset staying with its name. The names are distinct.
+void sortEntries(std::vector<Entry>& entries);
 
 }  // namespace tavlorn

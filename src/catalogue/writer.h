@@ -1,14 +1,21 @@
 // Writing the new catalogue and putting it in place.
 #pragma once
 
-#include "app/state.h"
+#include <vector>
+
+#include "catalogue/gatherer.h"
+#include "catalogue/job_screen.h"
+#include "catalogue/records.h"
 #include "catalogue/replace.h"
+#include "catalogue/settings.h"
 
 namespace tavlorn {
 
-// Writes every entry, in sorted order, to the sorted file, then replaces the
-// catalogue with it (the old one kept as the backup) and reports the longest
-// description. With no entries the new, empty catalogue is deleted.
-void writeCatalogue(State& state, const CatalogueNames& names);
+// Writes every entry, in the order given, to the sorted file, then replaces
+// the catalogue with it (the old one kept as the backup). With no entries
+// the new, empty catalogue is deleted. Raises the run's longest description.
+void writeCatalogue(Files& files, const Settings& settings, const CatalogueNames& names,
+                    const FileImage& catalogue, const std::vector<Entry>& entries,
+                    DescriptionGatherer& gatherer, JobScreen& screen, RunTotals& totals);
 
 }  // namespace tavlorn

@@ -5,27 +5,21 @@
 #include <string>
 
 #include "app/program.h"
-#include "primitives/byte_sink.h"
-#include "primitives/log_output.h"
-#include "primitives/terminal_output.h"
+#include "platform/byte_sink.h"
+#include "screen/log_output.h"
+#include "screen/terminal_output.h"
+#include "support/run.h"
+#include "support/string_sink.h"
 #include "support/temp_dir.h"
 
 namespace tavlorn {
 namespace {
 
-class SharedSink : public ByteSink {
- public:
-  explicit SharedSink(std::string& bytes) : bytes_(bytes) {}
-  void write(std::string_view bytes) override { bytes_.append(bytes); }
-
- private:
-  std::string& bytes_;
-};
+using testing::SharedSink;
 
 int runWith(std::unique_ptr<ConsoleOutput> output, const std::string& directory,
             const std::vector<std::string>& arguments) {
-  State state(std::move(output), SystemCalls::real(), directory);
-  return runProgram(state, arguments);
+  return testing::runProgramWith(std::move(output), directory, arguments);
 }
 
 TEST(ConsoleJob, ControlBytesInNamesNeverReachTheTerminalRaw) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/constants.h"
-#include "primitives/markup.h"
+#include "screen/markup.h"
 #include "support/run.h"
 #include "support/screen_rows.h"
 #include "support/temp_dir.h"

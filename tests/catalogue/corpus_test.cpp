@@ -11,7 +11,7 @@
 
 #include "app/constants.h"
 #include "catalogue/lines.h"
-#include "primitives/line_reader.h"
+#include "platform/line_reader.h"
 #include "support/run.h"
 #include "support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "primitives/failure.h"
+#include "dos/failure.h"
 
 namespace tavlorn::testing {
 
@@ -13,7 +13,7 @@ int failureOf(Call&& call) {
   try {
     call();
   } catch (const Failure& failure) {
-    return failure.code();
+    return static_cast<int>(failure.message());
   }
   return -1;
 }

@@ -27,27 +27,58 @@ bool FaultyCalls::shouldFail(CallKind kind, const std::string* path) {
   return false;
 }
 
-int FaultyCalls::open(const std::string& path, int flags, mode_t mode) {
-  return shouldFail(CallKind::kOpen, &path) ? -1 : SystemCalls::open(path, flags, mode);
+const char* callKindName(CallKind kind) {
+  switch (kind) {
+    case CallKind::kOpen: return "open";
+    case CallKind::kRead: return "read";
+    case CallKind::kWrite: return "write";
+    case CallKind::kFsync: return "fsync";
+    case CallKind::kClose: return "close";
+    case CallKind::kRename: return "rename";
+    case CallKind::kLink: return "link";
+    case CallKind::kUnlink: return "unlink";
+    case CallKind::kChdir: return "chdir";
+    case CallKind::kStat: return "stat";
+    case CallKind::kListDirectory: return "listDirectory";
+    case CallKind::kChmod: return "chmod";
+    case CallKind::kLock: return "lock";
+  }
+  return "?";
 }
-ssize_t FaultyCalls::read(int fd, void* buffer, size_t size) {
-  return shouldFail(CallKind::kRead) ? -1 : SystemCalls::read(fd, buffer, size);
+
+int FaultyCalls::openForReading(const std::string& path) {
+  return shouldFail(CallKind::kOpen, &path) ? -1 : SystemCalls::openForReading(path);
 }
-ssize_t FaultyCalls::write(int fd, const void* buffer, size_t size) {
-  return shouldFail(CallKind::kWrite) ? -1 : SystemCalls::write(fd, buffer, size);
+int FaultyCalls::createForWriting(const std::string& path) {
+  return shouldFail(CallKind::kOpen, &path) ? -1 : SystemCalls::createForWriting(path);
 }
-int FaultyCalls::fsync(int fd) {
-  return shouldFail(CallKind::kFsync) ? -1 : SystemCalls::fsync(fd);
+int FaultyCalls::openDirectory(const std::string& path) {
+  return shouldFail(CallKind::kOpen, &path) ? -1 : SystemCalls::openDirectory(path);
 }
-int FaultyCalls::close(int fd) {
-  // The descriptor is released even when the call reports a failure.
+long FaultyCalls::read(int handle, void* buffer, std::size_t size) {
+  return shouldFail(CallKind::kRead) ? -1 : SystemCalls::read(handle, buffer, size);
+}
+long FaultyCalls::write(int handle, const void* buffer, std::size_t size) {
+  return shouldFail(CallKind::kWrite) ? -1 : SystemCalls::write(handle, buffer, size);
+}
+int FaultyCalls::sync(int handle) {
+  return shouldFail(CallKind::kFsync) ? -1 : SystemCalls::sync(handle);
+}
+int FaultyCalls::close(int handle) {
+  // The handle is released even when the call reports a failure.
   if (shouldFail(CallKind::kClose)) {
     const int error = errno;
-    SystemCalls::close(fd);
+    SystemCalls::close(handle);
     errno = error;
     return -1;
   }
-  return SystemCalls::close(fd);
+  return SystemCalls::close(handle);
+}
+int FaultyCalls::status(const std::string& path, FileStatus& status, bool follow) {
+  return shouldFail(CallKind::kStat, &path) ? -1 : SystemCalls::status(path, status, follow);
+}
+int FaultyCalls::statusOf(int handle, FileStatus& status) {
+  return shouldFail(CallKind::kStat) ? -1 : SystemCalls::statusOf(handle, status);
 }
 int FaultyCalls::rename(const std::string& from, const std::string& to, bool noReplace) {
   return shouldFail(CallKind::kRename, &to) ? -1 : SystemCalls::rename(from, to, noReplace);
@@ -55,29 +86,24 @@ int FaultyCalls::rename(const std::string& from, const std::string& to, bool noR
 int FaultyCalls::link(const std::string& from, const std::string& to) {
   return shouldFail(CallKind::kLink, &to) ? -1 : SystemCalls::link(from, to);
 }
-int FaultyCalls::unlink(const std::string& path) {
-  return shouldFail(CallKind::kUnlink, &path) ? -1 : SystemCalls::unlink(path);
+int FaultyCalls::remove(const std::string& path) {
+  return shouldFail(CallKind::kUnlink, &path) ? -1 : SystemCalls::remove(path);
 }
-int FaultyCalls::chdir(const std::string& path) {
-  return shouldFail(CallKind::kChdir, &path) ? -1 : SystemCalls::chdir(path);
-}
-int FaultyCalls::stat(const std::string& path, struct stat* info, bool follow) {
-  return shouldFail(CallKind::kStat, &path) ? -1 : SystemCalls::stat(path, info, follow);
-}
-int FaultyCalls::fstat(int fd, struct stat* info) {
-  return shouldFail(CallKind::kStat) ? -1 : SystemCalls::fstat(fd, info);
+int FaultyCalls::checkDirectory(const std::string& path) {
+  return shouldFail(CallKind::kChdir, &path) ? -1 : SystemCalls::checkDirectory(path);
 }
 int FaultyCalls::listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) {
-  return shouldFail(CallKind::kListDirectory, &path) ? -1 : SystemCalls::listDirectory(path, entries);
+  return shouldFail(CallKind::kListDirectory, &path) ? -1
+                                                      : SystemCalls::listDirectory(path, entries);
 }
-int FaultyCalls::fchmod(int fd, mode_t mode) {
-  return shouldFail(CallKind::kChmod) ? -1 : SystemCalls::fchmod(fd, mode);
+int FaultyCalls::copyAccess(int handle, const std::string& model) {
+  return shouldFail(CallKind::kChmod) ? -1 : SystemCalls::copyAccess(handle, model);
 }
-int FaultyCalls::fchown(int fd, uid_t owner, gid_t group) {
-  return shouldFail(CallKind::kChmod) ? -1 : SystemCalls::fchown(fd, owner, group);
+int FaultyCalls::lock(int handle, bool exclusive) {
+  return shouldFail(CallKind::kLock) ? -1 : SystemCalls::lock(handle, exclusive);
 }
-int FaultyCalls::lockExclusive(int fd) {
-  return shouldFail(CallKind::kLock) ? -1 : SystemCalls::lockExclusive(fd);
+int FaultyCalls::resolveLinks(const std::string& path, std::string& resolved) {
+  return shouldFail(CallKind::kStat, &path) ? -1 : SystemCalls::resolveLinks(path, resolved);
 }
 
 }  // namespace tavlorn::testing

@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "primitives/system_calls.h"
+#include "platform/system_calls.h"
+#include "support/call_kind.h"
 
 namespace tavlorn::testing {
 
@@ -29,21 +30,23 @@ class FaultyCalls : public SystemCalls {
   long calls(CallKind kind) const { return counts_[static_cast<int>(kind)]; }
   bool failed() const { return failedOnce_; }
 
-  int open(const std::string& path, int flags, mode_t mode) override;
-  ssize_t read(int fd, void* buffer, size_t size) override;
-  ssize_t write(int fd, const void* buffer, size_t size) override;
-  int fsync(int fd) override;
-  int close(int fd) override;
+  int openForReading(const std::string& path) override;
+  int createForWriting(const std::string& path) override;
+  int openDirectory(const std::string& path) override;
+  long read(int handle, void* buffer, std::size_t size) override;
+  long write(int handle, const void* buffer, std::size_t size) override;
+  int sync(int handle) override;
+  int close(int handle) override;
+  int status(const std::string& path, FileStatus& status, bool follow) override;
+  int statusOf(int handle, FileStatus& status) override;
   int rename(const std::string& from, const std::string& to, bool noReplace) override;
   int link(const std::string& from, const std::string& to) override;
-  int unlink(const std::string& path) override;
-  int chdir(const std::string& path) override;
-  int stat(const std::string& path, struct stat* info, bool follow) override;
-  int fstat(int fd, struct stat* info) override;
+  int remove(const std::string& path) override;
+  int checkDirectory(const std::string& path) override;
   int listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) override;
-  int fchmod(int fd, mode_t mode) override;
-  int fchown(int fd, uid_t owner, gid_t group) override;
-  int lockExclusive(int fd) override;
+  int copyAccess(int handle, const std::string& model) override;
+  int lock(int handle, bool exclusive) override;
+  int resolveLinks(const std::string& path, std::string& resolved) override;
 
  private:
   // Counts a call; true when it is the one to fail (errno is then set).

@@ -5,32 +5,48 @@
 
 namespace tavlorn::testing {
 
-void RecordingCalls::note(CallKind kind, std::string path, int flags, int fd) {
-  CallRecord record{kind, std::move(path), flags, false};
+void RecordingCalls::note(CallKind kind, std::string path, bool creates, int handle) {
+  CallRecord record{kind, std::move(path), creates, false};
   struct stat info;
-  if (fd >= 0 && ::fstat(fd, &info) == 0) record.directory = S_ISDIR(info.st_mode);
+  if (handle >= 0 && ::fstat(handle, &info) == 0) record.directory = S_ISDIR(info.st_mode);
   records_.push_back(std::move(record));
 }
 
-int RecordingCalls::open(const std::string& path, int flags, mode_t mode) {
-  note(CallKind::kOpen, path, flags);
-  return FaultyCalls::open(path, flags, mode);
+int RecordingCalls::openForReading(const std::string& path) {
+  note(CallKind::kOpen, path);
+  return FaultyCalls::openForReading(path);
 }
-ssize_t RecordingCalls::read(int fd, void* buffer, size_t size) {
+int RecordingCalls::createForWriting(const std::string& path) {
+  note(CallKind::kOpen, path, true);
+  return FaultyCalls::createForWriting(path);
+}
+int RecordingCalls::openDirectory(const std::string& path) {
+  note(CallKind::kOpen, path);
+  return FaultyCalls::openDirectory(path);
+}
+long RecordingCalls::read(int handle, void* buffer, std::size_t size) {
   note(CallKind::kRead);
-  return FaultyCalls::read(fd, buffer, size);
+  return FaultyCalls::read(handle, buffer, size);
 }
-ssize_t RecordingCalls::write(int fd, const void* buffer, size_t size) {
+long RecordingCalls::write(int handle, const void* buffer, std::size_t size) {
   note(CallKind::kWrite);
-  return FaultyCalls::write(fd, buffer, size);
+  return FaultyCalls::write(handle, buffer, size);
 }
-int RecordingCalls::fsync(int fd) {
-  note(CallKind::kFsync, {}, 0, fd);
-  return FaultyCalls::fsync(fd);
+int RecordingCalls::sync(int handle) {
+  note(CallKind::kFsync, {}, false, handle);
+  return FaultyCalls::sync(handle);
 }
-int RecordingCalls::close(int fd) {
-  note(CallKind::kClose, {}, 0, fd);
-  return FaultyCalls::close(fd);
+int RecordingCalls::close(int handle) {
+  note(CallKind::kClose, {}, false, handle);
+  return FaultyCalls::close(handle);
+}
+int RecordingCalls::status(const std::string& path, FileStatus& status, bool follow) {
+  note(CallKind::kStat, path);
+  return FaultyCalls::status(path, status, follow);
+}
+int RecordingCalls::statusOf(int handle, FileStatus& status) {
+  note(CallKind::kStat);
+  return FaultyCalls::statusOf(handle, status);
 }
 int RecordingCalls::rename(const std::string& from, const std::string& to, bool noReplace) {
   note(CallKind::kRename, to);
@@ -40,37 +56,29 @@ int RecordingCalls::link(const std::string& from, const std::string& to) {
   note(CallKind::kLink, to);
   return FaultyCalls::link(from, to);
 }
-int RecordingCalls::unlink(const std::string& path) {
+int RecordingCalls::remove(const std::string& path) {
   note(CallKind::kUnlink, path);
-  return FaultyCalls::unlink(path);
+  return FaultyCalls::remove(path);
 }
-int RecordingCalls::chdir(const std::string& path) {
+int RecordingCalls::checkDirectory(const std::string& path) {
   note(CallKind::kChdir, path);
-  return FaultyCalls::chdir(path);
-}
-int RecordingCalls::stat(const std::string& path, struct stat* info, bool follow) {
-  note(CallKind::kStat, path);
-  return FaultyCalls::stat(path, info, follow);
-}
-int RecordingCalls::fstat(int fd, struct stat* info) {
-  note(CallKind::kStat);
-  return FaultyCalls::fstat(fd, info);
+  return FaultyCalls::checkDirectory(path);
 }
 int RecordingCalls::listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) {
   note(CallKind::kListDirectory, path);
   return FaultyCalls::listDirectory(path, entries);
 }
-int RecordingCalls::fchmod(int fd, mode_t mode) {
+int RecordingCalls::copyAccess(int handle, const std::string& model) {
   note(CallKind::kChmod);
-  return FaultyCalls::fchmod(fd, mode);
+  return FaultyCalls::copyAccess(handle, model);
 }
-int RecordingCalls::fchown(int fd, uid_t owner, gid_t group) {
-  note(CallKind::kChmod);
-  return FaultyCalls::fchown(fd, owner, group);
-}
-int RecordingCalls::lockExclusive(int fd) {
+int RecordingCalls::lock(int handle, bool exclusive) {
   note(CallKind::kLock);
-  return FaultyCalls::lockExclusive(fd);
+  return FaultyCalls::lock(handle, exclusive);
+}
+int RecordingCalls::resolveLinks(const std::string& path, std::string& resolved) {
+  note(CallKind::kStat, path);
+  return FaultyCalls::resolveLinks(path, resolved);
 }
 
 int openDescriptorCount() {

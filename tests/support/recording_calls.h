@@ -12,32 +12,34 @@ namespace tavlorn::testing {
 struct CallRecord {
   CallKind kind;
   std::string path;        // for the calls that take one
-  int flags = 0;           // open's flags
-  bool directory = false;  // fsync and close: the descriptor is a directory's
+  bool creates = false;    // an open that creates a file for writing
+  bool directory = false;  // sync and close: the handle is a directory's
 };
 
 class RecordingCalls : public FaultyCalls {
  public:
   const std::vector<CallRecord>& records() const { return records_; }
 
-  int open(const std::string& path, int flags, mode_t mode) override;
-  ssize_t read(int fd, void* buffer, size_t size) override;
-  ssize_t write(int fd, const void* buffer, size_t size) override;
-  int fsync(int fd) override;
-  int close(int fd) override;
+  int openForReading(const std::string& path) override;
+  int createForWriting(const std::string& path) override;
+  int openDirectory(const std::string& path) override;
+  long read(int handle, void* buffer, std::size_t size) override;
+  long write(int handle, const void* buffer, std::size_t size) override;
+  int sync(int handle) override;
+  int close(int handle) override;
+  int status(const std::string& path, FileStatus& status, bool follow) override;
+  int statusOf(int handle, FileStatus& status) override;
   int rename(const std::string& from, const std::string& to, bool noReplace) override;
   int link(const std::string& from, const std::string& to) override;
-  int unlink(const std::string& path) override;
-  int chdir(const std::string& path) override;
-  int stat(const std::string& path, struct stat* info, bool follow) override;
-  int fstat(int fd, struct stat* info) override;
+  int remove(const std::string& path) override;
+  int checkDirectory(const std::string& path) override;
   int listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) override;
-  int fchmod(int fd, mode_t mode) override;
-  int fchown(int fd, uid_t owner, gid_t group) override;
-  int lockExclusive(int fd) override;
+  int copyAccess(int handle, const std::string& model) override;
+  int lock(int handle, bool exclusive) override;
+  int resolveLinks(const std::string& path, std::string& resolved) override;
 
  private:
-  void note(CallKind kind, std::string path = {}, int flags = 0, int fd = -1);
+  void note(CallKind kind, std::string path = {}, bool creates = false, int handle = -1);
   std::vector<CallRecord> records_;
 };
 

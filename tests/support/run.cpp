@@ -1,13 +1,13 @@
 #include "support/run.h"
 
-#include "app/program.h"
+#include "support/string_sink.h"
 
 namespace tavlorn::testing {
 
 std::vector<std::string> RunResult::rows() const {
   std::vector<std::string> rows;
   for (int row = 1; row <= kScreenRows; ++row) {
-    std::string text = state->console.screen().rowText(row);
+    std::string text = console->screen().rowText(row);
     text.erase(text.find_last_not_of(' ') + 1);
     rows.push_back(text);
   }
@@ -25,9 +25,20 @@ std::string RunResult::screenText() const {
 RunResult runProgramIn(const std::string& directory, const std::vector<std::string>& arguments,
                        SystemCalls& os) {
   RunResult result;
-  result.state = std::make_unique<State>(nullptr, os, directory);
-  result.status = runProgram(*result.state, arguments);
+  result.console = std::make_unique<Console>();
+  StringSink errors;
+  ProgramContext context{*result.console, os, directory, errors};
+  result.status = static_cast<int>(runProgram(context, arguments, &result.report));
+  result.errors = errors.bytes();
   return result;
+}
+
+int runProgramWith(std::unique_ptr<ConsoleOutput> output, const std::string& directory,
+                   const std::vector<std::string>& arguments) {
+  Console console(std::move(output));
+  StringSink errors;
+  ProgramContext context{console, SystemCalls::real(), directory, errors};
+  return static_cast<int>(runProgram(context, arguments));
 }
 
 bool screenShowsFailure(const RunResult& run, const std::string& message) {

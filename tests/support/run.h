@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
-#include "primitives/system_calls.h"
+#include "app/program.h"
+#include "platform/system_calls.h"
+#include "screen/console.h"
 
 namespace tavlorn::testing {
 
 struct RunResult {
   int status = -1;
-  std::unique_ptr<State> state;  // the screen model and the records as the run left them
+  std::unique_ptr<Console> console;  // the screen model as the run left it
+  RunReport report;                  // the run's totals and the last job's counts
+  std::string errors;                // what the run wrote to standard error
   // The rows of the screen with trailing blanks removed, row 1 first.
   std::vector<std::string> rows() const;
   // Every row joined with "\n", trailing blanks and empty trailing rows removed.
@@ -22,6 +25,10 @@ struct RunResult {
 // Runs the program with `arguments` in `directory`.
 RunResult runProgramIn(const std::string& directory, const std::vector<std::string>& arguments,
                        SystemCalls& os = SystemCalls::real());
+
+// Runs the program with `output` as the console's output; returns the exit status.
+int runProgramWith(std::unique_ptr<ConsoleOutput> output, const std::string& directory,
+                   const std::vector<std::string>& arguments);
 
 // A failure report line as it stands on the screen starts with the message.
 bool screenShowsFailure(const RunResult& run, const std::string& message);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "primitives/console.h"
+#include "screen/console.h"
 
 namespace tavlorn::testing {
 

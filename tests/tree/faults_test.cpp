@@ -17,24 +17,19 @@ using testing::TempDir;
 const std::string kRoot = "ZOO.ZIP      zoo\r\n  more zoo\r\nALPHA.ZIP    first\r\n";
 const std::string kGames = "Z.ZIP        zed\r\nA.ZIP        other ay\r\n";
 const std::string kOld = "OLD.ZIP      old one\r\nNEW.ZIP      new one\r\n";
-// Every directory of the tree, each listed once by "dir /B /S".
-constexpr int kDirectories = 4;
-
 // The listing passes over directories it may not read, as a command
 // interpreter does; some file systems cannot sync a directory. Neither ends the
-// run. The listing's own calls are the ones right before the list is written
-// (the look-up of the list's name, which also lists the root, comes before
-// them and does fail the run).
+// run. The listing's own calls are the ones before the look-up of the list's
+// name (which also lists the root, and does fail the run).
 bool passedOverByDesign(const std::vector<CallRecord>& calls, std::size_t index, int error) {
   if (calls[index].kind == CallKind::kFsync && calls[index].directory && error == EROFS) return true;
   if (calls[index].kind != CallKind::kListDirectory || error != EACCES) return false;
-  std::size_t list = 0;
-  while (list < calls.size() &&
-         !(calls[list].kind == CallKind::kOpen && (calls[list].flags & O_WRONLY) &&
-           calls[list].path.ends_with("/filesbbs.dat"))) {
-    ++list;
+  std::size_t lookUp = 0;
+  while (lookUp < calls.size() && !(calls[lookUp].kind == CallKind::kStat &&
+                                    calls[lookUp].path.ends_with("/filesbbs.dat"))) {
+    ++lookUp;
   }
-  return index < list && index + kDirectories >= list;
+  return index < lookUp;
 }
 
 TEST(TreeFaults, EveryFailedCallEndsInTheReportWithEveryCatalogueWhole) {

@@ -1,0 +1,13 @@
+// The exit statuses of the program.
+#pragma once
+
+namespace tavlorn {
+
+enum class ExitStatus : int {
+  kNormal = 0,
+  kFailure = 1,      // ended through the failure report
+  kTableFull = 2,    // a catalogue holds more names than the entry table
+  kNoCatalogue = 3,  // no FILES.BBS in the current directory
+};
+
+}  // namespace tavlorn

@@ -1,0 +1,43 @@
+#include "app/failure_report.h"
+
+#include <chrono>
+#include <thread>
+
+namespace tavlorn {
+
+void failureReport(Console& console, const Failure& failure) {
+  console.printLineEnd();
+  console.printText(std::string(failure.what()) + " in line 0 of module RORAZAVO at address " +
+                    failure.place());
+  console.printLineEnd();
+  if (console.canWaitForKey()) {
+    console.printLineEnd();
+    console.printText("Hit any key to return to system");
+    console.flush();
+    // A short pause, so that a key still held from typing the command is not taken.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    console.waitForKey();
+    console.printLineEnd();
+  }
+  console.flush();
+}
+
+std::string reasonLine(const Failure& failure) {
+  const FailureContext& context = failure.context();
+  std::string line = "tavlorn: ";
+  if (context.subject.empty() && context.action.empty()) {
+    line += failure.what();
+  } else {
+    if (!context.subject.empty()) line += context.subject + ": ";
+    line += context.action.empty() ? std::string(failure.what()) : context.action;
+    if (!context.reason.empty()) line += ": " + context.reason;
+  }
+  // Names from the file system or the command line are shown as they are,
+  // but never as control bytes.
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  }
+  return line + "\n";
+}
+
+}  // namespace tavlorn

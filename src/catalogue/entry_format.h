@@ -1,0 +1,27 @@
+// The bytes of one entry in the new catalogue: the description measured,
+// edited and laid out in the chosen columns.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "catalogue/settings.h"
+#include "dos/text.h"
+
+namespace tavlorn {
+
+// Appends the entry's lines, each ending in `lineEnd`, to `out`, and returns
+// the description's length (its lines' bytes, before any edit). Under /K a
+// description over the limit is dropped and the name stands alone. When the
+// first line is empty the next one takes its place. Empty lines after the
+// first are not written. A column below 3 fails with "Illegal function call"
+// where a field needs it.
+std::int64_t formatEntry(const Settings& settings, std::string_view name,
+                         std::span<const Text> lines, std::string_view lineEnd, Text& out);
+
+// The first-line edits, each on its own.
+Text removeCounter(const Text& line);      // /S
+Text removeSizeAndDate(const Text& line);  // /N
+
+}  // namespace tavlorn

@@ -1,0 +1,188 @@
+#include "catalogue/job_screen.h"
+
+#include "dos/number.h"
+
+namespace tavlorn {
+
+namespace {
+
+constexpr int kStatusRow = 1;
+constexpr int kStatusColumn = 45;
+
+// The status shows names in a field of 12 columns, longer ones whole.
+Text displayName(std::string_view name) {
+  Text text(name);
+  if (text.size() < 12) text.append(12 - text.size(), ' ');
+  return text;
+}
+
+}  // namespace
+
+void JobScreen::startReading(std::string_view directory) {
+  console_.clearScreen();
+  if (!directory.empty()) {
+    console_.setColour(12);
+    console_.printText("Path: ");
+    console_.printText(directory);
+    console_.printLineEnd();
+  }
+  console_.setColour(15);
+  console_.printText("Reading information...");
+  console_.setColour(11);
+  startProgress();
+}
+
+void JobScreen::startProgress() {
+  row_ = console_.cursorRow();
+  column_ = console_.cursorColumn();
+  shown_ = -1;
+  text_.clear();
+  drawnAt_ = 0;
+}
+
+bool JobScreen::cellsShow(int row, int column, std::string_view text) const {
+  if (column + static_cast<int>(text.size()) > kScreenColumns) return false;
+  const Screen& screen = console_.screen();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const Cell& cell = screen.cell(row, column + static_cast<int>(i));
+    if (cell.byte != static_cast<unsigned char>(text[i]) || cell.colour != screen.colour()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void JobScreen::printUnlessShown(std::string_view text) {
+  const int row = console_.cursorRow();
+  const int column = console_.cursorColumn();
+  if (cellsShow(row, column, text)) {
+    // The same cells and the same cursor place as printing would leave.
+    console_.moveCursor(row, column + static_cast<int>(text.size()));
+  } else {
+    console_.printText(text);
+  }
+}
+
+void JobScreen::showProgress(std::int64_t done, std::int64_t total) {
+  // Leaving it out where nothing shows it leaves the cursor where a line end
+  // takes it to the same row anyway.
+  if (!console_.showsScreenOnly()) return;
+  const std::int64_t value = wholePercent(done, total);
+  if (value != shown_) {
+    shown_ = value;
+    text_ = numberText(value) + "%";
+    drawnAt_ = 0;
+  }
+  // Nothing has happened on the console since this value was drawn.
+  if (console_.changeCount() == drawnAt_) return;
+  ScreenOnlyScope screenOnly(console_);
+  console_.moveCursor(row_, column_);
+  printUnlessShown(text_);
+  drawnAt_ = console_.changeCount();
+}
+
+void JobScreen::reportTableFull() {
+  console_.printLineEnd();
+  console_.printLineEnd();
+  console_.beep();
+  console_.setColour(4);
+  console_.printText("Sorry... Maximum amount of files in FILES.BBS: ");
+  console_.printText(numberText(std::int64_t{kMaxEntries}));
+  console_.printText("!");
+  console_.printLineEnd();
+  console_.setColour(7);
+  console_.printLineEnd();
+  console_.printLineEnd();
+}
+
+void JobScreen::reportCounts(const JobCounts& counts, int kept, bool existOnly) {
+  console_.printLineEnd();
+  console_.setColour(13);
+  console_.printText("Found files in FILES.BBS:");
+  console_.printText(numberText(std::int64_t{counts.found}));
+  console_.printLineEnd();
+  if (!existOnly) return;
+  console_.setColour(12);
+  console_.printText("         Exist files:");
+  if (counts.found == kept) {
+    console_.printText(" \x82\xE1\xA5");  // "all" in CP866
+    console_.printLineEnd();
+  } else if (kept != 0) {
+    console_.printText(numberText(std::int64_t{kept}));
+    console_.printLineEnd();
+  } else {
+    console_.moveCursor(console_.cursorRow(), 1);
+    console_.printText("! FILES NOT FOUND !   ");
+    console_.printLineEnd();
+  }
+  if (counts.missing != 0) {
+    console_.printText("      Files not found:");
+    console_.printText(numberText(std::int64_t{counts.missing}));
+    console_.printLineEnd();
+  }
+}
+
+void JobScreen::startSorting() {
+  console_.setColour(15);
+  console_.printText("Sorting...");
+}
+
+void JobScreen::endSorting() { console_.printLineEnd(); }
+
+void JobScreen::startWriting() {
+  console_.setColour(14);
+  console_.printText("Creating new FILES.BBS ..");
+  console_.setColour(10);
+  startProgress();
+}
+
+void JobScreen::showEntry(std::string_view name) {
+  if (console_.showsScreenOnly()) {
+    ScreenOnlyScope screenOnly(console_);
+    console_.moveCursor(kStatusRow, kStatusColumn);
+    console_.setColour(14);
+    printUnlessShown("Processing file ");
+    console_.printText(displayName(name));
+    console_.printLineEnd();
+    console_.moveCursor(row_, column_);
+  }
+  console_.setColour(10);
+}
+
+void JobScreen::wipeStatus() {
+  if (!console_.showsScreenOnly()) return;
+  ScreenOnlyScope screenOnly(console_);
+  const int column = console_.cursorColumn();
+  const int row = console_.cursorRow();
+  console_.moveCursor(kStatusRow, kStatusColumn);
+  console_.printText(blanks(17));
+  console_.printText(blanks(12));
+  console_.printLineEnd();
+  console_.moveCursor(row, column);
+}
+
+void JobScreen::endWriting() {
+  console_.printLineEnd();
+  console_.setColour(15);
+  wipeStatus();
+  console_.printText("Renaming...");
+  console_.printLineEnd();
+}
+
+void JobScreen::reportUndeleted(std::string_view name, std::string_view reason) {
+  console_.printText("Could not delete " + Text(name) + ": " + Text(reason));
+  console_.printLineEnd();
+}
+
+void JobScreen::reportDone(std::int64_t longestDescription) {
+  console_.setColour(13);
+  console_.printText("Maximum length of file description:");
+  console_.printText(numberText(longestDescription));
+  console_.printText("bytes");
+  console_.printLineEnd();
+  console_.setColour(7);
+  console_.printText("Done.");
+  console_.printLineEnd();
+}
+
+}  // namespace tavlorn

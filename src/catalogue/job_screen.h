@@ -1,0 +1,52 @@
+// Everything a catalogue job shows: every phase text and colour, the
+// progress indicator and the "Processing file" status.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "catalogue/records.h"
+#include "screen/console.h"
+
+namespace tavlorn {
+
+class JobScreen {
+ public:
+  explicit JobScreen(Console& console) : console_(console) {}
+
+  // Clears the screen, shows the directory (tree mode) and starts the
+  // reading phase's progress indicator.
+  void startReading(std::string_view directory);
+  // Draws done / total as a percentage where the phase started it. A screen
+  // shows it; a log leaves it out.
+  void showProgress(std::int64_t done, std::int64_t total);
+  void reportTableFull();
+  // Ends the reading phase with the counts; the /E lines only with `existOnly`.
+  void reportCounts(const JobCounts& counts, int kept, bool existOnly);
+  void startSorting();
+  void endSorting();
+  void startWriting();
+  // Row 1 shows the entry being written; the next output goes on at the progress indicator.
+  void showEntry(std::string_view name);
+  void endWriting();
+  // A files.bak that could not be deleted (the rename after it fails then).
+  void reportUndeleted(std::string_view name, std::string_view reason);
+  void reportDone(std::int64_t longestDescription);
+
+ private:
+  void startProgress();
+  void printUnlessShown(std::string_view text);
+  bool cellsShow(int row, int column, std::string_view text) const;
+  void wipeStatus();
+
+  Console& console_;
+  // Where the indicator stands, the value drawn last and its text, to pass
+  // over redraws that change nothing.
+  int row_ = 1;
+  int column_ = 1;
+  std::int64_t shown_ = -1;
+  Text text_;
+  std::uint64_t drawnAt_ = 0;  // the console's change count after drawing it
+};
+
+}  // namespace tavlorn

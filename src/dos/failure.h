@@ -1,0 +1,76 @@
+// The one exception type through which every failed operation ends the program.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+namespace tavlorn {
+
+// The messages a failure can carry. The numbers are the classic runtime error
+// codes; any other number prints as "Unprintable error".
+enum class Message : int {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kOutOfMemory = 7,
+  kDivisionByZero = 11,
+  kTypeMismatch = 13,
+  kOutOfStringSpace = 14,
+  kBadFileNameOrNumber = 52,
+  kFileNotFound = 53,
+  kBadFileMode = 54,
+  kFileAlreadyOpen = 55,
+  kDeviceIoError = 57,
+  kFileAlreadyExists = 58,
+  kDiskFull = 61,
+  kInputPastEndOfFile = 62,
+  kBadRecordNumber = 63,
+  kBadFileName = 64,
+  kTooManyFiles = 67,
+  kPermissionDenied = 70,
+  kRenameAcrossDisks = 74,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+};
+
+// The text shown for a message code; "Unprintable error" for codes not in the table.
+const char* messageText(int code);
+
+// What a failure concerns, for the one line on standard error that follows
+// the console's report: the file, directory, switch or value (`subject`),
+// what was being done with it (`action`, e.g. "cannot create") and the
+// system's reason where a system call failed.
+struct FailureContext {
+  std::string subject;
+  std::string action;
+  int error = 0;  // the errno-style number, 0 when no system call failed
+  std::string reason;
+};
+
+class Failure : public std::exception {
+ public:
+  // The file and line default to the place that raises the failure, which
+  // gives the report a place that stays the same from run to run.
+  explicit Failure(Message message, const char* file = __builtin_FILE(),
+                   unsigned line = __builtin_LINE());
+  Failure(Message message, FailureContext context, const char* file = __builtin_FILE(),
+          unsigned line = __builtin_LINE());
+
+  Message message() const { return message_; }
+  const char* what() const noexcept override;
+  // Four hex digits, ":" and four hex digits naming the raising place.
+  std::string place() const;
+  const FailureContext& context() const { return context_; }
+  // Names what the failure concerns where the raising place could not (a
+  // text rule does not know which switch it was reading); keeps a context
+  // that is there already.
+  void addContext(std::string subject, std::string action);
+
+ private:
+  Message message_;
+  std::uint16_t segment_;
+  std::uint16_t offset_;
+  FailureContext context_;
+};
+
+}  // namespace tavlorn

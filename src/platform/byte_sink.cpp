@@ -1,0 +1,39 @@
+#include "platform/byte_sink.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tavlorn {
+
+namespace {
+
+class DescriptorSink : public ByteSink {
+ public:
+  explicit DescriptorSink(int descriptor) : descriptor_(descriptor) {}
+  void write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+
+ private:
+  int descriptor_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSink> standardOutputSink() {
+  return std::make_unique<DescriptorSink>(STDOUT_FILENO);
+}
+
+std::unique_ptr<ByteSink> standardErrorSink() {
+  return std::make_unique<DescriptorSink>(STDERR_FILENO);
+}
+
+}  // namespace tavlorn

@@ -1,0 +1,33 @@
+// Keeping a second run out of a directory while a job works in it.
+#pragma once
+
+#include <string>
+
+#include "platform/system_calls.h"
+
+namespace tavlorn {
+
+// An advisory lock on a directory, held for the object's lifetime: exclusive
+// for a job that rewrites, shared for one that only reads. Held the other
+// way by another run: "Permission denied".
+class DirectoryLock {
+ public:
+  DirectoryLock(SystemCalls& os, const std::string& directory, bool exclusive = true);
+  // Closes quietly when release() was not reached (the job failed already).
+  ~DirectoryLock();
+  // Gives the lock up; a close the system refuses fails like any other close.
+  void release();
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+ private:
+  SystemCalls& os_;
+  std::string directory_;
+  int handle_;
+};
+
+// Makes the entries of `directory` durable. A file system that cannot sync a
+// directory is no reason to fail.
+void syncDirectory(SystemCalls& os, const std::string& directory);
+
+}  // namespace tavlorn

@@ -1,0 +1,47 @@
+// From a failed system call to the failure the program reports: the message
+// of the classic runtime table, and the context for standard error.
+#pragma once
+
+#include <string>
+
+#include "dos/failure.h"
+#include "platform/system_calls.h"
+
+namespace tavlorn {
+
+// What the file layer was doing when a call failed. Operations that define
+// their own messages for some errors (a rename refused is "File already
+// exists") have rows of their own in the table; the rest share the common rows.
+enum class FileOperation {
+  kOpen,
+  kOpenDirectory,
+  kCreate,
+  kRead,
+  kWrite,
+  kSync,
+  kClose,
+  kExamine,
+  kList,
+  kDelete,
+  kRename,
+  kLink,
+  kEnter,
+  kLock,
+  kSetAccess,
+};
+
+// The message for `error` (an errno number) failing `operation`.
+Message messageFor(FileOperation operation, int error);
+
+// Throws the failure for `error` failing `operation` on `path`, with the
+// system's reason, at the caller's place.
+[[noreturn]] void failCall(SystemCalls& os, FileOperation operation, int error,
+                           const std::string& path, const char* file = __builtin_FILE(),
+                           unsigned line = __builtin_LINE());
+
+// The same for a failure the file layer detects itself (a name with a
+// refused character, a file that is not there): `message` and what it concerns.
+[[noreturn]] void failOn(Message message, const std::string& subject, const std::string& action,
+                         const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
+
+}  // namespace tavlorn

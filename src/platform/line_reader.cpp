@@ -1,0 +1,117 @@
+#include "platform/line_reader.h"
+
+#include <cstring>
+
+#include "dos/failure.h"
+#include "dos/text.h"
+
+namespace tavlorn {
+
+void FileImage::classify() {
+  const void* eof = std::memchr(bytes.data(), 26, bytes.size());
+  end = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data())
+            : bytes.size();
+  lineFeedEnds = std::memchr(bytes.data(), '\r', end) == nullptr;
+  plain = std::memchr(bytes.data(), '\0', end) == nullptr;
+  if (plain && !lineFeedEnds) {
+    const char* data = bytes.data();
+    for (const char* at = data; plain;) {
+      at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(data + end - at)));
+      if (at == nullptr) break;
+      plain = at > data && at[-1] == '\r';
+      ++at;
+    }
+  }
+}
+
+namespace {
+
+void append(std::string& line, const char* from, std::size_t count) {
+  if (line.size() + count > static_cast<std::size_t>(kMaxTextLength)) {
+    throw Failure(Message::kOutOfStringSpace);
+  }
+  line.append(from, count);
+}
+
+}  // namespace
+
+namespace {
+
+// The slow path: byte by byte, for lines holding byte 0 or a line feed under
+// the DOS rule.
+std::size_t readSlowly(const FileImage& image, std::size_t offset, std::string& line) {
+  line.clear();
+  const char* data = image.bytes.data();
+  const std::size_t end = image.end;
+  std::size_t at = offset;
+  bool afterLineFeed = false;
+  while (at < end) {
+    // Take the run of ordinary bytes in one step.
+    std::size_t run = at;
+    while (run < end && data[run] != '\r' && data[run] != '\n' && data[run] != '\0') ++run;
+    if (run > at) {
+      append(line, data + at, run - at);
+      afterLineFeed = false;
+      at = run;
+      continue;
+    }
+    const char c = data[at++];
+    if (c == '\0') continue;  // dropped, as if it were not there
+    if (c == '\n') {
+      if (image.lineFeedEnds) return at;
+      append(line, &c, 1);
+      afterLineFeed = true;
+      continue;
+    }
+    // A carriage return.
+    if (afterLineFeed) {
+      append(line, &c, 1);
+      afterLineFeed = false;
+      continue;
+    }
+    if (at < end && data[at] == '\n') ++at;
+    return at;
+  }
+  return at;
+}
+
+}  // namespace
+
+std::string_view viewImageLine(const FileImage& image, std::size_t& offset, std::string& scratch) {
+  const char* data = image.bytes.data();
+  const std::size_t end = image.end;
+  const std::size_t at = offset;
+  if (at >= end) return {};
+  // The common case: ordinary bytes up to the terminator.
+  const char terminator = image.lineFeedEnds ? '\n' : '\r';
+  const void* found = std::memchr(data + at, terminator, end - at);
+  const std::size_t stop =
+      found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : end;
+  const std::size_t length = stop - at;
+  if (image.plain || (std::memchr(data + at, '\0', length) == nullptr &&
+                      (image.lineFeedEnds || std::memchr(data + at, '\n', length) == nullptr))) {
+    if (length > static_cast<std::size_t>(kMaxTextLength)) throw Failure(Message::kOutOfStringSpace);
+    std::size_t next = stop;
+    if (next < end) {
+      ++next;
+      if (!image.lineFeedEnds && next < end && data[next] == '\n') ++next;
+    }
+    offset = next;
+    return std::string_view(data + at, length);
+  }
+  offset = readSlowly(image, at, scratch);
+  return scratch;
+}
+
+std::size_t readImageLine(const FileImage& image, std::size_t offset, std::string& line) {
+  std::string scratch;
+  const std::string_view view = viewImageLine(image, offset, scratch);
+  if (view.data() == scratch.data()) {
+    line.swap(scratch);
+  } else {
+    line.assign(view);
+  }
+  return offset;
+}
+
+}  // namespace tavlorn

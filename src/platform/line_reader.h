@@ -1,0 +1,41 @@
+// The line rules of text files, over a file's bytes held in memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/system_calls.h"
+
+namespace tavlorn {
+
+// A file read for line-by-line reading: its bytes, where reading stops (the
+// first byte 26, or the physical end), and which byte ends a line.
+struct FileImage {
+  std::string bytes;
+  std::size_t end = 0;
+  // No carriage return before `end`: the line feed ends lines.
+  bool lineFeedEnds = false;
+  // No byte 0, and (under the DOS rule) every line feed right after a
+  // carriage return: every line is the bytes up to its terminator.
+  bool plain = false;
+  // What the file system said of the file when it was opened, to tell later
+  // whether someone else has changed it.
+  FileStatus status;
+
+  // Sets `end`, `lineFeedEnds` and `plain` from `bytes`.
+  void classify();
+};
+
+// Reads the line that starts at `offset` (0-based) into `line` and returns the
+// offset after the line and its terminator. Under the DOS rule a carriage
+// return ends a line and takes one line feed after it; a line feed is part of
+// the line, and so is a carriage return right after line feeds; byte 0 is
+// dropped. Lines longer than the text limit fail with "Out of string space".
+std::size_t readImageLine(const FileImage& image, std::size_t offset, std::string& line);
+
+// The same without copying where it can: returns the line as a view into the
+// image, or into `scratch` when bytes had to be dropped; advances `offset`.
+std::string_view viewImageLine(const FileImage& image, std::size_t& offset, std::string& scratch);
+
+}  // namespace tavlorn

@@ -1,0 +1,33 @@
+// File names resolved against a directory tree without regard to letter case.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/system_calls.h"
+
+namespace tavlorn {
+
+struct ResolvedName {
+  std::string path;            // absolute, spelt as on disk where an entry matched
+  bool exists = false;         // something of that name is there
+  bool directoryFound = true;  // every directory on the way exists
+};
+
+// Fails with "Bad file name" when `name` holds a refused character (a byte
+// below 32, " + , : ; < = > [ ] |) or a wildcard (* ?).
+void checkFileName(std::string_view name);
+
+// "\" and "/" both separate directories; "." is dropped and ".." removes the
+// directory before it (above the root: "Bad file name"). Each part is looked
+// up without regard to letter case: the entry spelt exactly as asked wins,
+// else the first match in byte order. Unmatched parts keep their spelling.
+ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
+                         std::string_view name);
+
+// `directory` joined with `name` by one "/".
+std::string joinPath(const std::string& directory, std::string_view name);
+// The last part of a path.
+std::string lastPartOf(const std::string& path);
+
+}  // namespace tavlorn

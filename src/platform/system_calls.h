@@ -1,0 +1,74 @@
+// The file layer's only way to the operating system: one virtual call per
+// system call, so that tests can put an implementation in its place that
+// makes any chosen call fail. The types are the system's own nowhere, so a
+// second system can implement the same calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavlorn {
+
+enum class FileKind { kRegular, kDirectory, kSymbolicLink, kOther };
+
+// What the system says of a file.
+struct FileStatus {
+  FileKind kind = FileKind::kOther;
+  std::int64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds since the epoch
+  std::uint64_t device = 0;
+  std::uint64_t identity = 0;  // the inode number or the system's equivalent
+};
+
+struct DirectoryEntry {
+  std::string name;
+  bool isDirectory = false;  // a real directory, not a link to one
+};
+
+// Every call returns 0 (or a handle, or a byte count) on success and -1 on
+// failure with errno set to the POSIX number of the error, whatever the
+// system; reason() gives the system's own words for it. Handles are small
+// non-negative numbers.
+class SystemCalls {
+ public:
+  virtual ~SystemCalls() = default;
+  virtual int openForReading(const std::string& path);
+  // Creates the file or empties it; what the umask leaves of 0666 applies
+  // until copyAccess.
+  virtual int createForWriting(const std::string& path);
+  // A handle to a directory, to lock it or to make its entries durable.
+  virtual int openDirectory(const std::string& path);
+  virtual long read(int handle, void* buffer, std::size_t size);
+  virtual long write(int handle, const void* buffer, std::size_t size);
+  // Waits until what was written (or, for a directory, its entries) is on
+  // the disk. A directory that cannot be synced gives EINVAL or EROFS.
+  virtual int sync(int handle);
+  virtual int close(int handle);
+  // Of the file a link points to, or with `follow` false of the link itself.
+  virtual int status(const std::string& path, FileStatus& status, bool follow = true);
+  virtual int statusOf(int handle, FileStatus& status);
+  // With `noReplace` an existing target fails with EEXIST.
+  virtual int rename(const std::string& from, const std::string& to, bool noReplace);
+  virtual int link(const std::string& from, const std::string& to);
+  virtual int remove(const std::string& path);
+  // Whether `path` is a directory that may be entered; the process's own
+  // current directory is never changed (the file layer keeps its own).
+  virtual int checkDirectory(const std::string& path);
+  // The entries without "." and "..", in no particular order.
+  virtual int listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries);
+  // Gives the file open as `handle` the permission bits of the file at
+  // `model`, and its owner and group as far as the system lets this user.
+  virtual int copyAccess(int handle, const std::string& model);
+  // Takes an advisory lock without waiting; held elsewhere: EWOULDBLOCK.
+  virtual int lock(int handle, bool exclusive);
+  // The absolute path with every symbolic link resolved.
+  virtual int resolveLinks(const std::string& path, std::string& resolved);
+  // The system's words for `error`, as this object last reported it.
+  virtual std::string reason(int error);
+
+  static SystemCalls& real();
+};
+
+}  // namespace tavlorn

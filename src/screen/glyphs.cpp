@@ -1,0 +1,89 @@
+#include "screen/glyphs.h"
+
+#include <array>
+
+namespace tavlorn {
+
+namespace {
+
+// The characters of CP866 bytes 128 to 255.
+constexpr std::array<char32_t, 128> kHighCharacters = {
+    // 128 to 175: capital letters, then small letters a to p.
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B,
+    0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433,
+    0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    // 176 to 223: shades and box drawing.
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    // 224 to 239: small letters r to ya.
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B,
+    0x044C, 0x044D, 0x044E, 0x044F,
+    // 240 to 255: yo, Ukrainian and Belarusian letters, signs.
+    0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E, 0x00B0, 0x2219, 0x00B7, 0x221A,
+    0x2116, 0x00A4, 0x25A0, 0x00A0};
+
+// The DOS glyphs of the control bytes 0 to 31; 0 shows as a blank there.
+constexpr std::array<char32_t, 32> kControlGlyphs = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+
+constexpr char32_t kDeleteGlyph = 0x2302;
+
+std::string utf8Of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  return out;
+}
+
+struct Forms {
+  std::array<std::string, 256> utf8;
+  std::array<std::string, 256> plain;
+
+  Forms() {
+    for (int b = 0; b < 256; ++b) {
+      const auto byte = static_cast<char>(b);
+      if (b < 32) {
+        utf8[b] = utf8Of(kControlGlyphs[b]);
+        plain[b] = "?";
+      } else if (b == 127) {
+        utf8[b] = utf8Of(kDeleteGlyph);
+        plain[b] = "?";
+      } else if (b < 127) {
+        utf8[b] = plain[b] = std::string(1, byte);
+      } else {
+        utf8[b] = utf8Of(kHighCharacters[b - 128]);
+        plain[b] = std::string(1, byte);
+      }
+    }
+  }
+};
+
+const Forms& forms() {
+  static const Forms table;
+  return table;
+}
+
+}  // namespace
+
+std::string_view displayForm(std::uint8_t byte, bool utf8) {
+  return utf8 ? forms().utf8[byte] : forms().plain[byte];
+}
+
+void appendDisplayForm(std::string& out, std::string_view text, bool utf8) {
+  for (char c : text) out.append(displayForm(static_cast<std::uint8_t>(c), utf8));
+}
+
+}  // namespace tavlorn

@@ -1,0 +1,24 @@
+// The kinds of system call, for counting them and choosing which one fails.
+#pragma once
+
+namespace tavlorn::testing {
+
+enum class CallKind {
+  kOpen,  // a file for reading or writing, or a directory
+  kRead,
+  kWrite,
+  kFsync,
+  kClose,
+  kRename,
+  kLink,
+  kUnlink,
+  kChdir,  // the check that a directory can be entered
+  kStat,
+  kListDirectory,
+  kChmod,  // the access of a new file
+  kLock,
+};
+constexpr int kCallKinds = 13;
+const char* callKindName(CallKind kind);
+
+}  // namespace tavlorn::testing
