@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "app/program.h"
-#include "app/state.h"
+#include "app/command_line.h"
+#include "app/switches.h"
+#include "screen/console.h"
 #include "dos/failure.h"
 #include "platform/line_reader.h"
 #include "dos/text.h"
@@ -32,6 +34,7 @@
 namespace {
 
 using tavlorn::DirectoryEntry;
+using tavlorn::FileStatus;
 using tavlorn::SystemCalls;
 
 // What a /C switch can name in the run's directory.
@@ -43,43 +46,58 @@ constexpr std::size_t kWriteBudget = 8 * 1024 * 1024;
 // Keeps the run inside its directory: whatever lies outside is refused as an
 // unreadable path would be, so that /C or /E names such as /DEV/ZERO or
 // ../X read nothing of the machine.
+// The reason line of a failure goes nowhere: the run's own checks judge it.
+class DiscardSink : public tavlorn::ByteSink {
+ public:
+  void write(std::string_view) override {}
+};
+
 class SandboxCalls : public SystemCalls {
  public:
   explicit SandboxCalls(std::string root) : root_(std::move(root)) {}
 
-  int open(const std::string& path, int flags, mode_t mode) override {
-    return inside(path) ? SystemCalls::open(path, flags, mode) : refuse();
+  int openForReading(const std::string& path) override {
+    return inside(path) ? SystemCalls::openForReading(path) : refuse();
   }
-  ssize_t write(int fd, const void* buffer, size_t size) override {
+  int createForWriting(const std::string& path) override {
+    return inside(path) ? SystemCalls::createForWriting(path) : refuse();
+  }
+  int openDirectory(const std::string& path) override {
+    return inside(path) ? SystemCalls::openDirectory(path) : refuse();
+  }
+  long write(int handle, const void* buffer, std::size_t size) override {
     if (written_ + size > kWriteBudget) {
       errno = ENOSPC;
       return -1;
     }
     written_ += size;
-    return SystemCalls::write(fd, buffer, size);
+    return SystemCalls::write(handle, buffer, size);
   }
   // Durability is not what is fuzzed, and a real sync per run would make the
   // fuzzer wait for the disk most of the time.
-  int fsync(int) override { return 0; }
+  int sync(int) override { return 0; }
   int rename(const std::string& from, const std::string& to, bool noReplace) override {
     return inside(from) && inside(to) ? SystemCalls::rename(from, to, noReplace) : refuse();
   }
   int link(const std::string& from, const std::string& to) override {
     return inside(from) && inside(to) ? SystemCalls::link(from, to) : refuse();
   }
-  int unlink(const std::string& path) override {
-    return inside(path) ? SystemCalls::unlink(path) : refuse();
+  int remove(const std::string& path) override {
+    return inside(path) ? SystemCalls::remove(path) : refuse();
   }
-  int chdir(const std::string& path) override {
-    return inside(path) ? SystemCalls::chdir(path) : refuse();
+  int checkDirectory(const std::string& path) override {
+    return inside(path) ? SystemCalls::checkDirectory(path) : refuse();
   }
   // The directories on the way to the root may be looked at: absolute paths,
   // such as the tree walk's, are resolved from "/" down.
-  int stat(const std::string& path, struct stat* info, bool follow) override {
-    return inside(path) || onTheWay(path) ? SystemCalls::stat(path, info, follow) : refuse();
+  int status(const std::string& path, FileStatus& status, bool follow) override {
+    return inside(path) || onTheWay(path) ? SystemCalls::status(path, status, follow) : refuse();
   }
   int listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) override {
     return inside(path) || onTheWay(path) ? SystemCalls::listDirectory(path, entries) : refuse();
+  }
+  int resolveLinks(const std::string& path, std::string& resolved) override {
+    return inside(path) ? SystemCalls::resolveLinks(path, resolved) : refuse();
   }
 
  private:
@@ -200,18 +218,29 @@ std::vector<std::string> writtenNames(const std::string& written) {
   return names;
 }
 
-bool screenHas(const tavlorn::State& state, std::string_view text) {
+bool screenHas(const tavlorn::Console& console, std::string_view text) {
   for (int row = 1; row <= tavlorn::kScreenRows; ++row) {
-    if (state.console.screen().rowText(row).find(text) != std::string::npos) return true;
+    if (console.screen().rowText(row).find(text) != std::string::npos) return true;
   }
   return false;
 }
 
+// What a run was asked to do, decoded as the program decodes it.
+tavlorn::Settings settingsOf(std::string_view switches) {
+  try {
+    return tavlorn::parseSwitches(
+               tavlorn::readCommandLine(tavlorn::splitAtBlanks(switches)).commandText)
+        .settings;
+  } catch (const tavlorn::Failure&) {
+    return {};
+  }
+}
+
 void checkRun(const std::string& directory, std::string_view catalogue, std::string_view switches,
-              const tavlorn::State& state, int status) {
+              const tavlorn::Console& console, const tavlorn::RunReport& report, int status) {
   const std::string bbs = join(directory, "FILES.BBS");
   const std::string bak = join(directory, "FILES.BAK");
-  const bool jobDone = status == 0 && screenHas(state, "Done.");
+  const bool jobDone = status == 0 && screenHas(console, "Done.");
   check(!exists(join(directory, "filesbbs.dat")) || status != 0, "the tree walk left its list");
   if (!jobDone) {
     // A failure, a full table, no catalogue, the help screen: the catalogue as it was.
@@ -229,18 +258,19 @@ void checkRun(const std::string& directory, std::string_view catalogue, std::str
     fault("a line the reader must refuse was taken");
   }
   std::sort(expected.begin(), expected.end());
-  const bool kept = state.table.count() > 0;
+  const tavlorn::Settings settings = settingsOf(switches);
+  const bool kept = report.lastJobKept > 0;
   check(exists(bbs) == kept, "a catalogue without entries was not removed, or one with was");
-  if (!kept || state.options.firstColumn != 14 || !linesAreClean(catalogue, switches)) return;
+  if (!kept || settings.firstColumn != 14 || !linesAreClean(catalogue, switches)) return;
 
   const std::vector<std::string> written = writtenNames(readAll(bbs));
-  check(written.size() == static_cast<std::size_t>(state.table.count()),
+  check(written.size() == static_cast<std::size_t>(report.lastJobKept),
         "the new catalogue does not hold one entry line per entry");
   check(std::adjacent_find(written.begin(), written.end(),
                            [](const std::string& a, const std::string& b) { return !(a < b); }) ==
             written.end(),
         "the entries are not in byte order, or one stands twice");
-  if (state.options.existOnly) {
+  if (settings.existOnly) {
     check(std::includes(expected.begin(), expected.end(), written.begin(), written.end()),
           "an entry name that the old catalogue does not hold");
   } else {
@@ -273,10 +303,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   writeAll(join(directory, "A.ZIP"), "present");
   {
     SandboxCalls calls(directory);
-    tavlorn::State state(nullptr, calls, directory);
-    const int status = tavlorn::runProgram(state, tavlorn::splitAtBlanks(switches));
+    tavlorn::Console console;
+    DiscardSink errors;
+    tavlorn::ProgramContext context{console, calls, directory, errors};
+    tavlorn::RunReport report;
+    const int status = static_cast<int>(
+        tavlorn::runProgram(context, tavlorn::splitAtBlanks(switches), &report));
     if (status < 0 || status > 3) fault("an exit status outside 0 to 3");
-    checkRun(directory, catalogue, switches, state, status);
+    checkRun(directory, catalogue, switches, console, report, status);
   }
   removeTree(directory);
   return 0;

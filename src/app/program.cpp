@@ -40,7 +40,9 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
   const Switches switches = parseSwitches(line.commandText);
   Files files(context.os, context.startDirectory);
   if (switches.allDirectories) {
-    return statusOf(walkTree(console, files, switches.settings, report.totals));
+    const JobResult result = walkTree(console, files, switches.settings, report.totals);
+    report.endDirectory = files.currentDirectory();
+    return statusOf(result);
   }
   if (files.isPresent("files.bbs")) {
     CatalogueJob job(console, files, switches.settings, report.totals);

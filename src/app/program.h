@@ -26,6 +26,7 @@ struct RunReport {
   RunTotals totals;
   JobCounts lastJob;  // the counts of the last catalogue job run
   int lastJobKept = 0;
+  std::string endDirectory;  // the file layer's current directory at the end
 };
 
 // Runs the whole program on `arguments` (without the program name). Every

@@ -184,10 +184,6 @@ int toInteger(double value) {
   return static_cast<int>(rounded);
 }
 
-double wholePart(double value) {
-  return std::floor(value);
-}
-
 Text decimalText(std::int64_t value) {
   // Through the unsigned magnitude, so that the most negative value has one too.
   const std::uint64_t magnitude =
@@ -197,41 +193,6 @@ Text decimalText(std::int64_t value) {
 
 Text numberText(std::int64_t value) {
   return decimalText(value) + " ";
-}
-
-Text numberText(double value) {
-  if (!std::isfinite(value)) throw Failure(Message::kOverflow);
-  if (value == std::trunc(value) && std::fabs(value) < 1e16) {
-    return numberText(static_cast<std::int64_t>(value));
-  }
-  // Sixteen significant digits: d.ddddddddddddddde[+-]xx
-  char scientific[32];
-  std::snprintf(scientific, sizeof scientific, "%.15e", std::fabs(value));
-  const std::string_view form(scientific);
-  const std::size_t e = form.find('e');
-  std::string digits = std::string(1, form[0]) + std::string(form.substr(2, e - 2));
-  const int exponent = std::atoi(scientific + e + 1);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  const int count = static_cast<int>(digits.size());
-
-  std::string body;
-  if (exponent >= 0 && exponent < 16) {
-    body = digits.substr(0, static_cast<std::size_t>(exponent) + 1);
-    if (count > exponent + 1) {
-      body += "." + digits.substr(static_cast<std::size_t>(exponent) + 1);
-    } else {
-      body.append(static_cast<std::size_t>(exponent + 1 - count), '0');
-    }
-  } else if (exponent < 0 && -exponent - 1 + count <= 16) {
-    body = "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  } else {
-    body = digits.substr(0, 1);
-    if (count > 1) body += "." + digits.substr(1);
-    char tail[16];
-    std::snprintf(tail, sizeof tail, "D%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    body += tail;
-  }
-  return (value < 0 ? "-" : " ") + body + " ";
 }
 
 std::int64_t wholePercent(std::int64_t done, std::int64_t total) {

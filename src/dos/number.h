@@ -18,15 +18,11 @@ double textToNumber(std::string_view text);
 // outside -32768..32767 fails with "Overflow".
 int toInteger(double value);
 
-// The largest whole number not above `value`.
-double wholePart(double value);
-
 // A minus sign or a blank (the sign place), then the decimal digits.
 Text decimalText(std::int64_t value);
 
-// The printed form of a number: decimalText for a whole value, followed by one blank.
+// The printed form of a number: decimalText followed by one blank.
 Text numberText(std::int64_t value);
-Text numberText(double value);
 
 // The whole part of done / total * 100 as the DOS runtime computes it: the
 // quotient and then the product each rounded to a 64-bit significand.

@@ -23,12 +23,6 @@ std::string_view sliceText(std::string_view text, std::int64_t start, std::int64
   return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
 }
 
-std::string_view lastBytes(std::string_view text, std::int64_t count) {
-  if (count < 0) throw Failure(Message::kIllegalFunctionCall);
-  if (count >= static_cast<std::int64_t>(text.size())) return text;
-  return text.substr(text.size() - static_cast<std::size_t>(count));
-}
-
 int compareText(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
   if (common > 0) {
@@ -44,16 +38,6 @@ Text blanks(std::int64_t count) {
   if (count < 0) throw Failure(Message::kIllegalFunctionCall);
   if (count > kMaxTextLength) throw Failure(Message::kIllegalFunctionCall);
   return Text(static_cast<std::size_t>(count), ' ');
-}
-
-int byteCode(std::string_view text) {
-  if (text.empty()) throw Failure(Message::kIllegalFunctionCall);
-  return static_cast<unsigned char>(text[0]);
-}
-
-Text byteText(int code) {
-  if (code < 0 || code > 255) throw Failure(Message::kIllegalFunctionCall);
-  return Text(1, static_cast<char>(code));
 }
 
 Text joinText(std::string_view a, std::string_view b) {

@@ -39,14 +39,11 @@ std::string_view sliceText(std::string_view text, std::int64_t start, std::int64
 inline std::string_view sliceRest(std::string_view text, std::int64_t start) {
   return sliceText(text, start, kMaxTextLength);
 }
-std::string_view lastBytes(std::string_view text, std::int64_t count);
 
 // Negative, zero or positive, comparing unsigned bytes; a prefix sorts first.
 int compareText(std::string_view a, std::string_view b);
 
 Text blanks(std::int64_t count);
-int byteCode(std::string_view text);
-Text byteText(int code);
 
 // Joins texts; a result longer than 32767 bytes fails with "Illegal function call".
 Text joinText(std::string_view a, std::string_view b);

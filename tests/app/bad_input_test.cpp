@@ -8,7 +8,8 @@
 #include <map>
 #include <string>
 
-#include "app/constants.h"
+#include "catalogue/records.h"
+#include "support/exit_statuses.h"
 #include "support/faulty_calls.h"
 #include "support/run.h"
 #include "support/temp_dir.h"

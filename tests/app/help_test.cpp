@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/constants.h"
+#include "catalogue/records.h"
+#include "support/exit_statuses.h"
 #include "screen/markup.h"
 #include "support/run.h"
 #include "support/screen_rows.h"
@@ -117,8 +118,8 @@ TEST(Help, ADirectoryWithoutCatalogueEndsWithTheNotFoundScreenAndStatusThree) {
   dir.write("other.txt", "not a catalogue\r\n");
   const testing::RunResult run = testing::runProgramIn(dir.path(), {"/N"});
   EXPECT_EQ(run.status, kExitNoCatalogue);
-  expectScreen(run.state->console.screen(), notFoundScreen());
-  EXPECT_EQ(run.state->console.screen().bellCount(), 1);
+  expectScreen(run.console->screen(), notFoundScreen());
+  EXPECT_EQ(run.console->screen().bellCount(), 1);
   EXPECT_EQ(dir.list(), std::vector<std::string>{"other.txt"});
 }
 
@@ -129,8 +130,8 @@ TEST(Help, AskedForOnTheCommandLineEndsWithStatusZero) {
        {std::vector<std::string>{"?"}, {"/N", "/?"}, {"--help"}, {"-h"}}) {
     const testing::RunResult run = testing::runProgramIn(dir.path(), arguments);
     EXPECT_EQ(run.status, kExitNormal) << arguments[0];
-    expectScreen(run.state->console.screen(), helpRows());
-    EXPECT_EQ(run.state->console.screen().bellCount(), 0);
+    expectScreen(run.console->screen(), helpRows());
+    EXPECT_EQ(run.console->screen().bellCount(), 0);
   }
   EXPECT_EQ(dir.read("FILES.BBS"), "A.ZIP  x\r\n");
 }

@@ -101,7 +101,7 @@ TEST(Terminal, ACatalogueJobOnTmuxMatchesTheScreenModel) {
   ASSERT_EQ(run.status, 0);
   testing::TempDir socket;
   Tmux tmux(socket.path());
-  expectTmuxShows(tmux, shown.path(), "/E", run.state->console.screen(), 9);
+  expectTmuxShows(tmux, shown.path(), "/E", run.console->screen(), 9);
   EXPECT_EQ(shown.read("FILES.BBS"), model.read("FILES.BBS"));
 }
 

@@ -10,7 +10,8 @@
 #include <iostream>
 #include <string>
 
-#include "app/constants.h"
+#include "catalogue/records.h"
+#include "support/exit_statuses.h"
 #include "support/catalogues.h"
 #include "support/process.h"
 #include "support/recording_calls.h"

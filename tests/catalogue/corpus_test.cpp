@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/constants.h"
+#include "catalogue/records.h"
+#include "support/exit_statuses.h"
 #include "catalogue/lines.h"
 #include "platform/line_reader.h"
 #include "support/run.h"

@@ -13,7 +13,8 @@
 #include <random>
 #include <string>
 
-#include "app/constants.h"
+#include "catalogue/records.h"
+#include "support/exit_statuses.h"
 #include "support/catalogues.h"
 #include "support/process.h"
 #include "support/sanitizer.h"

@@ -5,7 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "app/constants.h"
+#include "catalogue/records.h"
+#include "support/exit_statuses.h"
 #include "support/process.h"
 #include "support/sanitizer.h"
 #include "support/temp_dir.h"

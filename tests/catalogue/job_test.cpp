@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <string>
 
-#include "app/constants.h"
+#include "catalogue/records.h"
+#include "support/exit_statuses.h"
 #include "support/faulty_calls.h"
 #include "support/run.h"
 #include "support/temp_dir.h"
@@ -130,9 +131,9 @@ TEST(CatalogueJob, KeepsOnlyPresentFilesWithExistOnly) {
   EXPECT_EQ(dir.read("FILES.BBS"), "ALPHA.ZIP    First\r\nZOO.ZIP      Animals\r\n");
   EXPECT_EQ(dir.read("EMPTY.ZIP"), "");
   // A dropped name is forgotten: its second line counts as a new entry again.
-  EXPECT_EQ(run.state->table.foundCount, 5);
-  EXPECT_EQ(run.state->table.missingCount, 3);
-  EXPECT_EQ(run.state->table.processedCount, 5);
+  EXPECT_EQ(run.report.lastJob.found, 5);
+  EXPECT_EQ(run.report.lastJob.missing, 3);
+  EXPECT_EQ(run.report.totals.processedCount, 5);
 }
 
 TEST(CatalogueJob, ShowsEveryPhaseInItsColourAndPlace) {
@@ -144,7 +145,7 @@ TEST(CatalogueJob, ShowsEveryPhaseInItsColourAndPlace) {
   dir.write("ALPHA.ZIP", "a");
   const RunResult run = testing::runProgramIn(dir.path(), {"/E"});
   ASSERT_EQ(run.status, kExitNormal);
-  const Screen& screen = run.state->console.screen();
+  const Screen& screen = run.console->screen();
   struct Piece {
     int row, column;
     std::string text;
@@ -172,7 +173,7 @@ TEST(CatalogueJob, ShowsEveryPhaseInItsColourAndPlace) {
     }
   }
   EXPECT_EQ(run.screenText().find("Processing"), std::string::npos);
-  EXPECT_EQ(run.state->console.cursorRow(), 10);
+  EXPECT_EQ(run.console->cursorRow(), 10);
   EXPECT_EQ(screen.bellCount(), 0);
 }
 
@@ -184,7 +185,7 @@ TEST(CatalogueJob, ShowsTheStatusLineWhileWriting) {
   calls.failNth(CallKind::kFsync, 1, EIO);
   const RunResult run = testing::runProgramIn(dir.path(), {}, calls);
   EXPECT_EQ(run.status, kExitFailure);
-  const Screen& screen = run.state->console.screen();
+  const Screen& screen = run.console->screen();
   EXPECT_EQ(screen.rowText(1).substr(44, 29), "Processing file LONGNAME.ZIP ");
   EXPECT_EQ(screen.cell(1, 45).colour, 14);
   EXPECT_EQ(screen.rowText(4).substr(0, 31), "Creating new FILES.BBS .. 100 %");
@@ -195,11 +196,14 @@ TEST(CatalogueJob, ACatalogueWithoutEntriesIsRemovedAndKeptAsBackup) {
   for (const std::string& catalogue : {std::string(), std::string("  header\r\n\r\n   x\r\n")}) {
     TempDir dir;
     dir.write("FILES.BBS", catalogue);
-    State state(nullptr, SystemCalls::real(), dir.path());
-    EXPECT_EQ(runCatalogueJob(state), kExitNormal);
+    Console console;
+    Files files(SystemCalls::real(), dir.path());
+    const Settings settings;
+    RunTotals totals;
+    EXPECT_EQ(CatalogueJob(console, files, settings, totals).run(), JobResult::kDone);
     EXPECT_EQ(dir.list(), std::vector<std::string>{"FILES.BAK"});
     EXPECT_EQ(dir.read("FILES.BAK"), catalogue);
-    const std::string row2 = state.console.screen().rowText(2);
+    const std::string row2 = console.screen().rowText(2);
     EXPECT_EQ(row2.substr(0, 28), "Found files in FILES.BBS: 0 ");
   }
 }
@@ -227,7 +231,7 @@ TEST(CatalogueJob, HoldsExactlyTheCapacityAndStopsAtTheNextEntryLine) {
     EXPECT_EQ(dir.read("FILES.BBS"), catalogue);
     EXPECT_NE(run.screenText().find("Sorry... Maximum amount of files in FILES.BBS:  3300 !"),
               std::string::npos);
-    EXPECT_EQ(run.state->console.screen().bellCount(), 1);
+    EXPECT_EQ(run.console->screen().bellCount(), 1);
   }
 }
 

@@ -186,13 +186,6 @@ TEST(ToInteger, FailsOutsideSixteenBits) {
   }
 }
 
-TEST(WholePart, IsTheFloor) {
-  EXPECT_EQ(wholePart(45.9), 45.0);
-  EXPECT_EQ(wholePart(-0.5), -1.0);
-  EXPECT_EQ(wholePart(-3.0), -3.0);
-  EXPECT_EQ(wholePart(1e20), 1e20);
-}
-
 TEST(NumberForms, WholeNumbersHaveASignPlace) {
   const struct {
     std::int64_t value;
@@ -206,36 +199,6 @@ TEST(NumberForms, WholeNumbersHaveASignPlace) {
   for (const auto& c : cases) {
     EXPECT_EQ(decimalText(c.value), c.decimal);
     EXPECT_EQ(numberText(c.value), c.decimal + " ");
-  }
-}
-
-TEST(NumberForms, RealsPrintWithSixteenDigitsAtMost) {
-  const struct {
-    double value;
-    std::string text;
-  } cases[] = {
-      {42.0, " 42 "},
-      {-5.0, "-5 "},
-      {-0.0, " 0 "},
-      {9999999999999998.0, " 9999999999999998 "},
-      {0.5, " .5 "},
-      {-0.25, "-.25 "},
-      {1.5, " 1.5 "},
-      {123.456, " 123.456 "},
-      {0.1, " .1 "},
-      {1.0 / 3, " .3333333333333333 "},
-      {2.0 / 3, " .6666666666666666 "},
-      {0.001, " .001 "},
-      {1e16, " 1D+16 "},
-      {1.5e20, " 1.5D+20 "},
-      {-1e20, "-1D+20 "},
-      {1e-17, " 1D-17 "},
-      {1e-16, " .0000000000000001 "},
-      {1.234e-14, " 1.234D-14 "},
-      {1.25e-300, " 1.25D-300 "},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(numberText(c.value), c.text) << c.value;
   }
 }
 

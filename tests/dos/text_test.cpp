@@ -87,21 +87,6 @@ TEST(SliceText, NegativeCountOrStartBelowOneIsAnIllegalFunctionCall) {
   EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, sliceText("", 5, -1));
 }
 
-TEST(LastBytes, TakesTheEnd) {
-  const struct {
-    std::string text;
-    std::int64_t count;
-    std::string expected;
-  } cases[] = {
-      {"abc", 0, ""},    {"abc", 1, "c"}, {"abc", 2, "bc"}, {"abc", 3, "abc"},
-      {"abc", 9, "abc"}, {"", 1, ""},     {"", 0, ""},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(lastBytes(c.text, c.count), c.expected) << '"' << c.text << "\" " << c.count;
-  }
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, lastBytes("abc", -1));
-}
-
 TEST(CompareText, OrdersUnsignedBytesThenLength) {
   // Each text sorts strictly before the next one.
   const std::string ascending[] = {
@@ -126,18 +111,6 @@ TEST(Blanks, MakesCountBlanks) {
   EXPECT_EQ(blanks(3), "   ");
   EXPECT_EQ(blanks(32767).size(), 32767u);
   EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, blanks(-1));
-}
-
-TEST(SingleBytes, CodesAreZeroTo255) {
-  EXPECT_EQ(byteCode("A"), 65);
-  EXPECT_EQ(byteCode("\xFF\x41"), 255);
-  EXPECT_EQ(byteCode(std::string(1, '\0')), 0);
-  EXPECT_EQ(byteText(34), "\"");
-  EXPECT_EQ(byteText(0), std::string(1, '\0'));
-  EXPECT_EQ(byteText(255), "\xFF");
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, byteCode(""));
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, byteText(-1));
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, byteText(256));
 }
 
 TEST(JoinText, FailsBeyond32767Bytes) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/string_sink.h"
 #include "support/pseudo_terminal.h"
 
 namespace tavlorn {
@@ -13,13 +14,13 @@ struct Log {
   explicit Log(bool utf8 = true, int keyInput = -1) : console(make(utf8, keyInput)) {}
 
   std::unique_ptr<ConsoleOutput> make(bool utf8, int keyInput) {
-    auto owned = std::make_unique<StringSink>();
+    auto owned = std::make_unique<testing::StringSink>();
     sink = owned.get();
     return std::make_unique<LogOutput>(std::move(owned), utf8, keyInput);
   }
   const std::string& text() const { return sink->bytes(); }
 
-  StringSink* sink = nullptr;
+  testing::StringSink* sink = nullptr;
   Console console;
 };
 

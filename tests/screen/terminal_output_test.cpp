@@ -7,6 +7,7 @@
 #include <string>
 
 #include "screen/glyphs.h"
+#include "support/string_sink.h"
 #include "support/pseudo_terminal.h"
 #include "support/vt_screen.h"
 
@@ -18,7 +19,7 @@ struct Terminal {
   explicit Terminal(TerminalSettings settings = {}) : console(make(settings)) {}
 
   std::unique_ptr<ConsoleOutput> make(TerminalSettings settings) {
-    auto owned = std::make_unique<StringSink>();
+    auto owned = std::make_unique<testing::StringSink>();
     sink = owned.get();
     return std::make_unique<TerminalOutput>(std::move(owned), settings);
   }
@@ -30,7 +31,7 @@ struct Terminal {
     return bytes;
   }
 
-  StringSink* sink = nullptr;
+  testing::StringSink* sink = nullptr;
   Console console;
 };
 

@@ -22,3 +22,9 @@ constexpr int kCallKinds = 13;
 const char* callKindName(CallKind kind);
 
 }  // namespace tavlorn::testing
+
+namespace tavlorn {
+using testing::CallKind;
+using testing::callKindName;
+using testing::kCallKinds;
+}  // namespace tavlorn

@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <set>
 
-#include "app/constants.h"
+#include "catalogue/records.h"
+#include "support/exit_statuses.h"
 #include "support/run.h"
 
 namespace tavlorn::testing {

@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "app/constants.h"
+#include "catalogue/records.h"
+#include "support/exit_statuses.h"
 #include "support/run.h"
 #include "support/temp_dir.h"
 
@@ -47,10 +48,10 @@ TEST(WalkTree, RewritesEveryCatalogueOfTheTreeAndComesHome) {
   EXPECT_EQ(dir.read("outside/FILES.BBS"), kTwoSorted);
   EXPECT_EQ(dir.list("nocat"), std::vector<std::string>{"README"});
   EXPECT_FALSE(dir.exists("filesbbs.dat"));
-  EXPECT_EQ(run.state->files.currentDirectory(), dir.path());
+  EXPECT_EQ(run.report.endDirectory, dir.path());
 
   // Names are counted per catalogue: 2 + 2 + 1 + 2.
-  EXPECT_EQ(run.state->table.processedCount, 7);
+  EXPECT_EQ(run.report.totals.processedCount, 7);
   EXPECT_TRUE(screenHas(run, "Processed: 7 files"));
   // The last catalogue shown, with its path; the longest description so far.
   EXPECT_TRUE(screenHas(run, "Path: " + dir.at("outside")));
@@ -69,7 +70,7 @@ TEST(WalkTree, ComesHomeWhereTheListedPathsWouldLeadElsewhere) {
     const RunResult run = testing::runProgramIn(dir.path(), {"/ALL"});
     ASSERT_EQ(run.status, kExitNormal) << run.screenText();
     for (const std::string& d : directories) EXPECT_EQ(dir.read(d + "/FILES.BBS"), kTwoSorted);
-    EXPECT_EQ(run.state->files.currentDirectory(), dir.path());
+    EXPECT_EQ(run.report.endDirectory, dir.path());
     EXPECT_FALSE(dir.exists("filesbbs.dat"));
   }
 }
@@ -84,7 +85,7 @@ TEST(WalkTree, HasNoLimitOnTheNumberOfCatalogues) {
   const RunResult run = testing::runProgramIn(dir.path(), {"/ALL"});
   ASSERT_EQ(run.status, kExitNormal);
   EXPECT_EQ(dir.read("area1209/FILES.BBS"), kTwoSorted);
-  EXPECT_EQ(run.state->table.processedCount, 420);
+  EXPECT_EQ(run.report.totals.processedCount, 420);
   EXPECT_FALSE(dir.exists("filesbbs.dat"));
 }
 

@@ -1,6 +1,8 @@
-#include "app/options.h"
+#include "app/switches.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "app/command_line.h"
 #include "support/failure_matchers.h"
@@ -8,51 +10,53 @@
 namespace tavlorn {
 namespace {
 
-Options decode(const std::vector<std::string>& arguments) {
-  return parseOptions(readCommandLine(arguments).commandText);
+Switches decode(const std::vector<std::string>& arguments) {
+  return parseSwitches(readCommandLine(arguments).commandText);
 }
 
-TEST(ParseOptions, DecodesSwitchesAnywhereWithTheirNumbers) {
+TEST(ParseSwitches, DecodesSwitchesAnywhereWithTheirNumbers) {
   struct Case {
     std::vector<std::string> arguments;
-    int first, next, limit, drop, pr, e, n, s, all;
+    int first, next;
+    std::optional<int> limit;
+    bool pr, e, n, s, all;
   };
   const Case cases[] = {
-      {{}, 14, 14, 0, 0, 0, 0, 0, 0, 0},
-      {{"/f20", "/d30", "pr"}, 20, 30, 0, 0, -1, 0, 0, 0, 0},
-      {{"/F20/D30"}, 20, 30, 0, 0, 0, 0, 0, 0, 0},
-      {{"/F"}, 0, 14, 0, 0, 0, 0, 0, 0, 0},
-      {{"/K"}, 14, 14, 0, -1, 0, 0, 0, 0, 0},
-      {{"/K120"}, 14, 14, 120, -1, 0, 0, 0, 0, 0},
-      {{"/F20.6"}, 21, 14, 0, 0, 0, 0, 0, 0, 0},
-      {{"/F-3"}, -3, 14, 0, 0, 0, 0, 0, 0, 0},
-      {{"/F10", "/F20"}, 10, 14, 0, 0, 0, 0, 0, 0, 0},
-      {{"/E", "/N", "/S", "/ALL"}, 14, 14, 0, 0, 0, -1, -1, -1, -1},
-      {{"/CPROMO.TXT"}, 14, 14, 0, 0, -1, 0, 0, 0, 0},  // PR inside a file name
-      {{"/T\"A /D5 B\"", "/D7"}, 14, 5, 0, 0, 0, 0, 0, 0, 0},  // the first /D counts
-      {{"/N/S"}, 14, 14, 0, 0, 0, 0, -1, -1, 0},
+      {{}, 14, 14, std::nullopt, false, false, false, false, false},
+      {{"/f20", "/d30", "pr"}, 20, 30, std::nullopt, true, false, false, false, false},
+      {{"/F20/D30"}, 20, 30, std::nullopt, false, false, false, false, false},
+      {{"/F"}, 0, 14, std::nullopt, false, false, false, false, false},
+      {{"/K"}, 14, 14, 0, false, false, false, false, false},
+      {{"/K120"}, 14, 14, 120, false, false, false, false, false},
+      {{"/F20.6"}, 21, 14, std::nullopt, false, false, false, false, false},
+      {{"/F-3"}, -3, 14, std::nullopt, false, false, false, false, false},
+      {{"/F10", "/F20"}, 10, 14, std::nullopt, false, false, false, false, false},
+      {{"/E", "/N", "/S", "/ALL"}, 14, 14, std::nullopt, false, true, true, true, true},
+      {{"/CPROMO.TXT"}, 14, 14, std::nullopt, true, false, false, false, false},  // PR inside a file name
+      {{"/T\"A /D5 B\"", "/D7"}, 14, 5, std::nullopt, false, false, false, false, false},  // the first /D counts
+      {{"/N/S"}, 14, 14, std::nullopt, false, false, true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
-    const Options o = decode(c.arguments);
+    const Switches switches = decode(c.arguments);
+    const Settings& o = switches.settings;
     EXPECT_EQ(o.firstColumn, c.first);
     EXPECT_EQ(o.nextColumn, c.next);
     EXPECT_EQ(o.descriptionLimit, c.limit);
-    EXPECT_EQ(o.dropLongDescriptions, c.drop);
     EXPECT_EQ(o.descriptionOnNextLine, c.pr);
     EXPECT_EQ(o.existOnly, c.e);
     EXPECT_EQ(o.stripSizeAndDate, c.n);
     EXPECT_EQ(o.stripCounters, c.s);
-    EXPECT_EQ(o.allDirectories, c.all);
+    EXPECT_EQ(switches.allDirectories, c.all);
   }
 }
 
-TEST(ParseOptions, NumbersBeyondSixteenBitsFail) {
+TEST(ParseSwitches, NumbersBeyondSixteenBitsFail) {
   EXPECT_FAILS_WITH(Message::kOverflow, decode({"/F99999"}));
   EXPECT_FAILS_WITH(Message::kOverflow, decode({"/K40000"}));
 }
 
-TEST(ParseOptions, TakesThePrefixTextAndTheExtraLinesFile) {
+TEST(ParseSwitches, TakesThePrefixTextAndTheExtraLinesFile) {
   struct Case {
     std::vector<std::string> arguments;
     std::string prefix;
@@ -71,14 +75,11 @@ TEST(ParseOptions, TakesThePrefixTextAndTheExtraLinesFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
-    const Options o = decode(c.arguments);
-    EXPECT_EQ(o.prefixText, c.prefix);
-    EXPECT_EQ(o.addPrefix, c.arguments[0].find("/T") != std::string::npos ||
-                                   c.arguments[0].find("/t") != std::string::npos
-                               ? -1
-                               : 0);
-    EXPECT_EQ(o.extraLinesFile, c.file);
-    EXPECT_EQ(o.addExtraLines, c.file.empty() ? 0 : -1);
+    const Settings o = decode(c.arguments).settings;
+    const bool prefixed = c.arguments[0].find("/T") != std::string::npos ||
+                          c.arguments[0].find("/t") != std::string::npos;
+    EXPECT_EQ(o.prefix, prefixed ? std::optional<Text>(c.prefix) : std::nullopt);
+    EXPECT_EQ(o.extraLinesFile, c.file.empty() ? std::nullopt : std::optional<Text>(c.file));
   }
 }
 

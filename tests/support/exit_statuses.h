@@ -1,0 +1,13 @@
+// The program's exit statuses as the numbers a test compares them with.
+#pragma once
+
+#include "app/exit_status.h"
+
+namespace tavlorn {
+
+inline constexpr int kExitNormal = static_cast<int>(ExitStatus::kNormal);
+inline constexpr int kExitFailure = static_cast<int>(ExitStatus::kFailure);
+inline constexpr int kExitTableFull = static_cast<int>(ExitStatus::kTableFull);
+inline constexpr int kExitNoCatalogue = static_cast<int>(ExitStatus::kNoCatalogue);
+
+}  // namespace tavlorn
