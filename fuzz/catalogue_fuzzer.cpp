@@ -23,13 +23,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program.h"
 #include "app/command_line.h"
+#include "app/program.h"
 #include "app/switches.h"
-#include "screen/console.h"
 #include "dos/failure.h"
-#include "platform/line_reader.h"
 #include "dos/text.h"
+#include "platform/line_reader.h"
+#include "screen/console.h"
 
 namespace {
 
@@ -102,8 +102,9 @@ class SandboxCalls : public SystemCalls {
 
  private:
   bool inside(const std::string& path) const {
-    return path == root_ || (path.size() > root_.size() && path.compare(0, root_.size(), root_) == 0 &&
-                             path[root_.size()] == '/');
+    return path == root_ ||
+           (path.size() > root_.size() && path.compare(0, root_.size(), root_) == 0 &&
+            path[root_.size()] == '/');
   }
   bool onTheWay(const std::string& path) const {
     return path == "/" || (root_.size() > path.size() && root_.compare(0, path.size(), path) == 0 &&
@@ -127,7 +128,9 @@ void check(bool holds, const char* what) {
   if (!holds) fault(what);
 }
 
-std::string join(const std::string& directory, const char* name) { return directory + "/" + name; }
+std::string join(const std::string& directory, const char* name) {
+  return directory + "/" + name;
+}
 
 bool exists(const std::string& path) {
   struct stat info;
@@ -151,7 +154,9 @@ void writeAll(const std::string& path, std::string_view bytes) {
   }
 }
 
-int removeOne(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
+int removeOne(const char* path, const struct stat*, int, struct FTW*) {
+  return ::remove(path);
+}
 
 void removeTree(const std::string& path) {
   ::chmod(path.c_str(), 0700);
@@ -181,7 +186,8 @@ std::vector<std::string> distinctNames(std::string_view catalogue) {
     at = tavlorn::readImageLine(image, at, line);
     const std::size_t last = line.find_last_not_of(' ');
     if (last == std::string::npos || line.front() == ' ') continue;
-    const std::string name(trimBlanks(std::string_view(line).substr(0, std::min<std::size_t>(13, last + 1))));
+    const std::string name(
+        trimBlanks(std::string_view(line).substr(0, std::min<std::size_t>(13, last + 1))));
     if (seen.insert(name).second) names.push_back(name);
   }
   return names;
@@ -307,8 +313,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DiscardSink errors;
     tavlorn::ProgramContext context{console, calls, directory, errors};
     tavlorn::RunReport report;
-    const int status = static_cast<int>(
-        tavlorn::runProgram(context, tavlorn::splitAtBlanks(switches), &report));
+    const int status =
+        static_cast<int>(tavlorn::runProgram(context, tavlorn::splitAtBlanks(switches), &report));
     if (status < 0 || status > 3) fault("an exit status outside 0 to 3");
     checkRun(directory, catalogue, switches, console, report, status);
   }

@@ -2,9 +2,9 @@
 
 #include "app/version.h"
 #include "catalogue/records.h"
-#include "screen/markup.h"
 #include "dos/number.h"
 #include "dos/text.h"
+#include "screen/markup.h"
 
 namespace tavlorn {
 

@@ -17,7 +17,9 @@ std::int64_t leadingDigits(std::string_view text) {
   return count;
 }
 
-bool isDateSeparator(std::string_view c) { return c == "/" || c == "\\" || c == "-"; }
+bool isDateSeparator(std::string_view c) {
+  return c == "/" || c == "\\" || c == "-";
+}
 
 // A field of `column` - 1 columns: the text cut or padded with blanks. The
 // field is built from blanks(width - 2), so a field narrower than 2 fails as
@@ -25,9 +27,10 @@ bool isDateSeparator(std::string_view c) { return c == "/" || c == "\\" || c == 
 void appendField(Text& out, std::string_view text, int column, const char* switchName) {
   const std::int64_t width = std::int64_t{column} - 1;
   if (width < 2) {
-    throw Failure(Message::kIllegalFunctionCall,
-                  FailureContext{switchName + std::to_string(column),
-                                 "leaves a field of fewer than 2 columns", 0, {}});
+    throw Failure(
+        Message::kIllegalFunctionCall,
+        FailureContext{
+            switchName + std::to_string(column), "leaves a field of fewer than 2 columns", 0, {}});
   }
   const auto w = static_cast<std::size_t>(width);
   out.append(text.substr(0, w));

@@ -27,7 +27,8 @@ JobResult CatalogueJob::run() {
   screen_.startReading(shownDirectory_);
 
   PresenceTest isPresent;
-  if (settings_.existOnly) isPresent = [this](std::string_view name) { return files_.isPresent(name); };
+  if (settings_.existOnly)
+    isPresent = [this](std::string_view name) { return files_.isPresent(name); };
   try {
     if (!readEntries(catalogue, isPresent, screen_, entries_, counts_, totals_)) {
       lock.release();

@@ -127,7 +127,9 @@ void JobScreen::startSorting() {
   console_.printText("Sorting...");
 }
 
-void JobScreen::endSorting() { console_.printLineEnd(); }
+void JobScreen::endSorting() {
+  console_.printLineEnd();
+}
 
 void JobScreen::startWriting() {
   console_.setColour(14);

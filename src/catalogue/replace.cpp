@@ -86,7 +86,8 @@ void replaceCatalogue(Files& files, const CatalogueNames& names, const FileImage
   const std::string catalogue = joinPath(directory, names.catalogue);
   const std::string sorted = files.resolvedPath(names.sorted);
   const ResolvedName backup = resolveName(os, directory, names.backup);
-  if (backup.exists) failOn(Message::kFileAlreadyExists, backup.path, "is in the way of the backup");
+  if (backup.exists)
+    failOn(Message::kFileAlreadyExists, backup.path, "is in the way of the backup");
 
   bool linked = false;
   if (os.link(catalogue, backup.path) == 0) {

@@ -8,12 +8,12 @@
 namespace tavlorn {
 
 struct Settings {
-  bool existOnly = false;              // /E: keep only entries whose file is present
-  bool descriptionOnNextLine = false;  // PR: the first description line below the name
-  bool stripSizeAndDate = false;       // /N
-  bool stripCounters = false;          // /S
-  int firstColumn = 14;                // /Fn: the column of the first description line
-  int nextColumn = 14;                 // /Dn: the column of description lines 2 and on
+  bool existOnly = false;               // /E: keep only entries whose file is present
+  bool descriptionOnNextLine = false;   // PR: the first description line below the name
+  bool stripSizeAndDate = false;        // /N
+  bool stripCounters = false;           // /S
+  int firstColumn = 14;                 // /Fn: the column of the first description line
+  int nextColumn = 14;                  // /Dn: the column of description lines 2 and on
   std::optional<int> descriptionLimit;  // /Kn: longer descriptions are dropped
   std::optional<Text> prefix;           // /T"text"
   std::optional<Text> extraLinesFile;   // /Cfilename

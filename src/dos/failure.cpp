@@ -70,7 +70,9 @@ Failure::Failure(Message message, FailureContext context, const char* file, unsi
       offset_(static_cast<std::uint16_t>(line)),
       context_(std::move(context)) {}
 
-const char* Failure::what() const noexcept { return messageText(static_cast<int>(message_)); }
+const char* Failure::what() const noexcept {
+  return messageText(static_cast<int>(message_));
+}
 
 std::string Failure::place() const {
   char text[10];

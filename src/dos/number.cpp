@@ -159,8 +159,7 @@ double readDecimal(std::string_view text) {
     case '&':
       if (!plainWhole || !fitsLong(value)) throw Failure(Message::kTypeMismatch);
       break;
-    default:
-      break;
+    default: break;
   }
   return value;
 }

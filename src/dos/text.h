@@ -24,7 +24,9 @@ inline std::string_view trimRight(std::string_view text) {
   while (end > 0 && text[end - 1] == ' ') --end;
   return text.substr(0, end);
 }
-inline std::string_view trimBoth(std::string_view text) { return trimLeft(trimRight(text)); }
+inline std::string_view trimBoth(std::string_view text) {
+  return trimLeft(trimRight(text));
+}
 
 // 1-based position of `pattern` in `text` at or after `start`, 0 when absent.
 // A start below 1 fails with "Illegal function call".
@@ -52,7 +54,9 @@ Text joinText(std::string_view a, std::string_view b, std::string_view c);
 // The pieces of `text` between any of the bytes of `separators`, empty ones left out.
 std::vector<std::string> splitAt(std::string_view text, std::string_view separators);
 // The words of `text` between blanks (byte 32).
-inline std::vector<std::string> splitAtBlanks(std::string_view text) { return splitAt(text, " "); }
+inline std::vector<std::string> splitAtBlanks(std::string_view text) {
+  return splitAt(text, " ");
+}
 
 // Letters a to z turned into A to Z; every other byte unchanged.
 Text upperCase(std::string_view text);

@@ -9,14 +9,14 @@ namespace tavlorn {
 
 void FileImage::classify() {
   const void* eof = std::memchr(bytes.data(), 26, bytes.size());
-  end = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data())
-            : bytes.size();
+  end = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data()) : bytes.size();
   lineFeedEnds = std::memchr(bytes.data(), '\r', end) == nullptr;
   plain = std::memchr(bytes.data(), '\0', end) == nullptr;
   if (plain && !lineFeedEnds) {
     const char* data = bytes.data();
     for (const char* at = data; plain;) {
-      at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(data + end - at)));
+      at = static_cast<const char*>(
+          std::memchr(at, '\n', static_cast<std::size_t>(data + end - at)));
       if (at == nullptr) break;
       plain = at > data && at[-1] == '\r';
       ++at;
@@ -90,7 +90,8 @@ std::string_view viewImageLine(const FileImage& image, std::size_t& offset, std:
   const std::size_t length = stop - at;
   if (image.plain || (std::memchr(data + at, '\0', length) == nullptr &&
                       (image.lineFeedEnds || std::memchr(data + at, '\n', length) == nullptr))) {
-    if (length > static_cast<std::size_t>(kMaxTextLength)) throw Failure(Message::kOutOfStringSpace);
+    if (length > static_cast<std::size_t>(kMaxTextLength))
+      throw Failure(Message::kOutOfStringSpace);
     std::size_t next = stop;
     if (next < end) {
       ++next;

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/file_errors.h"
 #include "dos/text.h"
+#include "platform/file_errors.h"
 
 namespace tavlorn {
 
@@ -14,11 +14,18 @@ namespace {
 bool isRefused(unsigned char c) {
   if (c < 32) return true;
   switch (c) {
-    case '"': case '+': case ',': case ':': case ';':
-    case '<': case '=': case '>': case '[': case ']': case '|':
-      return true;
-    default:
-      return false;
+    case '"':
+    case '+':
+    case ',':
+    case ':':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '[':
+    case ']':
+    case '|': return true;
+    default: return false;
   }
 }
 
@@ -47,8 +54,8 @@ std::string lastPartOf(const std::string& path) {
 ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
                          std::string_view name) {
   const bool absolute = !name.empty() && (name.front() == '/' || name.front() == '\\');
-  std::vector<std::string> base = absolute ? std::vector<std::string>{}
-                                           : splitAt(currentDirectory, "/\\");
+  std::vector<std::string> base =
+      absolute ? std::vector<std::string>{} : splitAt(currentDirectory, "/\\");
   // Parts of the current directory are real already; only the name's own
   // parts are looked up.
   const std::size_t known = base.size();

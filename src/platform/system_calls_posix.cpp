@@ -84,9 +84,13 @@ long SystemCalls::write(int handle, const void* buffer, std::size_t size) {
   return retried([&] { return ::write(handle, buffer, size); });
 }
 
-int SystemCalls::sync(int handle) { return ::fsync(handle); }
+int SystemCalls::sync(int handle) {
+  return ::fsync(handle);
+}
 
-int SystemCalls::close(int handle) { return ::close(handle); }
+int SystemCalls::close(int handle) {
+  return ::close(handle);
+}
 
 int SystemCalls::status(const std::string& path, FileStatus& status, bool follow) {
   struct stat info;
@@ -104,8 +108,7 @@ int SystemCalls::statusOf(int handle, FileStatus& status) {
 
 int SystemCalls::rename(const std::string& from, const std::string& to, bool noReplace) {
   if (noReplace) {
-    const int result =
-        ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    const int result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
     // File systems without the flag: the caller has already checked the target.
     if (result == 0 || (errno != EINVAL && errno != ENOSYS)) return result;
   }
@@ -116,7 +119,9 @@ int SystemCalls::link(const std::string& from, const std::string& to) {
   return ::link(from.c_str(), to.c_str());
 }
 
-int SystemCalls::remove(const std::string& path) { return ::unlink(path.c_str()); }
+int SystemCalls::remove(const std::string& path) {
+  return ::unlink(path.c_str());
+}
 
 int SystemCalls::checkDirectory(const std::string& path) {
   struct stat info;
@@ -181,7 +186,9 @@ int SystemCalls::resolveLinks(const std::string& path, std::string& resolved) {
   return 0;
 }
 
-std::string SystemCalls::reason(int error) { return std::strerror(error); }
+std::string SystemCalls::reason(int error) {
+  return std::strerror(error);
+}
 
 SystemCalls& SystemCalls::real() {
   static SystemCalls calls;

@@ -91,6 +91,8 @@ void waitForOneKey(int input) {
   waitDescriptor = -1;
 }
 
-int standardInput() { return STDIN_FILENO; }
+int standardInput() {
+  return STDIN_FILENO;
+}
 
 }  // namespace tavlorn

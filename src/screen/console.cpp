@@ -89,7 +89,9 @@ void Console::printText(std::string_view text) {
   for (char c : text) writeByte(static_cast<std::uint8_t>(c));
 }
 
-void Console::printLineEnd() { newRow(true); }
+void Console::printLineEnd() {
+  newRow(true);
+}
 
 void Console::clearScreen() {
   ++changes_;
@@ -123,11 +125,17 @@ int Screen::cursorRow() const {
   return row_ < kWindowRows ? row_ + 1 : row_;
 }
 
-int Screen::cursorColumn() const { return pastEnd_ ? 1 : column_; }
+int Screen::cursorColumn() const {
+  return pastEnd_ ? 1 : column_;
+}
 
-int Console::cursorRow() const { return screen_.cursorRow(); }
+int Console::cursorRow() const {
+  return screen_.cursorRow();
+}
 
-int Console::cursorColumn() const { return screen_.cursorColumn(); }
+int Console::cursorColumn() const {
+  return screen_.cursorColumn();
+}
 
 void Console::beep() {
   ++screen_.bells_;
@@ -144,7 +152,9 @@ void Console::finish() {
   if (output_) output_->finish(screen_);
 }
 
-bool Console::canWaitForKey() const { return output_ && output_->canWaitForKey(); }
+bool Console::canWaitForKey() const {
+  return output_ && output_->canWaitForKey();
+}
 
 void Console::waitForKey() {
   if (output_) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "screen/glyphs.h"
 #include "platform/terminal.h"
+#include "screen/glyphs.h"
 
 namespace tavlorn {
 

@@ -1,7 +1,7 @@
 #include "screen/terminal_output.h"
 
-#include "screen/glyphs.h"
 #include "platform/terminal.h"
+#include "screen/glyphs.h"
 
 namespace tavlorn {
 

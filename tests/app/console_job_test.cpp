@@ -27,7 +27,9 @@ TEST(ConsoleJob, ControlBytesInNamesNeverReachTheTerminalRaw) {
   std::string catalogue;
   // Names with ESC, BEL, backspace, form feed, a tab and DEL among their bytes.
   for (const char* name : {"\x1b[2J.ZIP", "BELL\a.ZIP", "BS\b\b.ZIP", "FF\f.ZIP", "TAB\t.ZIP",
-                           "DEL\x7f.ZIP", "\x1b]0;x\a.ZIP", "\x0e\x0f\x1b" "c.ZIP"}) {
+                           "DEL\x7f.ZIP", "\x1b]0;x\a.ZIP",
+                           "\x0e\x0f\x1b"
+                           "c.ZIP"}) {
     std::string line = name;
     line.resize(13, ' ');
     catalogue += line + "description\r\n";
@@ -60,7 +62,8 @@ TEST(ConsoleJob, ControlBytesInNamesNeverReachTheTerminalRaw) {
 TEST(ConsoleJob, ALogHoldsEachPhaseLineOnceAndNoEscapes) {
   testing::TempDir dir;
   std::string catalogue;
-  for (int i = 0; i < 300; ++i) catalogue += "F" + std::to_string(1000 + (i * 7) % 300) + ".ZIP     x\r\n";
+  for (int i = 0; i < 300; ++i)
+    catalogue += "F" + std::to_string(1000 + (i * 7) % 300) + ".ZIP     x\r\n";
   dir.write("FILES.BBS", catalogue);
   dir.write("F1000.ZIP", "x");
   std::string log;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "catalogue/records.h"
-#include "support/exit_statuses.h"
 #include "screen/markup.h"
+#include "support/exit_statuses.h"
 #include "support/run.h"
 #include "support/screen_rows.h"
 #include "support/temp_dir.h"

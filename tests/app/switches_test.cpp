@@ -32,8 +32,17 @@ TEST(ParseSwitches, DecodesSwitchesAnywhereWithTheirNumbers) {
       {{"/F-3"}, -3, 14, std::nullopt, false, false, false, false, false},
       {{"/F10", "/F20"}, 10, 14, std::nullopt, false, false, false, false, false},
       {{"/E", "/N", "/S", "/ALL"}, 14, 14, std::nullopt, false, true, true, true, true},
-      {{"/CPROMO.TXT"}, 14, 14, std::nullopt, true, false, false, false, false},  // PR inside a file name
-      {{"/T\"A /D5 B\"", "/D7"}, 14, 5, std::nullopt, false, false, false, false, false},  // the first /D counts
+      {{"/CPROMO.TXT"}, 14, 14, std::nullopt, true, false, false, false, false},  // PR inside a
+                                                                                  // file name
+      {{"/T\"A /D5 B\"", "/D7"},
+       14,
+       5,
+       std::nullopt,
+       false,
+       false,
+       false,
+       false,
+       false},  // the first /D counts
       {{"/N/S"}, 14, 14, std::nullopt, false, false, true, true, false},
   };
   for (const Case& c : cases) {
@@ -66,9 +75,9 @@ TEST(ParseSwitches, TakesThePrefixTextAndTheExtraLinesFile) {
       {{"/T\"new file\""}, "NEW FILE", ""},
       {{"/T\"\""}, "", ""},
       {{"/T\"open /N"}, "OPEN /N", ""},
-      {{"/TNEW FILE"}, "NEW FILE", ""},           // the shell took the quotes
-      {{"/T'new file'"}, "NEW FILE", ""},         // as the help screen shows it
-      {{"/N/T'NEW' X"}, "NEW", ""},               // no double quote at all
+      {{"/TNEW FILE"}, "NEW FILE", ""},    // the shell took the quotes
+      {{"/T'new file'"}, "NEW FILE", ""},  // as the help screen shows it
+      {{"/N/T'NEW' X"}, "NEW", ""},        // no double quote at all
       {{"/N/TNEW X"}, "NEW", ""},
       {{"/cadd.txt", "/n"}, "", "ADD.TXT"},
       {{"/CADD.TXT"}, "", "ADD.TXT"},

@@ -26,7 +26,6 @@ using testing::quoted;
 using testing::Tmux;
 using testing::tmuxPresent;
 
-
 // Runs `arguments` in `directory` on `tmux` until row `lastRow` (1-based)
 // shows what `expected` holds there, then compares every row's text and
 // colours with `expected`; a blank's colour does not show and is passed over.
@@ -74,8 +73,8 @@ TEST(Terminal, TheHelpScreenOnTmuxMatchesTheScreenModel) {
   expectTmuxShows(tmux, dir.path(), "'?'", model.screen(), 20);
   // The program ends with its cursor where its next output would go; the
   // last row may be on the screen a moment before the program has ended.
-  const std::string cursor = std::to_string(model.cursorColumn() - 1) + " " +
-                             std::to_string(model.cursorRow() - 1) + "\n";
+  const std::string cursor =
+      std::to_string(model.cursorColumn() - 1) + " " + std::to_string(model.cursorRow() - 1) + "\n";
   std::string shown;
   for (int attempt = 0; attempt < 50 && shown != cursor; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "catalogue/records.h"
-#include "support/exit_statuses.h"
 #include "support/catalogues.h"
+#include "support/exit_statuses.h"
 #include "support/process.h"
 #include "support/recording_calls.h"
 #include "support/run.h"

@@ -1,18 +1,16 @@
 // The job on real catalogues from old file areas, checked against what must
 // hold whatever the switches.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "catalogue/records.h"
+#include "support/catalogue_oracle.h"
 #include "support/exit_statuses.h"
-#include "catalogue/lines.h"
-#include "platform/line_reader.h"
 #include "support/run.h"
 #include "support/temp_dir.h"
 
@@ -34,49 +32,6 @@ std::vector<std::string> corpusFiles() {
   return names;
 }
 
-std::vector<std::string> linesOf(const std::string& bytes) {
-  FileImage image;
-  image.bytes = bytes;
-  image.classify();
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t at = 0; at < image.end;) {
-    at = readImageLine(image, at, line);
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-// Each entry's own description lines (trimmed, non-empty), by name, for the
-// first entry line of each name.
-std::map<std::string, std::vector<std::string>> descriptions(const std::string& bytes) {
-  std::map<std::string, std::vector<std::string>> result;
-  std::vector<std::string>* current = nullptr;
-  for (const std::string& line : linesOf(bytes)) {
-    const std::string_view trimmed = trimRight(line);
-    if (isEntryLine(trimmed)) {
-      const std::string name(entryName(trimmed));
-      current = result.contains(name) ? nullptr : &result[name];
-      if (current && !entryDescription(trimmed).empty()) {
-        current->emplace_back(entryDescription(trimmed));
-      }
-    } else if (current && !trimBoth(trimmed).empty()) {
-      current->emplace_back(trimBoth(trimmed));
-    }
-  }
-  return result;
-}
-
-// The names of the entry lines, in their order.
-std::vector<std::string> entryNames(const std::string& bytes) {
-  std::vector<std::string> names;
-  for (const std::string& line : linesOf(bytes)) {
-    const std::string_view trimmed = trimRight(line);
-    if (isEntryLine(trimmed)) names.emplace_back(entryName(trimmed));
-  }
-  return names;
-}
-
 TEST(RealCatalogues, KeepEveryNameOnceInOrderAndEveryDescriptionLine) {
   const std::vector<std::string> files = corpusFiles();
   if (files.empty()) GTEST_SKIP() << "no real catalogues beside the project at " << kCorpus;
@@ -91,7 +46,7 @@ TEST(RealCatalogues, KeepEveryNameOnceInOrderAndEveryDescriptionLine) {
       ASSERT_EQ(run.status, kExitNormal) << run.screenText();
       EXPECT_EQ(dir.read("FILES.BAK"), input);
       const std::set<std::string> distinct = [&] {
-        const std::vector<std::string> names = entryNames(input);
+        const std::vector<std::string> names = testing::oracleEntryNames(input);
         return std::set<std::string>(names.begin(), names.end());
       }();
       if (distinct.empty()) {
@@ -99,11 +54,11 @@ TEST(RealCatalogues, KeepEveryNameOnceInOrderAndEveryDescriptionLine) {
         continue;
       }
       const std::string output = dir.read("FILES.BBS");
-      const std::vector<std::string> written = entryNames(output);
+      const std::vector<std::string> written = testing::oracleEntryNames(output);
       EXPECT_EQ(written, std::vector<std::string>(distinct.begin(), distinct.end()));
       if (!arguments.empty()) continue;
-      const auto before = descriptions(input);
-      const auto after = descriptions(output);
+      const auto before = testing::oracleDescriptions(input);
+      const auto after = testing::oracleDescriptions(output);
       for (const auto& [name, lines] : before) {
         EXPECT_EQ(after.at(name), lines) << name;
       }

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "catalogue/records.h"
-#include "support/exit_statuses.h"
 #include "support/catalogues.h"
+#include "support/exit_statuses.h"
 #include "support/process.h"
 #include "support/sanitizer.h"
 #include "support/temp_dir.h"
@@ -108,7 +108,8 @@ TEST(Crash, AKilledJobLeavesTheOldOrTheNewCatalogueWhole) {
 
     ASSERT_TRUE(dir.exists("FILES.BBS"));
     const std::string now = dir.read("FILES.BBS");
-    ASSERT_TRUE(now == old || now == fresh) << "a catalogue that is neither the old nor the new one";
+    ASSERT_TRUE(now == old || now == fresh)
+        << "a catalogue that is neither the old nor the new one";
     const bool backup = dir.exists("FILES.BAK");
     const bool sorted = dir.exists("FILES.SRT");
     if (backup) {

@@ -63,13 +63,11 @@ TEST(CatalogueJob, RewritesCataloguesAsTheSwitchesAsk) {
        {"pr", "/f20", "/d5"},
        "B.ZIP        Bee\r\n  second\r\nA.ZIP\r\n",
        "A.ZIP              \r\n    \r\nB.ZIP              \r\n    Bee\r\n    second\r\n"},
-      {"/F cuts long names",
-       {"/F10"},
-       "ABCDEFGHIJKL Text\r\n",
-       "ABCDEFGHIText\r\n"},
+      {"/F cuts long names", {"/F10"}, "ABCDEFGHIJKL Text\r\n", "ABCDEFGHIText\r\n"},
       {"/K drops descriptions longer than the limit, /C and blanks counted",
        {"/K5"},
-       "A.ZIP        12345\r\nB.ZIP        123456\r\nC.ZIP        12\r\n   345\r\nD.ZIP        a b c\r\n",
+       "A.ZIP        12345\r\nB.ZIP        123456\r\nC.ZIP        12\r\n   345\r\nD.ZIP        a b "
+       "c\r\n",
        "A.ZIP        12345\r\nB.ZIP        \r\nC.ZIP        12\r\n" + kBlank13 +
            "345\r\nD.ZIP        a b c\r\n"},
       {"an empty first line: the next line moves up, empty lines vanish",
@@ -94,11 +92,13 @@ TEST(CatalogueJob, RewritesCataloguesAsTheSwitchesAsk) {
        {},
        "\x8F\xE0\xA8.ZIP      \xAF\xE0\xA8\xA2\xA5\xE2\r\nalpha.zip    a\r\n_X.ZIP       u\r\n"
        "ZETA.ZIP     z\r\n1.ZIP        one\r\nALPHA.ZIP    A\r\n",
-       "1.ZIP        one\r\nALPHA.ZIP    A\r\nZETA.ZIP     z\r\n_X.ZIP       u\r\nalpha.zip    a\r\n"
+       "1.ZIP        one\r\nALPHA.ZIP    A\r\nZETA.ZIP     z\r\n_X.ZIP       u\r\nalpha.zip    "
+       "a\r\n"
        "\x8F\xE0\xA8.ZIP      \xAF\xE0\xA8\xA2\xA5\xE2\r\n"},
       {"a catalogue that ends with byte 26 and no line end",
        {},
-       "B.ZIP        b\r\nA.ZIP        a\x1A" "GARBAGE\r\n",
+       "B.ZIP        b\r\nA.ZIP        a\x1A"
+       "GARBAGE\r\n",
        "A.ZIP        a\r\nB.ZIP        b\r\n"},
   });
 }
@@ -153,7 +153,7 @@ TEST(CatalogueJob, ShowsEveryPhaseInItsColourAndPlace) {
   };
   const Piece pieces[] = {
       {1, 1, "Reading information...", 15},
-      {1, 23, " 101 %", 11},  // 93 of 92 bytes: positions count from 1,
+      {1, 23, " 101 %", 11},              // 93 of 92 bytes: positions count from 1,
       {1, 45, std::string(29, ' '), 15},  // the wiped "Processing file" status
       {2, 1, "Found files in FILES.BBS: 3 ", 13},
       {3, 1, "         Exist files: 2 ", 12},
@@ -221,7 +221,8 @@ TEST(CatalogueJob, HoldsExactlyTheCapacityAndStopsAtTheNextEntryLine) {
     EXPECT_EQ(testing::runProgramIn(dir.path(), {}).status, kExitNormal);
     EXPECT_EQ(dir.read("FILES.BBS"), dir.read("FILES.BAK"));  // already in order
   }
-  for (const std::string& extra : {std::string("NEW.ZIP x\r\n"), std::string("F100000.ZIP  dup\r\n")}) {
+  for (const std::string& extra :
+       {std::string("NEW.ZIP x\r\n"), std::string("F100000.ZIP  dup\r\n")}) {
     TempDir dir;
     const std::string catalogue = numberedCatalogue(kMaxEntries) + extra;
     dir.write("FILES.BBS", catalogue);
@@ -259,29 +260,41 @@ struct FailureCase {
 TEST(CatalogueJob, EveryFailureLeavesTheCatalogueAsItWas) {
   const std::string catalogue = "B.ZIP        b\r\n             more\r\nA.ZIP        a\r\n";
   const FailureCase cases[] = {
-      {"a missing /C file", {"/CNONE.TXT"}, "File not found", [](FaultyCalls&, TempDir&) {},
-       true},
+      {"a missing /C file", {"/CNONE.TXT"}, "File not found", [](FaultyCalls&, TempDir&) {}, true},
       {"/F below 3", {"/F2"}, "Illegal function call", [](FaultyCalls&, TempDir&) {}, true},
-      {"/D below 3 with a second line", {"/D2"}, "Illegal function call",
-       [](FaultyCalls&, TempDir&) {}, true},
-      {"files.srt cannot be created", {}, "Path/File access error",
+      {"/D below 3 with a second line",
+       {"/D2"},
+       "Illegal function call",
+       [](FaultyCalls&, TempDir&) {},
+       true},
+      {"files.srt cannot be created",
+       {},
+       "Path/File access error",
        [](FaultyCalls& calls, TempDir&) { calls.failPath(CallKind::kOpen, "/FILES.SRT", EACCES); },
        false},
-      {"files.bak cannot be deleted", {}, "File already exists",
+      {"files.bak cannot be deleted",
+       {},
+       "File already exists",
        [](FaultyCalls& calls, TempDir& dir) {
          dir.write("FILES.BAK", "older");
          calls.failPath(CallKind::kUnlink, "/FILES.BAK", EACCES);
        },
        true},
-      {"a full disk", {}, "Disk full",
-       [](FaultyCalls& calls, TempDir&) { calls.failNth(CallKind::kWrite, 1, ENOSPC); }, true},
-      {"a catalogue changed meanwhile", {}, "Permission denied",
+      {"a full disk",
+       {},
+       "Disk full",
+       [](FaultyCalls& calls, TempDir&) { calls.failNth(CallKind::kWrite, 1, ENOSPC); },
+       true},
+      {"a catalogue changed meanwhile",
+       {},
+       "Permission denied",
        [](FaultyCalls& calls, TempDir& dir) {
          calls.before(CallKind::kFsync, 1, [&dir] {
            dir.write("FILES.BBS", dir.read("FILES.BBS") + "NEW.ZIP      uploaded\r\n");
          });
        },
-       true, "NEW.ZIP      uploaded\r\n"},
+       true,
+       "NEW.ZIP      uploaded\r\n"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.label);

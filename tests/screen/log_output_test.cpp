@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "support/string_sink.h"
 #include "support/pseudo_terminal.h"
+#include "support/string_sink.h"
 
 namespace tavlorn {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "screen/glyphs.h"
-#include "support/string_sink.h"
 #include "support/pseudo_terminal.h"
+#include "support/string_sink.h"
 #include "support/vt_screen.h"
 
 namespace tavlorn {

@@ -53,13 +53,15 @@ std::vector<std::string> problems(const FaultSweep& sweep, const TempDir& dir,
     }
     const std::string now = dir.read(where);
     const bool switched = now == fresh[i];
-    if (!switched && now != spot.old) found.push_back(where + " is neither the old nor the new one");
+    if (!switched && now != spot.old)
+      found.push_back(where + " is neither the old nor the new one");
     const bool backedUp = dir.exists(in(spot, spot.backup));
     if (switched && !backedUp) found.push_back(where + " is new but has no backup");
     if (backedUp) {
       const std::string backup = dir.read(in(spot, spot.backup));
       const bool stale = !spot.staleBackup.empty() && !switched && backup == spot.staleBackup;
-      if (backup != spot.old && !stale) found.push_back(in(spot, spot.backup) + " is not the old catalogue");
+      if (backup != spot.old && !stale)
+        found.push_back(in(spot, spot.backup) + " is not the old catalogue");
     }
     if (switched && dir.exists(in(spot, spot.sorted))) {
       found.push_back(in(spot, spot.sorted) + " is left after the switch-over");
@@ -132,8 +134,10 @@ SweepFigures sweepFaults(const FaultSweep& sweep) {
         faults.push_back(label + "ended with status " + std::to_string(run.status) +
                          (reported ? "" : " and no failure report"));
       }
-      if (openDescriptorCount() != descriptors) faults.push_back(label + "a descriptor was left open");
-      for (const std::string& problem : problems(sweep, dir, fresh)) faults.push_back(label + problem);
+      if (openDescriptorCount() != descriptors)
+        faults.push_back(label + "a descriptor was left open");
+      for (const std::string& problem : problems(sweep, dir, fresh))
+        faults.push_back(label + problem);
     }
   }
   for (std::size_t i = 0; i < faults.size() && i < 40; ++i) ADD_FAILURE() << faults[i];

@@ -94,7 +94,7 @@ int FaultyCalls::checkDirectory(const std::string& path) {
 }
 int FaultyCalls::listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) {
   return shouldFail(CallKind::kListDirectory, &path) ? -1
-                                                      : SystemCalls::listDirectory(path, entries);
+                                                     : SystemCalls::listDirectory(path, entries);
 }
 int FaultyCalls::copyAccess(int handle, const std::string& model) {
   return shouldFail(CallKind::kChmod) ? -1 : SystemCalls::copyAccess(handle, model);

@@ -37,21 +37,29 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
-bool tmuxPresent() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+bool tmuxPresent() {
+  return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
 
-Tmux::~Tmux() { std::system((tmux() + " kill-server >/dev/null 2>&1").c_str()); }
+Tmux::~Tmux() {
+  std::system((tmux() + " kill-server >/dev/null 2>&1").c_str());
+}
 
 bool Tmux::start(const std::string& command) {
   return std::system((tmux() + " new-session -d -x 80 -y 25 " + quoted(command)).c_str()) == 0;
 }
 
-std::string Tmux::capture() { return outputOf(tmux() + " capture-pane -p -e -t 0 2>/dev/null"); }
+std::string Tmux::capture() {
+  return outputOf(tmux() + " capture-pane -p -e -t 0 2>/dev/null");
+}
 
 std::string Tmux::query(const std::string& format) {
   return outputOf(tmux() + " display-message -p -t 0 " + quoted(format) + " 2>/dev/null");
 }
 
-std::string Tmux::tmux() const { return "tmux -S " + quoted(socket_) + " -f /dev/null"; }
+std::string Tmux::tmux() const {
+  return "tmux -S " + quoted(socket_) + " -f /dev/null";
+}
 
 std::vector<CapturedRow> parseCapture(const std::string& capture) {
   std::vector<CapturedRow> rows(1);

@@ -112,8 +112,7 @@ void VtScreen::sequence(char final, std::string_view parameters) {
         }
       }
       break;
-    default:
-      error_ += std::string("sequence ending in ") + final + "; ";
+    default: error_ += std::string("sequence ending in ") + final + "; ";
   }
 }
 

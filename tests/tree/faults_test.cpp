@@ -22,7 +22,8 @@ const std::string kOld = "OLD.ZIP      old one\r\nNEW.ZIP      new one\r\n";
 // run. The listing's own calls are the ones before the look-up of the list's
 // name (which also lists the root, and does fail the run).
 bool passedOverByDesign(const std::vector<CallRecord>& calls, std::size_t index, int error) {
-  if (calls[index].kind == CallKind::kFsync && calls[index].directory && error == EROFS) return true;
+  if (calls[index].kind == CallKind::kFsync && calls[index].directory && error == EROFS)
+    return true;
   if (calls[index].kind != CallKind::kListDirectory || error != EACCES) return false;
   std::size_t lookUp = 0;
   while (lookUp < calls.size() && !(calls[lookUp].kind == CallKind::kStat &&

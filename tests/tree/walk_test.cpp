@@ -100,8 +100,9 @@ TEST(WalkTree, StopsWhereAnExtraLinesFileIsMissing) {
   const RunResult run = testing::runProgramIn(dir.path(), {"/ALL", "/CADD.TXT"});
   EXPECT_EQ(run.status, kExitFailure);
   EXPECT_TRUE(testing::screenShowsFailure(run, "File not found"));
-  EXPECT_EQ(dir.read("a/FILES.BBS"), "A.ZIP        ay\r\n             extra\r\n"
-                                     "B.ZIP        bee\r\n             extra\r\n");
+  EXPECT_EQ(dir.read("a/FILES.BBS"),
+            "A.ZIP        ay\r\n             extra\r\n"
+            "B.ZIP        bee\r\n             extra\r\n");
   EXPECT_EQ(dir.read("b/FILES.BBS"), kTwoEntries);
   EXPECT_EQ(dir.read("c/FILES.BBS"), kTwoEntries);
   EXPECT_FALSE(dir.exists("c/FILES.BAK"));
