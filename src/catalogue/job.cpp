@@ -7,7 +7,6 @@
 #include "catalogue/writer.h"
 #include "dos/failure.h"
 #include "platform/directory_lock.h"
-#include "platform/names.h"
 
 namespace tavlorn {
 
@@ -20,10 +19,9 @@ CatalogueJob::CatalogueJob(Console& console, Files& files, const Settings& setti
       screen_(console) {}
 
 JobResult CatalogueJob::run() {
-  DirectoryLock lock(files_.os(), files_.currentDirectory());
-  // Looked up once; every file of the job is named after this spelling.
-  const CatalogueNames names = catalogueNamesFor(lastPartOf(files_.resolvedPath("files.bbs")));
-  const FileImage catalogue = files_.readImage(names.catalogue);
+  const CatalogueNames names = locateCatalogue(files_);
+  DirectoryLock lock(files_.os(), names.directory);
+  const FileImage catalogue = files_.readImage(names.pathOf(names.catalogue));
   screen_.startReading(shownDirectory_);
 
   PresenceTest isPresent;
@@ -35,7 +33,7 @@ JobResult CatalogueJob::run() {
       return JobResult::kTableFull;
     }
   } catch (Failure& failure) {
-    failure.addContext(joinPath(files_.currentDirectory(), names.catalogue), "cannot be read");
+    failure.addContext(names.pathOf(names.catalogue), "cannot be read");
     throw;
   }
   screen_.reportCounts(counts_, static_cast<int>(entries_.size()), settings_.existOnly);

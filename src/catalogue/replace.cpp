@@ -68,23 +68,32 @@ bool sameAsRead(SystemCalls& os, const std::string& path, const FileImage& image
 
 }  // namespace
 
-CatalogueNames catalogueNamesFor(const std::string& catalogueOnDisk) {
-  if (isAllLower(catalogueOnDisk)) return {catalogueOnDisk, "files.srt", "files.bak"};
-  return {catalogueOnDisk, "FILES.SRT", "FILES.BAK"};
+std::string CatalogueNames::pathOf(const std::string& name) const {
+  return joinPath(directory, name);
+}
+
+CatalogueNames catalogueNamesFor(const std::string& directory, const std::string& catalogueOnDisk) {
+  if (isAllLower(catalogueOnDisk)) return {directory, catalogueOnDisk, "files.srt", "files.bak"};
+  return {directory, catalogueOnDisk, "FILES.SRT", "FILES.BAK"};
+}
+
+CatalogueNames locateCatalogue(Files& files) {
+  // Looked up once; every file of the job is named after this spelling.
+  return catalogueNamesFor(files.currentDirectory(), lastPartOf(files.resolvedPath("files.bbs")));
 }
 
 void checkUnchanged(Files& files, const CatalogueNames& names, const FileImage& image) {
-  if (!sameAsRead(files.os(), joinPath(files.currentDirectory(), names.catalogue), image, true)) {
-    failOn(Message::kPermissionDenied, joinPath(files.currentDirectory(), names.catalogue),
+  if (!sameAsRead(files.os(), names.pathOf(names.catalogue), image, true)) {
+    failOn(Message::kPermissionDenied, names.pathOf(names.catalogue),
            "was changed by another program meanwhile; left as it is");
   }
 }
 
 void replaceCatalogue(Files& files, const CatalogueNames& names, const FileImage& image) {
   SystemCalls& os = files.os();
-  const std::string& directory = files.currentDirectory();
-  const std::string catalogue = joinPath(directory, names.catalogue);
-  const std::string sorted = files.resolvedPath(names.sorted);
+  const std::string& directory = names.directory;
+  const std::string catalogue = names.pathOf(names.catalogue);
+  const std::string sorted = files.resolvedPath(names.pathOf(names.sorted));
   const ResolvedName backup = resolveName(os, directory, names.backup);
   if (backup.exists)
     failOn(Message::kFileAlreadyExists, backup.path, "is in the way of the backup");
@@ -96,8 +105,8 @@ void replaceCatalogue(Files& files, const CatalogueNames& names, const FileImage
       failCall(os, FileOperation::kRename, errno, sorted);
     }
   } else if (linksUnsupported(errno)) {
-    files.renameFile(names.catalogue, names.backup);
-    files.renameFile(lastPartOf(sorted), names.catalogue);
+    files.renameFile(catalogue, backup.path);
+    files.renameFile(sorted, catalogue);
   } else {
     failCall(os, FileOperation::kLink, errno, catalogue);
   }
@@ -113,8 +122,8 @@ void replaceCatalogue(Files& files, const CatalogueNames& names, const FileImage
         failCall(os, FileOperation::kRename, errno, backup.path);
       }
     } else {
-      files.renameFile(names.catalogue, lastPartOf(sorted));
-      files.renameFile(names.backup, names.catalogue);
+      files.renameFile(catalogue, sorted);
+      files.renameFile(backup.path, catalogue);
     }
     syncDirectory(os, directory);
     failOn(Message::kPermissionDenied, catalogue,

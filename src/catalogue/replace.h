@@ -12,11 +12,17 @@ namespace tavlorn {
 // spelt on disk, and the sorted and backup files in the same letter case
 // (lower case beside a lower-case catalogue, upper case otherwise).
 struct CatalogueNames {
+  std::string directory;  // absolute: where the three files lie
   std::string catalogue;
   std::string sorted;
   std::string backup;
+
+  std::string pathOf(const std::string& name) const;
 };
-CatalogueNames catalogueNamesFor(const std::string& catalogueOnDisk);
+CatalogueNames catalogueNamesFor(const std::string& directory, const std::string& catalogueOnDisk);
+
+// The catalogue of the current directory of `files` and the names beside it.
+CatalogueNames locateCatalogue(Files& files);
 
 // Fails with "Permission denied" when the catalogue is no longer what was read
 // into `image`: another program changed it meanwhile.

@@ -1,16 +1,15 @@
 #include "catalogue/writer.h"
 
 #include "catalogue/entry_format.h"
-#include "platform/names.h"
 
 namespace tavlorn {
 
 void writeCatalogue(Files& files, const Settings& settings, const CatalogueNames& names,
                     const FileImage& catalogue, const std::vector<Entry>& entries,
                     DescriptionGatherer& gatherer, JobScreen& screen, RunTotals& totals) {
-  OutputFile sorted = files.create(names.sorted);
+  OutputFile sorted = files.create(names.pathOf(names.sorted));
   // The new catalogue must never be more readable than the old one was.
-  sorted.copyAccessFrom(joinPath(files.currentDirectory(), names.catalogue));
+  sorted.copyAccessFrom(names.pathOf(names.catalogue));
   const std::string_view lineEnd = catalogue.lineFeedEnds ? "\n" : "\r\n";
   screen.startWriting();
 
@@ -38,10 +37,10 @@ void writeCatalogue(Files& files, const Settings& settings, const CatalogueNames
   screen.endWriting();
 
   checkUnchanged(files, names, catalogue);
-  const std::string refusal = files.deleteIfPresent(names.backup);
+  const std::string refusal = files.deleteIfPresent(names.pathOf(names.backup));
   if (!refusal.empty()) screen.reportUndeleted(names.backup, refusal);
   replaceCatalogue(files, names, catalogue);
-  if (count == 0) files.deleteFile(names.catalogue);
+  if (count == 0) files.deleteFile(names.pathOf(names.catalogue));
   screen.reportDone(totals.longestDescription);
 }
 

@@ -5,11 +5,10 @@
 #include <cerrno>
 #include <regex>
 
-#include "screen/console.h"
 #include "app/failure_report.h"
-#include "platform/files.h"
 #include "dos/text.h"
-#include "support/failure_matchers.h"
+#include "platform/files.h"
+#include "screen/console.h"
 #include "support/faulty_calls.h"
 #include "support/temp_dir.h"
 
@@ -36,15 +35,19 @@ TEST(Failure, EveryMessageHasItsTextAndUnknownCodesAreUnprintable) {
       {Message::kBadFileName, "Bad file name"},
       {Message::kTooManyFiles, "Too many files"},
       {Message::kPermissionDenied, "Permission denied"},
-      {Message::kDiskNotReady, "Disk not ready"},
-      {Message::kDiskMediaError, "Disk-media error"},
       {Message::kRenameAcrossDisks, "Rename across disks"},
       {Message::kPathFileAccessError, "Path/File access error"},
       {Message::kPathNotFound, "Path not found"},
   };
-  for (const auto& [message, text] : table) EXPECT_STREQ(Failure(message).what(), text);
-  EXPECT_STREQ(Failure(99).what(), "Unprintable error");
-  EXPECT_STREQ(Failure(0).what(), "Unprintable error");
+  for (const auto& [message, text] : table) {
+    EXPECT_STREQ(Failure(message).what(), text);
+    EXPECT_STREQ(messageText(static_cast<int>(message)), text);
+  }
+  EXPECT_STREQ(messageText(71), "Disk not ready");
+  EXPECT_STREQ(messageText(72), "Disk-media error");
+  EXPECT_STREQ(messageText(99), "Unprintable error");
+  EXPECT_STREQ(messageText(0), "Unprintable error");
+  EXPECT_STREQ(messageText(-1), "Unprintable error");
 }
 
 Failure raisedBySearch() {
@@ -53,47 +56,81 @@ Failure raisedBySearch() {
   } catch (const Failure& failure) {
     return failure;
   }
-  return Failure(0);
+  ADD_FAILURE() << "findText(0, ...) did not fail";
+  return Failure(Message::kOverflow);
 }
 
-TEST(FailureReport, PrintsOneLineWithAStablePlaceAndClosesEveryFile) {
+// The failure of `call`, which must fail.
+template <typename Call>
+Failure failureOf(Call&& call) {
+  try {
+    call();
+  } catch (const Failure& failure) {
+    return failure;
+  }
+  ADD_FAILURE() << "the call did not fail";
+  return Failure(Message::kOverflow);
+}
+
+TEST(FailureReport, PrintsOneLineWithAStablePlaceAfterTheFilesHaveClosedThemselves) {
   testing::TempDir dir;
   Console console;
   Files files(SystemCalls::real(), dir.path());
-  files.openFile("OUT.TXT", OpenMode::kWriting, 7);
-  files.printText(7, "buffered");
   console.printText("Reading information...");
-  failureReport(console, files, raisedBySearch());
+  const Failure failure = failureOf([&] {
+    OutputFile output = files.create("OUT.TXT");
+    output.write("buffered");
+    throw raisedBySearch();
+  });
+  failureReport(console, failure);
   const std::string line = console.screen().rowText(2);
   EXPECT_TRUE(std::regex_match(
       line, std::regex("Illegal function call in line 0 of module RORAZAVO at address "
                        "[0-9A-F]{4}:[0-9A-F]{4} *")))
       << line;
-  EXPECT_EQ(raisedBySearch().place(), raisedBySearch().place());
-  EXPECT_NE(raisedBySearch().place(), Failure(Message::kOverflow).place());
+  EXPECT_NE(line.find(failure.place()), std::string::npos);
+  EXPECT_EQ(console.screen().rowText(1).rfind("Reading information...", 0), 0u);
   EXPECT_EQ(console.cursorRow(), 3);
-  EXPECT_EQ(files.freeFileNumber(), 1);  // number 7 was closed
-  EXPECT_EQ(dir.read("OUT.TXT"), "buffered");  // and its buffer written out
+  EXPECT_EQ(dir.read("OUT.TXT"), "buffered");  // written out as the failure passed by
+  EXPECT_EQ(reasonLine(failure), "tavlorn: Illegal function call\n");
 }
 
-TEST(Failure, FileConditionsGiveTheirMessages) {
+TEST(FailureReport, EachFailingCallHasAPlaceOfItsOwnThatStaysTheSame) {
   testing::TempDir dir;
-  dir.write("A.TXT", "a");
-  Files files(SystemCalls::real(), dir.path());
-  for (int number = 1; number <= kMaxFileNumber; ++number) {
-    files.openFile("A.TXT", OpenMode::kReading, number);
-  }
-  EXPECT_FAILS_WITH(Message::kTooManyFiles, files.freeFileNumber());
-  files.closeAllFiles();
-
+  dir.write("FILES.BBS", "catalogue");
   testing::FaultyCalls calls;
-  calls.failNth(CallKind::kRename, 1, EXDEV);
-  Files moving(calls, dir.path());
-  EXPECT_FAILS_WITH(Message::kRenameAcrossDisks, moving.renameFile("A.TXT", "B.TXT"));
-  testing::FaultyCalls opening;
-  opening.failNth(CallKind::kOpen, 1, EMFILE);
-  Files crowded(opening, dir.path());
-  EXPECT_FAILS_WITH(Message::kTooManyFiles, crowded.openFile("NEW.TXT", OpenMode::kWriting, 1));
+  calls.failPath(CallKind::kOpen, "/FILES.SRT", EACCES);
+  Files files(calls, dir.path());
+  const auto creating = [&] { return failureOf([&] { files.create("FILES.SRT"); }); };
+  testing::FaultyCalls unreadable;
+  unreadable.failPath(CallKind::kOpen, "/FILES.BBS", EACCES);
+  Files other(unreadable, dir.path());
+  const auto reading = [&] { return failureOf([&] { other.readImage("files.bbs"); }); };
+
+  ASSERT_EQ(creating().message(), Message::kPathFileAccessError);
+  ASSERT_EQ(reading().message(), Message::kPathFileAccessError);
+  EXPECT_EQ(creating().place(), creating().place());
+  EXPECT_EQ(reading().place(), reading().place());
+  EXPECT_NE(creating().place(), reading().place());
+  EXPECT_EQ(raisedBySearch().place(), raisedBySearch().place());
+  EXPECT_NE(raisedBySearch().place(), Failure(Message::kOverflow).place());
+  EXPECT_NE(raisedBySearch().place(), creating().place());
+  for (const Failure& failure : {creating(), reading(), raisedBySearch()}) {
+    EXPECT_TRUE(std::regex_match(failure.place(), std::regex("[0-9A-F]{4}:[0-9A-F]{4}")))
+        << failure.place();
+  }
+}
+
+TEST(FailureReport, TheReasonLineNamesWhatTheFailureConcernsWithoutControlBytes) {
+  Failure named(Message::kIllegalFunctionCall);
+  named.addContext("/X", "bad switch");
+  Failure kept(Message::kDiskFull, FailureContext{"/A\tB\x7F", "cannot write", ENOSPC, "full"});
+  kept.addContext("/other", "ignored");
+  const Failure subjectOnly(Message::kFileNotFound, FailureContext{"NAME", "", 0, ""});
+  EXPECT_EQ(reasonLine(named), "tavlorn: /X: bad switch\n");
+  EXPECT_EQ(reasonLine(kept), "tavlorn: /A?B?: cannot write: full\n");
+  EXPECT_EQ(reasonLine(subjectOnly), "tavlorn: NAME: File not found\n");
+  EXPECT_EQ(kept.context().subject, "/A\tB\x7F");  // the context keeps the name as it is
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
+#include "platform/line_reader.h"
 #include "support/failure_matchers.h"
 #include "support/faulty_calls.h"
 #include "support/temp_dir.h"
@@ -19,131 +21,160 @@ struct LineCase {
   const char* label;
   std::string bytes;
   std::vector<std::string> lines;
-  std::vector<std::int64_t> positions;  // filePosition after each line
+  std::vector<std::size_t> offsets;  // where the next line starts, after each line
 };
 
 TEST(ReadLine, FollowsTheLineRulesOfEachKindOfFile) {
   const LineCase cases[] = {
-      {"CR LF", "ab\r\ncd\r\n", {"ab", "cd"}, {5, 9}},
-      {"CR only", "ab\rcd\r", {"ab", "cd"}, {4, 7}},
-      {"LF only ends lines at LF", "ab\ncd\n", {"ab", "cd"}, {4, 7}},
-      {"stray LF in a CR LF file", "ab\r\n\ncd\r\nef\r\n", {"ab", "\ncd", "ef"}, {5, 10, 14}},
-      {"CR right after LF is kept", "a\n\rb\r\n", {"a\n\rb"}, {7}},
-      {"byte 0 dropped", std::string("a\0b\r\n", 5), {"ab"}, {6}},
-      {"byte 26 ends the file", "ab\r\ncd\x1A" "ef\r\n", {"ab", "cd"}, {5, 7}},
-      {"no final line end", "ab\r\ncd", {"ab", "cd"}, {5, 7}},
-      {"a 26 before the only CR: LF rule", "a\nb\x1A\r", {"a", "b"}, {3, 4}},
-      {"empty lines", "\r\n\r\nx", {"", "", "x"}, {3, 5, 6}},
+      {"CR LF", "ab\r\ncd\r\n", {"ab", "cd"}, {4, 8}},
+      {"CR only", "ab\rcd\r", {"ab", "cd"}, {3, 6}},
+      {"LF only ends lines at LF", "ab\ncd\n", {"ab", "cd"}, {3, 6}},
+      {"stray LF in a CR LF file", "ab\r\n\ncd\r\nef\r\n", {"ab", "\ncd", "ef"}, {4, 9, 13}},
+      {"CR right after LF is kept", "a\n\rb\r\n", {"a\n\rb"}, {6}},
+      {"byte 0 dropped", std::string("a\0b\r\n", 5), {"ab"}, {5}},
+      {"byte 0 dropped in a LF file", std::string("a\0b\nc\n", 6), {"ab", "c"}, {4, 6}},
+      {"byte 26 ends the file",
+       "ab\r\ncd\x1A"
+       "ef\r\n",
+       {"ab", "cd"},
+       {4, 6}},
+      {"no final line end", "ab\r\ncd", {"ab", "cd"}, {4, 6}},
+      {"a 26 before the only CR: LF rule", "a\nb\x1A\r", {"a", "b"}, {2, 3}},
+      {"empty lines", "\r\n\r\nx", {"", "", "x"}, {2, 4, 5}},
+      {"empty file", "", {}, {}},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     dir.write("F.TXT", c.bytes);
     Files files(SystemCalls::real(), dir.path());
-    files.openFile("F.TXT", OpenMode::kReading, 1);
-    EXPECT_EQ(files.filePosition(1), 1);
-    std::vector<std::string> lines;
-    std::vector<std::int64_t> positions;
-    while (!files.atEnd(1)) {
-      lines.push_back(files.readLine(1));
-      positions.push_back(files.filePosition(1));
+    const FileImage image = files.readImage("f.txt");
+    EXPECT_EQ(image.bytes, c.bytes);
+
+    // Both readers give the same lines at the same offsets.
+    std::vector<std::string> lines, viewed;
+    std::vector<std::size_t> offsets, viewedOffsets;
+    std::string line;
+    for (std::size_t offset = 0; offset < image.end;) {
+      offset = readImageLine(image, offset, line);
+      lines.push_back(line);
+      offsets.push_back(offset);
+    }
+    std::string scratch;
+    for (std::size_t offset = 0; offset < image.end;) {
+      viewed.emplace_back(viewImageLine(image, offset, scratch));
+      viewedOffsets.push_back(offset);
     }
     EXPECT_EQ(lines, c.lines);
-    EXPECT_EQ(positions, c.positions);
-    EXPECT_EQ(files.fileLength(1), static_cast<std::int64_t>(c.bytes.size()));
-    EXPECT_FAILS_WITH(Message::kInputPastEndOfFile, files.readLine(1));
+    EXPECT_EQ(offsets, c.offsets);
+    EXPECT_EQ(viewed, c.lines);
+    EXPECT_EQ(viewedOffsets, c.offsets);
+
+    // At the end there is nothing more to read.
+    std::size_t end = image.end;
+    EXPECT_EQ(viewImageLine(image, end, scratch), "");
+    EXPECT_EQ(end, image.end);
   }
 }
 
-TEST(ReadLine, SeekRepositionsAndClearsTheEnd) {
-  TempDir dir;
-  dir.write("F.TXT", "one\r\ntwo\r\n");
-  Files files(SystemCalls::real(), dir.path());
-  files.openFile("F.TXT", OpenMode::kReading, 1);
-  files.openFile("f.txt", OpenMode::kReading, 2);  // a second reader, its own position
-  files.readLine(1);
-  files.readLine(1);
-  EXPECT_TRUE(files.atEnd(1));
-  files.seekFile(1, 6);
-  EXPECT_FALSE(files.atEnd(1));
-  EXPECT_EQ(files.readLine(1), "two");
-  EXPECT_EQ(files.readLine(2), "one");
-  files.seekFile(1, 99);
-  EXPECT_TRUE(files.atEnd(1));
-  EXPECT_FAILS_WITH(Message::kBadRecordNumber, files.seekFile(1, 0));
-}
-
 TEST(ReadLine, ALineBeyondTheTextLimitFails) {
-  TempDir dir;
-  dir.write("F.TXT", std::string(32767, 'x') + "\r\n" + std::string(32768, 'y') + "\r\n");
-  Files files(SystemCalls::real(), dir.path());
-  files.openFile("F.TXT", OpenMode::kReading, 1);
-  EXPECT_EQ(files.readLine(1).size(), 32767u);
-  EXPECT_FAILS_WITH(Message::kOutOfStringSpace, files.readLine(1));
+  // The plain reader and the one that drops byte 0 keep the same limit.
+  const std::string zero(1, '\0');
+  const std::pair<const char*, std::string> files[] = {
+      {"plain", std::string(32767, 'x') + "\r\n" + std::string(32768, 'y') + "\r\n"},
+      {"with byte 0",
+       std::string(32767, 'x') + zero + "\r\n" + zero + std::string(32768, 'y') + "\r\n"},
+  };
+  for (const auto& [label, bytes] : files) {
+    SCOPED_TRACE(label);
+    FileImage image;
+    image.bytes = bytes;
+    image.classify();
+    std::string line;
+    const std::size_t next = readImageLine(image, 0, line);
+    EXPECT_EQ(line, std::string(32767, 'x'));
+    EXPECT_FAILS_WITH(Message::kOutOfStringSpace, readImageLine(image, next, line));
+    std::string scratch;
+    std::size_t offset = next;
+    EXPECT_FAILS_WITH(Message::kOutOfStringSpace, viewImageLine(image, offset, scratch));
+  }
 }
 
-TEST(OpenFile, ReportsEachRefusal) {
+TEST(ReadAndCreate, ReportEachRefusal) {
+  struct Case {
+    const char* name;
+    Message reading;
+    Message creating;
+  };
+  const Case cases[] = {
+      {"", Message::kBadFileNameOrNumber, Message::kBadFileNameOrNumber},
+      {"*.TXT", Message::kBadFileName, Message::kBadFileName},
+      {"A?.TXT", Message::kBadFileName, Message::kBadFileName},
+      {"A+B", Message::kBadFileName, Message::kBadFileName},
+      {"A\tB", Message::kBadFileName, Message::kBadFileName},
+      {"/../X", Message::kBadFileName, Message::kBadFileName},
+      {"NODIR/X", Message::kPathNotFound, Message::kPathNotFound},
+      {"HERE.TXT/X", Message::kPathNotFound, Message::kPathNotFound},
+      {"SUB", Message::kPathFileAccessError, Message::kPathFileAccessError},
+      {"sub", Message::kPathFileAccessError, Message::kPathFileAccessError},
+  };
   TempDir dir;
   dir.write("HERE.TXT", "x");
   dir.makeDirectory("SUB");
   Files files(SystemCalls::real(), dir.path());
-  EXPECT_FAILS_WITH(Message::kFileNotFound, files.openFile("MISSING", OpenMode::kReading, 1));
-  EXPECT_FAILS_WITH(Message::kPathNotFound, files.openFile("NODIR/X", OpenMode::kReading, 1));
-  EXPECT_FAILS_WITH(Message::kPathNotFound, files.openFile("NODIR/X", OpenMode::kWriting, 1));
-  EXPECT_FAILS_WITH(Message::kBadFileNameOrNumber, files.openFile("HERE.TXT", OpenMode::kReading, 0));
-  EXPECT_FAILS_WITH(Message::kBadFileNameOrNumber,
-                    files.openFile("HERE.TXT", OpenMode::kReading, 256));
-  EXPECT_FAILS_WITH(Message::kBadFileNameOrNumber, files.openFile("", OpenMode::kReading, 1));
-  EXPECT_FAILS_WITH(Message::kBadFileName, files.openFile("*.TXT", OpenMode::kReading, 1));
-  EXPECT_FAILS_WITH(Message::kBadFileName, files.openFile("A+B", OpenMode::kWriting, 1));
-  EXPECT_FAILS_WITH(Message::kBadFileName, files.openFile("A\tB", OpenMode::kWriting, 1));
-  EXPECT_FAILS_WITH(Message::kPathFileAccessError, files.openFile("SUB", OpenMode::kReading, 1));
-  EXPECT_FAILS_WITH(Message::kBadFileName, files.openFile("/../X", OpenMode::kReading, 1));
-
-  files.openFile("here.txt", OpenMode::kReading, 1);  // letter case does not matter
-  EXPECT_EQ(files.pathOf(1), dir.at("HERE.TXT"));
-  EXPECT_FAILS_WITH(Message::kFileAlreadyOpen, files.openFile("HERE.TXT", OpenMode::kReading, 1));
-  EXPECT_FAILS_WITH(Message::kFileAlreadyOpen, files.openFile("HERE.TXT", OpenMode::kWriting, 2));
-  EXPECT_FAILS_WITH(Message::kFileAlreadyOpen, files.deleteFile("HERE.TXT"));
-  EXPECT_FAILS_WITH(Message::kFileAlreadyOpen, files.renameFile("HERE.TXT", "OTHER"));
-  files.closeFile(1);
-  files.closeFile(1);  // not open: nothing happens
-  files.closeFile(300);
-  EXPECT_EQ(files.freeFileNumber(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FAILS_WITH(c.reading, files.readImage(c.name));
+    EXPECT_FAILS_WITH(c.creating, files.create(c.name));
+  }
+  EXPECT_FAILS_WITH(Message::kFileNotFound, files.readImage("MISSING"));
+  EXPECT_EQ(dir.list(), (std::vector<std::string>{"HERE.TXT", "SUB"}));
+  EXPECT_EQ(dir.read("HERE.TXT"), "x");
 }
 
-TEST(OpenFile, ModesRefuseTheOtherModesOperations) {
+TEST(ReadAndCreate, FindTheFileInAnyLetterCase) {
   TempDir dir;
-  dir.write("IN.TXT", "x\r\n");
+  dir.write("HERE.TXT", "old content that must go");
   Files files(SystemCalls::real(), dir.path());
-  files.openFile("IN.TXT", OpenMode::kReading, 1);
-  files.openFile("OUT.TXT", OpenMode::kWriting, 2);
-  EXPECT_FAILS_WITH(Message::kBadFileMode, files.printText(1, "x"));
-  EXPECT_FAILS_WITH(Message::kBadFileMode, files.atEnd(2));
-  EXPECT_FAILS_WITH(Message::kInputPastEndOfFile, files.readLine(2));
-  EXPECT_FAILS_WITH(Message::kBadFileNameOrNumber, files.readLine(3));
-  EXPECT_FAILS_WITH(Message::kBadFileNameOrNumber, files.filePosition(3));
+  EXPECT_EQ(files.readImage("here.txt").bytes, "old content that must go");
+  OutputFile output = files.create("Here.Txt");
+  EXPECT_EQ(output.path(), dir.at("HERE.TXT"));
+  output.write("new");
+  output.close();
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"HERE.TXT"});
+  EXPECT_EQ(dir.read("HERE.TXT"), "new");
 }
 
-TEST(WriteFile, WritesTextLineEndsAndFieldsAndCountsBufferedBytes) {
+TEST(WriteFile, WritesEverythingAndAnEmptyFileOnClose) {
   TempDir dir;
-  dir.write("OUT.TXT", "old content that must go");
   Files files(SystemCalls::real(), dir.path());
-  files.openFile("out.txt", OpenMode::kWriting, 3);
-  files.printText(3, "ab");
-  files.writeField(3, "NAME.ZIP", 12);
-  files.writeField(3, "LONGERNAME.ZIP", 4);
-  files.printLineEnd(3);
-  EXPECT_EQ(files.filePosition(3), 21);
-  EXPECT_EQ(files.fileLength(3), 20);
-  files.setLineFeedEnds(3, true);
-  files.printLineEnd(3);
-  files.closeFile(3);
-  EXPECT_EQ(dir.read("OUT.TXT"), "abNAME.ZIP    LONG\r\n\n");
+  // More than the buffer holds, in pieces of odd sizes.
+  std::string expected;
+  OutputFile big = files.create("BIG.TXT");
+  for (int i = 0; i < 3000; ++i) {
+    const std::string piece =
+        std::to_string(i) + std::string(i % 97, static_cast<char>('a' + i % 26)) + "\r\n";
+    big.write(piece);
+    expected += piece;
+  }
+  big.sync();
+  big.write("tail");
+  big.close();
+  EXPECT_EQ(dir.read("BIG.TXT"), expected + "tail");
 
-  files.openFile("EMPTY.TXT", OpenMode::kWriting, 1);
-  files.closeFile(1);
+  files.create("EMPTY.TXT").close();
   EXPECT_EQ(dir.read("EMPTY.TXT"), "");
+}
+
+TEST(WriteFile, AFileLeftUnclosedStillGetsWhatWasWritten) {
+  TempDir dir;
+  Files files(SystemCalls::real(), dir.path());
+  {
+    OutputFile output = files.create("OUT.TXT");
+    output.write("buffered");
+    OutputFile moved = std::move(output);  // only the new owner closes it
+  }
+  EXPECT_EQ(dir.read("OUT.TXT"), "buffered");
 }
 
 TEST(WriteFile, ReportsAFullDiskAndAFailedSync) {
@@ -151,31 +182,75 @@ TEST(WriteFile, ReportsAFullDiskAndAFailedSync) {
   FaultyCalls calls;
   calls.failNth(CallKind::kWrite, 1, ENOSPC);
   Files files(calls, dir.path());
-  files.openFile("OUT.TXT", OpenMode::kWriting, 1);
-  files.printText(1, "data");
-  EXPECT_FAILS_WITH(Message::kDiskFull, files.closeFile(1));
+  OutputFile output = files.create("OUT.TXT");
+  output.write("data");
+  EXPECT_FAILS_WITH(Message::kDiskFull, output.close());
+
+  // A write too big for the buffer fails at once.
+  FaultyCalls full;
+  full.failNth(CallKind::kWrite, 1, ENOSPC);
+  Files other(full, dir.path());
+  OutputFile big = other.create("BIG.TXT");
+  EXPECT_FAILS_WITH(Message::kDiskFull, big.write(std::string(200000, 'x')));
 
   FaultyCalls syncing;
   syncing.failNth(CallKind::kFsync, 1, EIO);
-  Files other(syncing, dir.path());
-  other.openFile("OUT.TXT", OpenMode::kWriting, 1);
-  EXPECT_FAILS_WITH(Message::kDeviceIoError, other.syncFile(1));
+  Files third(syncing, dir.path());
+  OutputFile synced = third.create("OUT.TXT");
+  synced.write("data");
+  EXPECT_FAILS_WITH(Message::kDeviceIoError, synced.sync());
 }
 
-TEST(DeleteFile, DeletesWildcardMatchesButNeverHiddenFilesOrDirectories) {
+TEST(IsPresent, TellsWhetherANonEmptyFileIsThere) {
+  TempDir dir;
+  dir.write("FILES.BAK", "old");
+  dir.write("EMPTY.BAK", "");
+  dir.makeDirectory("SUB");
+  ASSERT_EQ(::mkfifo(dir.at("PIPE").c_str(), 0600), 0);
+  Files files(SystemCalls::real(), dir.path());
+  EXPECT_TRUE(files.isPresent("files.bak"));
+  EXPECT_FALSE(files.isPresent("EMPTY.BAK"));
+  EXPECT_FALSE(files.isPresent("NONE.BAK"));
+  EXPECT_FALSE(files.isPresent("NODIR/FILES.BAK"));
+  EXPECT_FALSE(files.isPresent("PIPE"));
+  EXPECT_FAILS_WITH(Message::kPathFileAccessError, files.isPresent("SUB"));
+  EXPECT_FAILS_WITH(Message::kBadFileName, files.isPresent("*.BAK"));
+  EXPECT_FAILS_WITH(Message::kBadFileNameOrNumber, files.isPresent(""));
+}
+
+TEST(DeleteFile, DeletesOneFileInAnyLetterCaseButNoDirectoryAndNoWildcards) {
   TempDir dir;
   dir.write("A.BAK", "");
-  dir.write("b.bak", "");
-  dir.write(".hidden.bak", "");
   dir.write("KEEP.TXT", "");
   dir.makeDirectory("DIR.BAK");
   Files files(SystemCalls::real(), dir.path());
-  files.deleteFile("*.BAK");
-  EXPECT_EQ(dir.list(), (std::vector<std::string>{".hidden.bak", "DIR.BAK", "KEEP.TXT"}));
-  EXPECT_FAILS_WITH(Message::kFileNotFound, files.deleteFile("*.BAK"));
+  EXPECT_FAILS_WITH(Message::kBadFileName, files.deleteFile("*.BAK"));
   EXPECT_FAILS_WITH(Message::kFileNotFound, files.deleteFile("NONE.TXT"));
+  EXPECT_FAILS_WITH(Message::kPathNotFound, files.deleteFile("NODIR/A.BAK"));
+  EXPECT_FAILS_WITH(Message::kFileNotFound, files.deleteFile("DIR.BAK"));
+  EXPECT_EQ(dir.list(), (std::vector<std::string>{"A.BAK", "DIR.BAK", "KEEP.TXT"}));
   files.deleteFile("keep.txt");
-  EXPECT_FALSE(dir.exists("KEEP.TXT"));
+  EXPECT_EQ(dir.list(), (std::vector<std::string>{"A.BAK", "DIR.BAK"}));
+}
+
+TEST(DeleteIfPresent, DeletesOnlyWhatExistsAndReturnsTheReasonOfARefusal) {
+  TempDir dir;
+  dir.write("FILES.BAK", "old");
+  dir.makeDirectory("DIR.BAK");
+  Files files(SystemCalls::real(), dir.path());
+  EXPECT_EQ(files.deleteIfPresent("files.bak"), "");
+  EXPECT_FALSE(dir.exists("FILES.BAK"));
+  EXPECT_EQ(files.deleteIfPresent("files.bak"), "");  // nothing there: no error
+  EXPECT_EQ(files.deleteIfPresent("DIR.BAK"), "");    // a directory stays
+  EXPECT_TRUE(dir.exists("DIR.BAK"));
+  EXPECT_FAILS_WITH(Message::kBadFileName, files.deleteIfPresent("*.BAK"));
+
+  dir.write("FILES.BAK", "old");
+  FaultyCalls calls;
+  calls.failNth(CallKind::kUnlink, 1, EACCES);
+  Files refusing(calls, dir.path());
+  EXPECT_EQ(refusing.deleteIfPresent("FILES.BAK"), std::strerror(EACCES));
+  EXPECT_EQ(dir.read("FILES.BAK"), "old");
 }
 
 TEST(RenameFile, RefusesExistingTargetsInAnyLetterCase) {
@@ -186,7 +261,12 @@ TEST(RenameFile, RefusesExistingTargetsInAnyLetterCase) {
   EXPECT_FAILS_WITH(Message::kFileAlreadyExists, files.renameFile("OLD.TXT", "TAKEN.TXT"));
   EXPECT_FAILS_WITH(Message::kFileNotFound, files.renameFile("NONE.TXT", "X.TXT"));
   EXPECT_FAILS_WITH(Message::kPathNotFound, files.renameFile("OLD.TXT", "NODIR/X.TXT"));
+  EXPECT_FAILS_WITH(Message::kPathNotFound, files.renameFile("NODIR/OLD.TXT", "X.TXT"));
+  EXPECT_FAILS_WITH(Message::kBadFileName, files.renameFile("OLD.TXT", "*.TXT"));
+  EXPECT_FAILS_WITH(Message::kBadFileNameOrNumber, files.renameFile("OLD.TXT", ""));
+  EXPECT_EQ(dir.list(), (std::vector<std::string>{"OLD.TXT", "taken.txt"}));
   files.renameFile("old.txt", "NEW.TXT");
+  EXPECT_EQ(dir.list(), (std::vector<std::string>{"NEW.TXT", "taken.txt"}));
   EXPECT_EQ(dir.read("NEW.TXT"), "1");
   EXPECT_EQ(dir.read("taken.txt"), "2");
 }
@@ -194,32 +274,41 @@ TEST(RenameFile, RefusesExistingTargetsInAnyLetterCase) {
 TEST(ChangeDirectory, FollowsLetterCaseAndRefusesMissingPaths) {
   TempDir dir;
   dir.makeDirectory("Games/Old");
+  dir.write("Games/FILE.TXT", "x");
   Files files(SystemCalls::real(), dir.path());
   files.changeDirectory("GAMES\\old");
   EXPECT_EQ(files.currentDirectory(), dir.at("Games/Old"));
   files.changeDirectory("..");
   EXPECT_EQ(files.currentDirectory(), dir.at("Games"));
+  EXPECT_EQ(files.readImage("file.txt").bytes, "x");  // names now resolve from there
   EXPECT_FAILS_WITH(Message::kPathNotFound, files.changeDirectory("NOWHERE"));
+  EXPECT_FAILS_WITH(Message::kPathNotFound, files.changeDirectory("NOWHERE/OLD"));
+  EXPECT_FAILS_WITH(Message::kPathNotFound, files.changeDirectory("FILE.TXT"));
   EXPECT_FAILS_WITH(Message::kPathNotFound, files.changeDirectory(""));
+  EXPECT_EQ(files.currentDirectory(), dir.at("Games"));  // a refusal changes nothing
   FaultyCalls calls;
   calls.failNth(CallKind::kChdir, 1, EACCES);
   Files refused(calls, dir.path());
   EXPECT_FAILS_WITH(Message::kPathFileAccessError, refused.changeDirectory("Games"));
+  EXPECT_EQ(refused.currentDirectory(), dir.path());
 }
 
 TEST(CopyAccess, GivesTheNewFileTheModelsPermissionBitsWhateverTheUmask) {
-  TempDir dir;
-  dir.write("MODEL", "x");
-  ::chmod(dir.at("MODEL").c_str(), 0600);
-  const mode_t old = ::umask(0);
-  Files files(SystemCalls::real(), dir.path());
-  files.openFile("NEW", OpenMode::kWriting, 1);
-  files.copyAccessFrom(1, dir.at("MODEL"));
-  files.closeFile(1);
-  ::umask(old);
-  struct stat info;
-  ASSERT_EQ(::stat(dir.at("NEW").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  for (const mode_t mask : {0000, 0077}) {
+    SCOPED_TRACE(mask);
+    TempDir dir;
+    dir.write("MODEL", "x");
+    ::chmod(dir.at("MODEL").c_str(), 0640);
+    const mode_t old = ::umask(mask);
+    Files files(SystemCalls::real(), dir.path());
+    OutputFile output = files.create("NEW");
+    output.copyAccessFrom(dir.at("MODEL"));
+    output.close();
+    ::umask(old);
+    struct stat info;
+    ASSERT_EQ(::stat(dir.at("NEW").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+  }
 }
 
 }  // namespace

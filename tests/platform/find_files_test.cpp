@@ -1,6 +1,7 @@
-#include "platform/command.h"
+#include "platform/find_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,72 +14,97 @@
 namespace tavlorn {
 namespace {
 
+using testing::FaultyCalls;
 using testing::TempDir;
 
-TEST(RunCommand, ListsEveryCatalogueDepthFirstInByteOrderWithoutFollowingLinks) {
-  TempDir dir;
+// A tree with catalogues at several depths, spelt in several ways, and
+// things of the same name that are no catalogues.
+void makeArea(const TempDir& dir) {
   dir.write("FILES.BBS", "");
   dir.makeDirectory("b/deep");
   dir.makeDirectory("a");
   dir.makeDirectory("B2");
-  dir.makeDirectory("empty");
+  dir.makeDirectory("linked");
+  dir.makeDirectory("c/files.bbs");  // a directory of that name is searched, not listed
   dir.write("b/files.bbs", "");
   dir.write("b/deep/Files.Bbs", "");
   dir.write("a/FILES.BBS", "");
   dir.write("B2/FILES.BBS", "");
   dir.write("a/FILES.BAK", "");
+  dir.write("c/files.bbs/FILES.BBS", "");
   ASSERT_EQ(::symlink(dir.at("a").c_str(), dir.at("link").c_str()), 0);
-  Console console;
-  Files files(SystemCalls::real(), dir.path());
-  runCommand(console, files, "dir /B /S files.bbs >filesbbs.dat");
-  const std::string& p = dir.path();
-  EXPECT_EQ(dir.read("filesbbs.dat"), p + "/FILES.BBS\r\n" + p + "/B2/FILES.BBS\r\n" + p +
-                                          "/a/FILES.BBS\r\n" + p + "/b/files.bbs\r\n" + p +
-                                          "/b/deep/Files.Bbs\r\n");
+  ASSERT_EQ(::symlink(dir.at("a/FILES.BBS").c_str(), dir.at("linked/files.BBS").c_str()), 0);
+  ASSERT_EQ(::mkfifo(dir.at("B2/Files.bbs").c_str(), 0600), 0);
 }
 
-TEST(RunCommand, DeletesOnlyWhatExistsAndReportsARefusalInOneLine) {
+TEST(FindFiles, ListsEveryCatalogueDepthFirstInByteOrderWithoutFollowingLinks) {
   TempDir dir;
-  dir.write("FILES.BAK", "old");
-  Console console;
-  Files files(SystemCalls::real(), dir.path());
-  runCommand(console, files, "if exist files.bak del files.bak");
-  EXPECT_FALSE(dir.exists("FILES.BAK"));
-  runCommand(console, files, "if exist files.bak del files.bak");  // nothing there: no error
-
-  dir.write("FILES.BAK", "old");
-  testing::FaultyCalls calls;
-  calls.failNth(CallKind::kUnlink, 1, EACCES);
-  Files refusing(calls, dir.path());
-  runCommand(console, refusing, "if exist files.bak del files.bak");
-  EXPECT_TRUE(dir.exists("FILES.BAK"));
-  EXPECT_EQ(console.screen().rowText(1).rfind("Could not delete FILES.BAK", 0), 0u);
+  makeArea(dir);
+  const FoundFiles found = findFiles(SystemCalls::real(), dir.path(), "files.bbs");
+  EXPECT_EQ(found.paths,
+            (std::vector<std::string>{
+                dir.at("FILES.BBS"), dir.at("B2/FILES.BBS"), dir.at("a/FILES.BBS"),
+                dir.at("b/files.bbs"), dir.at("b/deep/Files.Bbs"), dir.at("c/files.bbs/FILES.BBS"),
+                dir.at("linked/files.BBS"),  // a link to a file counts
+            }));
+  EXPECT_TRUE(found.passedOver.empty());
 }
 
-TEST(RunCommand, RefusesEverythingElseWithoutAShell) {
+TEST(FindFiles, PassesOverDirectoriesThatCannotBeReadAndSaysWhere) {
+  struct Case {
+    const char* label;
+    std::string suffix;
+    int error;
+    std::vector<std::string> paths;
+    std::string passedOver;
+    std::size_t before;
+  };
   TempDir dir;
-  Console console;
-  Files files(SystemCalls::real(), dir.path());
-  for (const char* command :
-       {"", "del *.*", "echo hi", "if exist a del b", "dir /B /S files.bbs", "rm -rf /",
-        "dir /B /S files.bbs >out; touch x"}) {
-    SCOPED_TRACE(command);
-    EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, runCommand(console, files, std::string(command)));
+  makeArea(dir);
+  const Case cases[] = {
+      {"a directory in the middle",
+       "/B2",
+       EACCES,
+       {"FILES.BBS", "a/FILES.BBS", "b/files.bbs", "b/deep/Files.Bbs", "c/files.bbs/FILES.BBS",
+        "linked/files.BBS"},
+       dir.at("B2"),
+       1},
+      {"a directory with one below it",
+       "/b",
+       EPERM,
+       {"FILES.BBS", "B2/FILES.BBS", "a/FILES.BBS", "c/files.bbs/FILES.BBS", "linked/files.BBS"},
+       dir.at("b"),
+       3},
+      {"a directory gone meanwhile",
+       "/deep",
+       ENOENT,
+       {"FILES.BBS", "B2/FILES.BBS", "a/FILES.BBS", "b/files.bbs", "c/files.bbs/FILES.BBS",
+        "linked/files.BBS"},
+       dir.at("b/deep"),
+       4},
+      {"the starting directory", dir.path(), EACCES, {}, dir.path(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FaultyCalls calls;
+    calls.failPath(CallKind::kListDirectory, c.suffix, c.error);
+    const FoundFiles found = findFiles(calls, dir.path(), "FILES.BBS");
+    std::vector<std::string> expected;
+    for (const std::string& path : c.paths) expected.push_back(dir.at(path));
+    EXPECT_EQ(found.paths, expected);
+    ASSERT_EQ(found.passedOver.size(), 1u);
+    EXPECT_EQ(found.passedOver[0].directory, c.passedOver);
+    EXPECT_EQ(found.passedOver[0].before, c.before);
+    EXPECT_EQ(found.passedOver[0].error, c.error);
   }
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall,
-                    runCommand(console, files, "if exist " + std::string(120, 'A') + " del A"));
-  EXPECT_TRUE(dir.list().empty());
 }
 
-TEST(RunCommand, AListThatCannotBeWrittenFails) {
+TEST(FindFiles, FailsWhenADirectoryCannotBeReadForAnyOtherReason) {
   TempDir dir;
-  testing::FaultyCalls calls;
-  dir.write("FILES.BBS", "x");
-  calls.failNth(CallKind::kWrite, 1, ENOSPC);
-  Console console;
-  Files files(calls, dir.path());
-  EXPECT_FAILS_WITH(Message::kDiskFull,
-                    runCommand(console, files, "dir /B /S files.bbs >filesbbs.dat"));
+  makeArea(dir);
+  FaultyCalls calls;
+  calls.failPath(CallKind::kListDirectory, "/b", EIO);
+  EXPECT_FAILS_WITH(Message::kDeviceIoError, findFiles(calls, dir.path(), "files.bbs"));
 }
 
 }  // namespace

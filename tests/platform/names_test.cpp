@@ -22,29 +22,66 @@ TEST(ResolveName, ExactSpellingWinsElseTheFirstMatchInByteOrder) {
   EXPECT_EQ(missing.path, dir.at("new.srt"));
   const ResolvedName noDir = resolveName(os, dir.path(), "NONE\\X");
   EXPECT_FALSE(noDir.directoryFound);
+  EXPECT_FALSE(noDir.exists);
   // Long names are not cut to 8 + 3.
   dir.write("averylongname.text", "");
   EXPECT_TRUE(resolveName(os, dir.path(), "AVERYLONGNAME.TEXT").exists);
 }
 
-TEST(CheckFileName, RefusesControlAndReservedCharacters) {
-  for (const char* bad : {"A\"B", "A+B", "A,B", "A:B", "A;B", "A<B", "A=B", "A>B", "A[B", "A]B",
-                          "A|B", "A\x1B" "B", "A\tB"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_FAILS_WITH(Message::kBadFileName, checkFileName(bad, true));
+TEST(ResolveName, WalksDirectoriesInAnyLetterCaseWithEitherSeparator) {
+  testing::TempDir dir;
+  dir.makeDirectory("Sub/Deep");
+  dir.write("Sub/Deep/f.txt", "");
+  dir.write("Sub/FILE", "");
+  SystemCalls& os = SystemCalls::real();
+  struct Case {
+    const char* name;
+    std::string path;
+    bool exists;
+    bool directoryFound;
+  };
+  const Case cases[] = {
+      {"Sub/Deep/f.txt", dir.at("Sub/Deep/f.txt"), true, true},
+      {"SUB\\deep/F.TXT", dir.at("Sub/Deep/f.txt"), true, true},
+      {"./sub/./DEEP/../deep\\f.txt", dir.at("Sub/Deep/f.txt"), true, true},
+      {"sub/deep/NEW.TXT", dir.at("Sub/Deep/NEW.TXT"), false, true},
+      {"sub/NONE/F.TXT", dir.at("Sub/NONE/F.TXT"), false, false},
+      {"sub/file/X", dir.at("Sub/FILE/X"), false, false},
+      {dir.path().c_str(), dir.path(), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ResolvedName resolved = resolveName(os, dir.path(), c.name);
+    EXPECT_EQ(resolved.path, c.path);
+    EXPECT_EQ(resolved.exists, c.exists);
+    EXPECT_EQ(resolved.directoryFound, c.directoryFound);
   }
-  EXPECT_FAILS_WITH(Message::kBadFileName, checkFileName("A*", false));
-  checkFileName("A*?", true);
-  checkFileName("A B.TXT", false);  // a blank is an ordinary character
-  checkFileName("\x82\xE1\xA5.TXT", false);
+  EXPECT_FAILS_WITH(Message::kBadFileName, resolveName(os, "/", ".."));
+  EXPECT_FAILS_WITH(Message::kBadFileName, resolveName(os, dir.path(), "/../X"));
 }
 
-TEST(MatchesWildcard, MatchesWithoutRegardToLetterCase) {
-  EXPECT_TRUE(matchesWildcard("*.bak", "FILES.BAK"));
-  EXPECT_TRUE(matchesWildcard("F?LES.*", "files.bbs"));
-  EXPECT_FALSE(matchesWildcard("*.bak", "FILES.BBS"));
-  EXPECT_TRUE(matchesWildcard("*", "x"));
-  EXPECT_FALSE(matchesWildcard("?", ""));
+TEST(CheckFileName, RefusesControlAndReservedCharactersAndWildcards) {
+  for (const char* bad :
+       {"A\"B", "A+B", "A,B", "A:B", "A;B", "A<B", "A=B", "A>B", "A[B", "A]B", "A|B",
+        "A\x1B"
+        "B",
+        "A\tB", "A\x1F", "A*", "A?B", "*.*"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FAILS_WITH(Message::kBadFileName, checkFileName(bad));
+  }
+  for (const char* good : {"A B.TXT", "\x82\xE1\xA5.TXT", "FILES.BBS", "a-b_c~d!e#f$g%h&i'j(k)l",
+                           "sub/dir\\NAME.TXT", "..", "\x7F"}) {
+    SCOPED_TRACE(good);
+    EXPECT_EQ(::tavlorn::testing::failureOf([&] { checkFileName(good); }), -1);
+  }
+}
+
+TEST(JoinPath, PutsOneSeparatorBetweenDirectoryAndName) {
+  EXPECT_EQ(joinPath("/", "X"), "/X");
+  EXPECT_EQ(joinPath("/a", "X"), "/a/X");
+  EXPECT_EQ(joinPath("/a/", "X"), "/a/X");
+  EXPECT_EQ(lastPartOf("/a/b.txt"), "b.txt");
+  EXPECT_EQ(lastPartOf("b.txt"), "b.txt");
 }
 
 }  // namespace
