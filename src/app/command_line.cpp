@@ -28,6 +28,10 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
       }
       continue;
     }
+    if (argument.starts_with("--")) {
+      line.unknownOptions.push_back(argument);
+      continue;
+    }
     if (!first) tail.push_back(' ');
     tail += requoted(argument);
     first = false;

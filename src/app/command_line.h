@@ -11,14 +11,18 @@ namespace tavlorn {
 enum class LongOption { kNone, kHelp, kVersion };
 
 struct CommandLine {
-  // The arguments joined by blanks, leading blanks removed, a to z upper-cased.
+  // The other arguments joined by blanks, leading blanks removed, a to z upper-cased.
   Text commandText;
-  // The first of --help, -h or --version; those arguments are never part of the text.
+  // The first of --help, -h or --version.
   LongOption longOption = LongOption::kNone;
+  // Arguments that begin with "--" and are none of tavlorn's own options.
+  std::vector<std::string> unknownOptions;
 };
 
-// An argument that begins with /T and holds no double quote gets its quotes
-// back (the shell took them): /TNEW FILE and /T'NEW FILE' become /T"NEW FILE".
+// tavlorn's own options are whole arguments that begin with "--" (and "-h");
+// they are never part of the command text. An argument that begins with /T
+// and holds no double quote gets its quotes back (the shell took them):
+// /TNEW FILE and /T'NEW FILE' become /T"NEW FILE".
 CommandLine readCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace tavlorn

@@ -5,9 +5,11 @@ namespace tavlorn {
 
 enum class ExitStatus : int {
   kNormal = 0,
-  kFailure = 1,      // ended through the failure report
-  kTableFull = 2,    // a catalogue holds more names than the entry table
-  kNoCatalogue = 3,  // no FILES.BBS in the current directory
+  kFailure = 1,         // ended through the failure report
+  kTableFull = 2,       // a catalogue holds more names than the entry table
+  kNoCatalogue = 3,     // no FILES.BBS in the current directory
+  kLeftAsItIs = 4,      // done, but a catalogue was left as it is
+  kUnknownOption = 64,  // nothing was read or written
 };
 
 }  // namespace tavlorn

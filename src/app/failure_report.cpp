@@ -22,9 +22,18 @@ void failureReport(Console& console, const Failure& failure) {
   console.flush();
 }
 
+std::string errorLine(std::string_view text) {
+  std::string line = "tavlorn: ";
+  line.append(text);
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  }
+  return line + "\n";
+}
+
 std::string reasonLine(const Failure& failure) {
   const FailureContext& context = failure.context();
-  std::string line = "tavlorn: ";
+  std::string line;
   if (context.subject.empty() && context.action.empty()) {
     line += failure.what();
   } else {
@@ -32,12 +41,7 @@ std::string reasonLine(const Failure& failure) {
     line += context.action.empty() ? std::string(failure.what()) : context.action;
     if (!context.reason.empty()) line += ": " + context.reason;
   }
-  // Names from the file system or the command line are shown as they are,
-  // but never as control bytes.
-  for (char& c : line) {
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  }
-  return line + "\n";
+  return errorLine(line);
 }
 
 }  // namespace tavlorn

@@ -17,7 +17,8 @@ void printPlain(Console& console, std::string_view text) {
 
 }  // namespace
 
-void showHelp(Console& console, bool catalogueNotFound) {
+void showHelp(Console& console, HelpScreen screen, bool ownOptions) {
+  const bool catalogueNotFound = screen == HelpScreen::kAfterNotFound;
   if (!catalogueNotFound) console.clearScreen();
   printMarkup(console, std::string("%4%Ver %15%") + kVersionText +
                            "%8% - %11%the FILES.BBS sorter and formatter");
@@ -61,6 +62,11 @@ void showHelp(Console& console, bool catalogueNotFound) {
   printMarkup(
       console,
       "%9%Made for sysops who keep their file areas in order.%8% No warranty; keep backups.");
+  if (ownOptions) {
+    printMarkup(console,
+                "%11%Own options: %14%--help%15%, %14%-h%15% this screen, %14%--version%15% the "
+                "version (see man tavlorn)");
+  }
   console.setColour(7);
   printPlain(console, "");
   if (catalogueNotFound) console.beep();

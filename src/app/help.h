@@ -5,9 +5,13 @@
 
 namespace tavlorn {
 
-// Shows the version, the capacity and the switches. After the not-found
-// message (`catalogueNotFound`) the screen is not cleared and the bell rings.
-// Leaves the console in colour 7.
-void showHelp(Console& console, bool catalogueNotFound);
+enum class HelpScreen {
+  kAsked,          // on a cleared screen
+  kAfterNotFound,  // below the not-found message, with the bell
+};
+
+// Shows the version, the capacity and the switches, and with `ownOptions`
+// tavlorn's own options too. Leaves the console in colour 7.
+void showHelp(Console& console, HelpScreen screen, bool ownOptions);
 
 }  // namespace tavlorn

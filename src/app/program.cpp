@@ -28,13 +28,20 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
     failOn(Message::kPathNotFound, ".", "cannot find the current directory");
   }
   const CommandLine line = readCommandLine(arguments);
+  if (!line.unknownOptions.empty()) {
+    // Refused before anything is read or written: a mistyped option must not
+    // rewrite the catalogue, nor switch on what its letters spell.
+    context.errors.write(
+        errorLine("unknown option '" + line.unknownOptions.front() + "' (see tavlorn --help)"));
+    return ExitStatus::kUnknownOption;
+  }
   if (line.longOption == LongOption::kVersion) {
     console.printText(std::string("tavlorn ") + kVersionText);
     console.printLineEnd();
     return ExitStatus::kNormal;
   }
   if (line.longOption == LongOption::kHelp || findText(line.commandText, "?") != 0) {
-    showHelp(console, false);
+    showHelp(console, HelpScreen::kAsked, line.longOption == LongOption::kHelp);
     return ExitStatus::kNormal;
   }
   const Switches switches = parseSwitches(line.commandText);
@@ -54,7 +61,7 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
   console.clearScreen();
   console.setColour(10);
   printMarkup(console, "%10%File %9%FILES.BBS%10% not found in current directory!");
-  showHelp(console, true);
+  showHelp(console, HelpScreen::kAfterNotFound, false);
   return ExitStatus::kNoCatalogue;
 }
 

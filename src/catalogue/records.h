@@ -30,7 +30,8 @@ struct RunTotals {
 
 enum class JobResult {
   kDone,
-  kTableFull,  // nothing was written
+  kTableFull,   // nothing was written
+  kLeftAsItIs,  // done, but a catalogue was left as it is
 };
 
 }  // namespace tavlorn

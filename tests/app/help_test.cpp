@@ -87,7 +87,7 @@ TEST(Help, AskedForItClearsTheScreenAndShowsEveryLineInItsColours) {
   Console console;
   console.printText("left over from before");
   console.printLineEnd();
-  showHelp(console, false);
+  showHelp(console, HelpScreen::kAsked, false);
   expectScreen(console.screen(), helpRows());
   EXPECT_EQ(console.screen().bellCount(), 0);
   EXPECT_EQ(console.screen().colour(), 7);
@@ -107,7 +107,7 @@ TEST(Help, AfterTheNotFoundMessageTheHelpFollowsBelowItAndTheBellRings) {
   console.clearScreen();
   console.setColour(10);
   printMarkup(console, "%10%File %9%FILES.BBS%10% not found in current directory!");
-  showHelp(console, true);
+  showHelp(console, HelpScreen::kAfterNotFound, false);
   expectScreen(console.screen(), notFoundScreen());
   EXPECT_EQ(console.screen().bellCount(), 1);
   EXPECT_EQ(console.screen().colour(), 7);
@@ -123,6 +123,19 @@ TEST(Help, ADirectoryWithoutCatalogueEndsWithTheNotFoundScreenAndStatusThree) {
   EXPECT_EQ(dir.list(), std::vector<std::string>{"other.txt"});
 }
 
+// --help and -h show the help screen with tavlorn's own options below it.
+std::vector<Row> helpRowsWithOwnOptions() {
+  std::vector<Row> rows = helpRows();
+  rows.insert(rows.end() - 1, Row{{"Own options: ", 11},
+                                  {"--help", 14},
+                                  {", ", 15},
+                                  {"-h", 14},
+                                  {" this screen, ", 15},
+                                  {"--version", 14},
+                                  {" the version (see man tavlorn)", 15}});
+  return rows;
+}
+
 TEST(Help, AskedForOnTheCommandLineEndsWithStatusZero) {
   testing::TempDir dir;
   dir.write("FILES.BBS", "A.ZIP  x\r\n");
@@ -130,10 +143,41 @@ TEST(Help, AskedForOnTheCommandLineEndsWithStatusZero) {
        {std::vector<std::string>{"?"}, {"/N", "/?"}, {"--help"}, {"-h"}}) {
     const testing::RunResult run = testing::runProgramIn(dir.path(), arguments);
     EXPECT_EQ(run.status, kExitNormal) << arguments[0];
-    expectScreen(run.console->screen(), helpRows());
+    const bool own = arguments[0].starts_with("-");
+    expectScreen(run.console->screen(), own ? helpRowsWithOwnOptions() : helpRows());
     EXPECT_EQ(run.console->screen().bellCount(), 0);
   }
   EXPECT_EQ(dir.read("FILES.BBS"), "A.ZIP  x\r\n");
+}
+
+TEST(OwnOptions, AnUnknownOneIsRefusedBeforeAnythingIsReadOrWritten) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string named;
+  } cases[] = {
+      {{"--frob"}, "--frob"},
+      {{"--dif", "/N"}, "--dif"},        // a mistyped option must not rewrite the catalogue
+      {{"--preview"}, "--preview"},      // nor switch on PR through its letters
+      {{"--help", "--frob"}, "--frob"},  // refused even beside --help
+      {{"--"}, "--"},
+      {{"--HELP"}, "--HELP"},
+      {{"/ALL", "--version2"}, "--version2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    testing::TempDir dir;
+    dir.write("FILES.BBS", "B.ZIP  x\r\nA.ZIP  y\r\n");
+    const testing::RunResult run = testing::runProgramIn(dir.path(), c.arguments);
+    EXPECT_EQ(run.status, 64);
+    EXPECT_EQ(run.errors, "tavlorn: unknown option '" + c.named + "' (see tavlorn --help)\n");
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"FILES.BBS"});
+    EXPECT_EQ(dir.read("FILES.BBS"), "B.ZIP  x\r\nA.ZIP  y\r\n");
+    EXPECT_EQ(run.screenText(), "");
+  }
+  // One dash is a word of the command tail, as it always was.
+  testing::TempDir dir;
+  dir.write("FILES.BBS", "B.ZIP  x\r\nA.ZIP  y\r\n");
+  EXPECT_EQ(testing::runProgramIn(dir.path(), {"-v"}).status, kExitNormal);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ void expectTmuxShows(Tmux& tmux, const std::string& directory, const std::string
 TEST(Terminal, TheHelpScreenOnTmuxMatchesTheScreenModel) {
   if (!tmuxPresent()) GTEST_SKIP() << "tmux is not installed; the terminal check needs it";
   Console model;
-  showHelp(model, false);
+  showHelp(model, HelpScreen::kAsked, false);
   testing::TempDir dir;
   Tmux tmux(dir.path());
   // The last text row of the help tells that the program has drawn it all.
