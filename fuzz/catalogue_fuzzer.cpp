@@ -163,17 +163,9 @@ void removeTree(const std::string& path) {
   ::nftw(path.c_str(), removeOne, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-// Kept apart from the program's own trims: the checks below are a second,
-// independent reading of the catalogue.
-std::string_view trimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The distinct entry names of a catalogue in their first order: an entry line
 // is one that, blanks at its end removed, is not empty and does not begin
-// with a blank; its name is its first 13 bytes without blanks at either end.
+// with a blank; its name is its bytes up to the first blank.
 // Fails as the reader does for lines over the text limit.
 std::vector<std::string> distinctNames(std::string_view catalogue) {
   tavlorn::FileImage image;
@@ -186,11 +178,22 @@ std::vector<std::string> distinctNames(std::string_view catalogue) {
     at = tavlorn::readImageLine(image, at, line);
     const std::size_t last = line.find_last_not_of(' ');
     if (last == std::string::npos || line.front() == ' ') continue;
-    const std::string name(
-        trimBlanks(std::string_view(line).substr(0, std::min<std::size_t>(13, last + 1))));
+    const std::string name = line.substr(0, line.find(' '));
     if (seen.insert(name).second) names.push_back(name);
   }
   return names;
+}
+
+// Whether a line comes before the first entry line: such header lines are
+// kept, so the catalogue stays even without entries.
+bool hasHeader(std::string_view catalogue) {
+  tavlorn::FileImage image;
+  image.bytes.assign(catalogue);
+  image.classify();
+  if (image.end == 0) return false;
+  std::string line;
+  tavlorn::readImageLine(image, 0, line);
+  return line.find_last_not_of(' ') == std::string::npos || line.front() == ' ';
 }
 
 // Whether every line of the written catalogue ends where a reader splitting at
@@ -218,7 +221,7 @@ std::vector<std::string> writtenNames(const std::string& written) {
     if (end == std::string::npos) fault("the new catalogue's last line has no line end");
     std::string_view line(written.data() + at, end - at);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty() && line.front() != ' ') names.emplace_back(trimBlanks(line.substr(0, 13)));
+    if (!line.empty() && line.front() != ' ') names.emplace_back(line.substr(0, line.find(' ')));
     at = end + 1;
   }
   return names;
@@ -265,12 +268,13 @@ void checkRun(const std::string& directory, std::string_view catalogue, std::str
   }
   std::sort(expected.begin(), expected.end());
   const tavlorn::Settings settings = settingsOf(switches);
-  const bool kept = report.lastJobKept > 0;
-  check(exists(bbs) == kept, "a catalogue without entries was not removed, or one with was");
+  const bool kept = report.totals.lastJob.kept > 0;
+  check(exists(bbs) == (kept || hasHeader(catalogue)),
+        "a catalogue without any line was not removed, or one with lines was");
   if (!kept || settings.firstColumn != 14 || !linesAreClean(catalogue, switches)) return;
 
   const std::vector<std::string> written = writtenNames(readAll(bbs));
-  check(written.size() == static_cast<std::size_t>(report.lastJobKept),
+  check(written.size() == static_cast<std::size_t>(report.totals.lastJob.kept),
         "the new catalogue does not hold one entry line per entry");
   check(std::adjacent_find(written.begin(), written.end(),
                            [](const std::string& a, const std::string& b) { return !(a < b); }) ==
@@ -315,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tavlorn::RunReport report;
     const int status =
         static_cast<int>(tavlorn::runProgram(context, tavlorn::splitAtBlanks(switches), &report));
-    if (status < 0 || status > 3) fault("an exit status outside 0 to 3");
+    if (!(status >= 0 && status <= 4) && status != 64) fault("an exit status that means nothing");
     checkRun(directory, catalogue, switches, console, report, status);
   }
   removeTree(directory);

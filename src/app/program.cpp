@@ -18,7 +18,12 @@ namespace tavlorn {
 namespace {
 
 ExitStatus statusOf(JobResult result) {
-  return result == JobResult::kTableFull ? ExitStatus::kTableFull : ExitStatus::kNormal;
+  switch (result) {
+    case JobResult::kDone: return ExitStatus::kNormal;
+    case JobResult::kTableFull: return ExitStatus::kTableFull;
+    case JobResult::kLeftAsItIs: return ExitStatus::kLeftAsItIs;
+  }
+  return ExitStatus::kFailure;
 }
 
 ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arguments,
@@ -47,16 +52,14 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
   const Switches switches = parseSwitches(line.commandText);
   Files files(context.os, context.startDirectory);
   if (switches.allDirectories) {
-    const JobResult result = walkTree(console, files, switches.settings, report.totals);
+    const JobResult result =
+        walkTree(console, files, switches.settings, report.totals, context.errors);
     report.endDirectory = files.currentDirectory();
     return statusOf(result);
   }
   if (files.isPresent("files.bbs")) {
     CatalogueJob job(console, files, switches.settings, report.totals);
-    const JobResult result = job.run();
-    report.lastJob = job.counts();
-    report.lastJobKept = static_cast<int>(job.entries().size());
-    return statusOf(result);
+    return statusOf(job.run());
   }
   console.clearScreen();
   console.setColour(10);

@@ -24,8 +24,6 @@ struct ProgramContext {
 // What a run did, for those who look at it afterwards (tests, the fuzzer).
 struct RunReport {
   RunTotals totals;
-  JobCounts lastJob;  // the counts of the last catalogue job run
-  int lastJobKept = 0;
   std::string endDirectory;  // the file layer's current directory at the end
 };
 

@@ -21,9 +21,12 @@ bool isDateSeparator(std::string_view c) {
   return c == "/" || c == "\\" || c == "-";
 }
 
-// A field of `column` - 1 columns: the text cut or padded with blanks. The
-// field is built from blanks(width - 2), so a field narrower than 2 fails as
-// that negative count does; the switch that asked for it is named.
+// A field of `column` - 1 columns: the text padded with blanks. A text as
+// long as the field or longer is written whole and followed by one blank, so
+// that a name is never cut (the next run would read another name) nor glued
+// to its description. The field is built from blanks(width - 2), so a field
+// narrower than 2 fails as that negative count does; the switch that asked
+// for it is named.
 void appendField(Text& out, std::string_view text, int column, const char* switchName) {
   const std::int64_t width = std::int64_t{column} - 1;
   if (width < 2) {
@@ -33,8 +36,8 @@ void appendField(Text& out, std::string_view text, int column, const char* switc
             switchName + std::to_string(column), "leaves a field of fewer than 2 columns", 0, {}});
   }
   const auto w = static_cast<std::size_t>(width);
-  out.append(text.substr(0, w));
-  if (text.size() < w) out.append(w - text.size(), ' ');
+  out.append(text);
+  out.append(text.size() < w ? w - text.size() : 1, ' ');
 }
 
 }  // namespace

@@ -21,30 +21,44 @@ CatalogueJob::CatalogueJob(Console& console, Files& files, const Settings& setti
 JobResult CatalogueJob::run() {
   const CatalogueNames names = locateCatalogue(files_);
   DirectoryLock lock(files_.os(), names.directory);
+  const JobResult result = runLocked(names);
+  lock.release();
+  totals_.lastJob = counts_;
+  return result;
+}
+
+JobResult CatalogueJob::runLocked(const CatalogueNames& names) {
   const FileImage catalogue = files_.readImage(names.pathOf(names.catalogue));
   screen_.startReading(shownDirectory_);
 
+  Header header;
   PresenceTest isPresent;
-  if (settings_.existOnly)
+  if (settings_.existOnly) {
     isPresent = [this](std::string_view name) { return files_.isPresent(name); };
+  }
   try {
-    if (!readEntries(catalogue, isPresent, screen_, entries_, counts_, totals_)) {
-      lock.release();
+    if (!readEntries(catalogue, isPresent, screen_, entries_, header, counts_, totals_)) {
       return JobResult::kTableFull;
     }
   } catch (Failure& failure) {
     failure.addContext(names.pathOf(names.catalogue), "cannot be read");
     throw;
   }
-  screen_.reportCounts(counts_, static_cast<int>(entries_.size()), settings_.existOnly);
+  counts_.kept = static_cast<std::int32_t>(entries_.size());
+  screen_.reportCounts(counts_, settings_.existOnly);
+  if (settings_.existOnly && counts_.found > 0 && entries_.empty()) {
+    // Not one listed file is there: the area is not mounted, or this is the
+    // wrong directory. Emptying the catalogue would lose every description.
+    screen_.reportNothingPresent();
+    return JobResult::kLeftAsItIs;
+  }
 
   screen_.startSorting();
   sortEntries(entries_);
   screen_.endSorting();
 
   DescriptionGatherer gatherer(catalogue, files_, settings_.extraLinesFile);
-  writeCatalogue(files_, settings_, names, catalogue, entries_, gatherer, screen_, totals_);
-  lock.release();
+  writeCatalogue(files_, settings_, names, catalogue, header, entries_, gatherer, screen_, totals_);
   return JobResult::kDone;
 }
 

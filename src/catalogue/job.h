@@ -6,6 +6,7 @@
 
 #include "catalogue/job_screen.h"
 #include "catalogue/records.h"
+#include "catalogue/replace.h"
 #include "catalogue/settings.h"
 #include "platform/files.h"
 #include "screen/console.h"
@@ -21,9 +22,6 @@ class CatalogueJob {
   // Reads, sorts and rewrites FILES.BBS. Nothing is written when the entry
   // table runs full.
   JobResult run();
-  const JobCounts& counts() const { return counts_; }
-  // The entries kept, in sorted order once the job has sorted them.
-  const std::vector<Entry>& entries() const { return entries_; }
 
  private:
   Files& files_;
@@ -31,6 +29,8 @@ class CatalogueJob {
   RunTotals& totals_;
   std::string shownDirectory_;
   JobScreen screen_;
+  JobResult runLocked(const CatalogueNames& names);
+
   std::vector<Entry> entries_;
   JobCounts counts_;
 };

@@ -9,9 +9,10 @@ namespace {
 constexpr int kStatusRow = 1;
 constexpr int kStatusColumn = 45;
 
-// The status shows names in a field of 12 columns, longer ones whole.
+// The status shows names in a field of 12 columns, longer ones up to 13
+// characters: the status stands at column 45 of a row of 80.
 Text displayName(std::string_view name) {
-  Text text(name);
+  Text text(name.substr(0, 13));
   if (text.size() < 12) text.append(12 - text.size(), ' ');
   return text;
 }
@@ -23,7 +24,7 @@ void JobScreen::startReading(std::string_view directory) {
   if (!directory.empty()) {
     console_.setColour(12);
     console_.printText("Path: ");
-    console_.printText(directory);
+    console_.printFileSystemText(directory);
     console_.printLineEnd();
   }
   console_.setColour(15);
@@ -95,7 +96,8 @@ void JobScreen::reportTableFull() {
   console_.printLineEnd();
 }
 
-void JobScreen::reportCounts(const JobCounts& counts, int kept, bool existOnly) {
+void JobScreen::reportCounts(const JobCounts& counts, bool existOnly) {
+  const std::int32_t kept = counts.kept;
   console_.printLineEnd();
   console_.setColour(13);
   console_.printText("Found files in FILES.BBS:");
@@ -120,6 +122,13 @@ void JobScreen::reportCounts(const JobCounts& counts, int kept, bool existOnly) 
     console_.printText(numberText(std::int64_t{counts.missing}));
     console_.printLineEnd();
   }
+}
+
+void JobScreen::reportNothingPresent() {
+  console_.setColour(12);
+  console_.printText("Nothing is present: FILES.BBS left as it is.");
+  console_.printLineEnd();
+  console_.setColour(7);
 }
 
 void JobScreen::startSorting() {

@@ -22,7 +22,9 @@ class JobScreen {
   void showProgress(std::int64_t done, std::int64_t total);
   void reportTableFull();
   // Ends the reading phase with the counts; the /E lines only with `existOnly`.
-  void reportCounts(const JobCounts& counts, int kept, bool existOnly);
+  void reportCounts(const JobCounts& counts, bool existOnly);
+  // /E found none of the listed files: the catalogue stays as it is.
+  void reportNothingPresent();
   void startSorting();
   void endSorting();
   void startWriting();

@@ -13,14 +13,16 @@ inline bool isEntryLine(std::string_view trimmedRight) {
   return !trimmedRight.empty() && trimmedRight.front() != ' ';
 }
 
-// The first 13 characters, blanks at both ends removed.
+// The bytes of an entry line up to its first blank: a name is never cut, and
+// a name followed by one or two blanks and its description (a common layout)
+// is not glued to the description.
 inline std::string_view entryName(std::string_view line) {
-  return trimBoth(sliceText(line, 1, 13));
+  return line.substr(0, line.find(' '));
 }
 
-// What follows column 13, blanks at both ends removed.
+// What follows the name, blanks at both ends removed.
 inline std::string_view entryDescription(std::string_view line) {
-  return trimBoth(sliceRest(line, 14));
+  return trimBoth(line.substr(entryName(line).size()));
 }
 
 }  // namespace tavlorn

@@ -48,10 +48,13 @@ class HeldNames {
 }  // namespace
 
 bool readEntries(const FileImage& catalogue, const PresenceTest& isPresent, JobScreen& screen,
-                 std::vector<Entry>& entries, JobCounts& counts, RunTotals& totals) {
+                 std::vector<Entry>& entries, Header& header, JobCounts& counts,
+                 RunTotals& totals) {
   entries.clear();
   entries.reserve(kMaxEntries);
   counts = {};
+  header.end = catalogue.end;
+  bool inHeader = true;
   HeldNames held(entries);
   Text scratch;
   const auto length = static_cast<std::int64_t>(catalogue.bytes.size());
@@ -59,7 +62,10 @@ bool readEntries(const FileImage& catalogue, const PresenceTest& isPresent, JobS
   while (offset < catalogue.end) {
     const std::size_t start = offset;
     const std::string_view trimmed = trimRight(viewImageLine(catalogue, offset, scratch));
+    if (!isEntryLine(trimmed) && inHeader) ++counts.headerLines;
     if (isEntryLine(trimmed)) {
+      if (inHeader) header.end = start;
+      inHeader = false;
       const std::string_view name = entryName(trimmed);
       if (entries.size() == kMaxEntries) {
         screen.reportTableFull();

@@ -18,14 +18,23 @@ struct Entry {
 };
 
 struct JobCounts {
-  std::int32_t found = 0;    // distinct names read
-  std::int32_t missing = 0;  // of them, dropped by /E
+  std::int32_t found = 0;        // distinct names read
+  std::int32_t missing = 0;      // of them, dropped by /E
+  std::int32_t headerLines = 0;  // lines before the first entry line
+  std::int32_t kept = 0;         // entries written
+};
+
+// The lines before the first entry line of a catalogue (headers: empty lines
+// and lines that begin with a blank) belong to no entry; they are kept on top.
+struct Header {
+  std::size_t end = 0;  // the offset of the first entry line, or the catalogue's end
 };
 
 // Grow over every catalogue of a run and are never reset.
 struct RunTotals {
   std::int32_t processedCount = 0;
   std::int64_t longestDescription = 0;
+  JobCounts lastJob;  // the counts of the job that ran last, for whoever looks afterwards
 };
 
 enum class JobResult {

@@ -5,16 +5,26 @@
 namespace tavlorn {
 
 void writeCatalogue(Files& files, const Settings& settings, const CatalogueNames& names,
-                    const FileImage& catalogue, const std::vector<Entry>& entries,
-                    DescriptionGatherer& gatherer, JobScreen& screen, RunTotals& totals) {
+                    const FileImage& catalogue, const Header& header,
+                    const std::vector<Entry>& entries, DescriptionGatherer& gatherer,
+                    JobScreen& screen, RunTotals& totals) {
   OutputFile sorted = files.create(names.pathOf(names.sorted));
   // The new catalogue must never be more readable than the old one was.
   sorted.copyAccessFrom(names.pathOf(names.catalogue));
   const std::string_view lineEnd = catalogue.lineFeedEnds ? "\n" : "\r\n";
   screen.startWriting();
 
-  const auto count = static_cast<std::int64_t>(entries.size());
   Text out;
+  // The header stands on top exactly as it was read; no switch edits it.
+  Text line;
+  for (std::size_t offset = 0; offset < header.end;) {
+    offset = readImageLine(catalogue, offset, line);
+    out.append(line).append(lineEnd);
+  }
+  sorted.write(out);
+  const bool empty = out.empty() && entries.empty();
+
+  const auto count = static_cast<std::int64_t>(entries.size());
   for (std::int64_t i = 0; i < count; ++i) {
     const Entry& entry = entries[static_cast<std::size_t>(i)];
     screen.showEntry(entry.name);
@@ -40,7 +50,7 @@ void writeCatalogue(Files& files, const Settings& settings, const CatalogueNames
   const std::string refusal = files.deleteIfPresent(names.pathOf(names.backup));
   if (!refusal.empty()) screen.reportUndeleted(names.backup, refusal);
   replaceCatalogue(files, names, catalogue);
-  if (count == 0) files.deleteFile(names.pathOf(names.catalogue));
+  if (empty) files.deleteFile(names.pathOf(names.catalogue));
   screen.reportDone(totals.longestDescription);
 }
 

@@ -11,11 +11,13 @@
 
 namespace tavlorn {
 
-// Writes every entry, in the order given, to the sorted file, then replaces
-// the catalogue with it (the old one kept as the backup). With no entries
-// the new, empty catalogue is deleted. Raises the run's longest description.
+// Writes the header lines as they were read and every entry, in the order
+// given, to the sorted file, then replaces the catalogue with it (the old one
+// kept as the backup). A new catalogue without any line is deleted. Raises
+// the run's longest description.
 void writeCatalogue(Files& files, const Settings& settings, const CatalogueNames& names,
-                    const FileImage& catalogue, const std::vector<Entry>& entries,
-                    DescriptionGatherer& gatherer, JobScreen& screen, RunTotals& totals);
+                    const FileImage& catalogue, const Header& header,
+                    const std::vector<Entry>& entries, DescriptionGatherer& gatherer,
+                    JobScreen& screen, RunTotals& totals);
 
 }  // namespace tavlorn

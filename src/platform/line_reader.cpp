@@ -7,11 +7,31 @@
 
 namespace tavlorn {
 
+namespace {
+
+constexpr char kEndMark = 26;
+
+// What may stand after the end mark of a DOS-made file: more end marks and
+// padding. Any other byte after a byte 26 was appended later and is kept.
+bool isPadding(char c) {
+  return c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == kEndMark || c == ' ';
+}
+
+// A byte 0, and a byte 26 that is no end mark, are dropped as if they were not there.
+bool holdsDroppedByte(const char* data, std::size_t length) {
+  return std::memchr(data, '\0', length) != nullptr ||
+         std::memchr(data, kEndMark, length) != nullptr;
+}
+
+}  // namespace
+
 void FileImage::classify() {
-  const void* eof = std::memchr(bytes.data(), 26, bytes.size());
+  std::size_t padding = bytes.size();
+  while (padding > 0 && isPadding(bytes[padding - 1])) --padding;
+  const void* eof = std::memchr(bytes.data() + padding, kEndMark, bytes.size() - padding);
   end = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data()) : bytes.size();
   lineFeedEnds = std::memchr(bytes.data(), '\r', end) == nullptr;
-  plain = std::memchr(bytes.data(), '\0', end) == nullptr;
+  plain = !holdsDroppedByte(bytes.data(), end);
   if (plain && !lineFeedEnds) {
     const char* data = bytes.data();
     for (const char* at = data; plain;) {
@@ -48,7 +68,10 @@ std::size_t readSlowly(const FileImage& image, std::size_t offset, std::string& 
   while (at < end) {
     // Take the run of ordinary bytes in one step.
     std::size_t run = at;
-    while (run < end && data[run] != '\r' && data[run] != '\n' && data[run] != '\0') ++run;
+    while (run < end && data[run] != '\r' && data[run] != '\n' && data[run] != '\0' &&
+           data[run] != kEndMark) {
+      ++run;
+    }
     if (run > at) {
       append(line, data + at, run - at);
       afterLineFeed = false;
@@ -56,7 +79,7 @@ std::size_t readSlowly(const FileImage& image, std::size_t offset, std::string& 
       continue;
     }
     const char c = data[at++];
-    if (c == '\0') continue;  // dropped, as if it were not there
+    if (c == '\0' || c == kEndMark) continue;  // dropped, as if it were not there
     if (c == '\n') {
       if (image.lineFeedEnds) return at;
       append(line, &c, 1);
@@ -88,7 +111,7 @@ std::string_view viewImageLine(const FileImage& image, std::size_t& offset, std:
   const std::size_t stop =
       found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : end;
   const std::size_t length = stop - at;
-  if (image.plain || (std::memchr(data + at, '\0', length) == nullptr &&
+  if (image.plain || (!holdsDroppedByte(data + at, length) &&
                       (image.lineFeedEnds || std::memchr(data + at, '\n', length) == nullptr))) {
     if (length > static_cast<std::size_t>(kMaxTextLength))
       throw Failure(Message::kOutOfStringSpace);

@@ -10,14 +10,16 @@
 namespace tavlorn {
 
 // A file read for line-by-line reading: its bytes, where reading stops (the
-// first byte 26, or the physical end), and which byte ends a line.
+// end mark: a byte 26 followed by nothing but padding, so that text appended
+// after the mark of a DOS-made file is read; else the physical end), and which
+// byte ends a line.
 struct FileImage {
   std::string bytes;
   std::size_t end = 0;
   // No carriage return before `end`: the line feed ends lines.
   bool lineFeedEnds = false;
-  // No byte 0, and (under the DOS rule) every line feed right after a
-  // carriage return: every line is the bytes up to its terminator.
+  // No byte 0 or 26 before `end`, and (under the DOS rule) every line feed
+  // right after a carriage return: every line is the bytes up to its terminator.
   bool plain = false;
   // What the file system said of the file when it was opened, to tell later
   // whether someone else has changed it.

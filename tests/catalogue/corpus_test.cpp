@@ -50,10 +50,11 @@ TEST(RealCatalogues, KeepEveryNameOnceInOrderAndEveryDescriptionLine) {
         return std::set<std::string>(names.begin(), names.end());
       }();
       if (distinct.empty()) {
-        EXPECT_FALSE(dir.exists("FILES.BBS"));
+        EXPECT_EQ(dir.exists("FILES.BBS"), !testing::oracleHeader(input).empty());
         continue;
       }
       const std::string output = dir.read("FILES.BBS");
+      EXPECT_TRUE(output.starts_with(testing::oracleHeader(input))) << "the header is lost";
       const std::vector<std::string> written = testing::oracleEntryNames(output);
       EXPECT_EQ(written, std::vector<std::string>(distinct.begin(), distinct.end()));
       if (!arguments.empty()) continue;

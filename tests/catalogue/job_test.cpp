@@ -63,7 +63,7 @@ TEST(CatalogueJob, RewritesCataloguesAsTheSwitchesAsk) {
        {"pr", "/f20", "/d5"},
        "B.ZIP        Bee\r\n  second\r\nA.ZIP\r\n",
        "A.ZIP              \r\n    \r\nB.ZIP              \r\n    Bee\r\n    second\r\n"},
-      {"/F cuts long names", {"/F10"}, "ABCDEFGHIJKL Text\r\n", "ABCDEFGHIText\r\n"},
+      {"/F never cuts a long name", {"/F10"}, "ABCDEFGHIJKL Text\r\n", "ABCDEFGHIJKL Text\r\n"},
       {"/K drops descriptions longer than the limit, /C and blanks counted",
        {"/K5"},
        "A.ZIP        12345\r\nB.ZIP        123456\r\nC.ZIP        12\r\n   345\r\nD.ZIP        a b "
@@ -95,12 +95,119 @@ TEST(CatalogueJob, RewritesCataloguesAsTheSwitchesAsk) {
        "1.ZIP        one\r\nALPHA.ZIP    A\r\nZETA.ZIP     z\r\n_X.ZIP       u\r\nalpha.zip    "
        "a\r\n"
        "\x8F\xE0\xA8.ZIP      \xAF\xE0\xA8\xA2\xA5\xE2\r\n"},
-      {"a catalogue that ends with byte 26 and no line end",
+      {"a byte 26 with text after it is passed over",
        {},
        "B.ZIP        b\r\nA.ZIP        a\x1A"
        "GARBAGE\r\n",
-       "A.ZIP        a\r\nB.ZIP        b\r\n"},
+       "A.ZIP        aGARBAGE\r\nB.ZIP        b\r\n"},
   });
+}
+
+TEST(CatalogueJob, ANameEndsAtItsFirstBlankAndIsNeverCut) {
+  const std::string utf8Name =
+      "\xD0\x98\xD0\x93\xD0\xA0\xD0\xAB\xD0\x98\xD0\x93\xD0\xA0\xD0\xAB.ZIP";
+  expectJobs({
+      {"one blank after each name",
+       {},
+       "B.ZIP Bee\r\nA.ZIP Ay\r\n",
+       "A.ZIP        Ay\r\nB.ZIP        Bee\r\n"},
+      {"two blanks, then a date that is not part of the name",
+       {},
+       "ACD305.ZIP  12/15/2010 06:35 PM  73180 Bytes\r\n",
+       "ACD305.ZIP   12/15/2010 06:35 PM  73180 Bytes\r\n"},
+      {"a name of 13 characters is not glued to its description",
+       {},
+       "WINDOWS95.TXT Collected\r\n",
+       "WINDOWS95.TXT Collected\r\n"},
+      {"a UTF-8 name of 20 bytes stays whole",
+       {},
+       utf8Name + " Games\r\n",
+       utf8Name + " Games\r\n"},
+      {"/F3: a field of two columns", {"/F3"}, "AB.ZIP x\r\nA y\r\n", "A y\r\nAB.ZIP x\r\n"},
+      {"PR: a long name alone on its line",
+       {"PR", "/F5"},
+       "LONGNAME.ZIP desc\r\n",
+       "LONGNAME.ZIP \r\n" + kBlank13 + "desc\r\n"},
+      {"/K: a long name without its description",
+       {"/K2"},
+       "LONGNAME12345.ZIP description\r\n",
+       "LONGNAME12345.ZIP \r\n"},
+      {"/N edits the description, not the name",
+       {"/N"},
+       "GAME.ZIP 23491 28/07/98 Sorting\r\n",
+       "GAME.ZIP     Sorting\r\n"},
+  });
+}
+
+TEST(CatalogueJob, KeepsHeaderLinesOnTopAndTextAfterAByte26) {
+  expectJobs({
+      {"a header of empty and blank-led lines, byte for byte",
+       {"/N", "/S", "/T\"x\""},
+       "  Header [123] 23491 28/07/98  \r\n\r\n   ----\r\nB.ZIP b\r\nA.ZIP a\r\n",
+       "  Header [123] 23491 28/07/98  \r\n\r\n   ----\r\nA.ZIP        X a\r\nB.ZIP        X "
+       "b\r\n"},
+      {"a catalogue of header lines only is kept",
+       {},
+       "  just a header\r\n\r\n",
+       "  just a header\r\n\r\n"},
+      {"a byte 26 at the end",
+       {},
+       "B.ZIP b\r\nA.ZIP a\r\n\x1A",
+       "A.ZIP        a\r\nB.ZIP        b\r\n"},
+      {"byte 26 padding",
+       {},
+       "B.ZIP b\r\nA.ZIP a\r\n\x1A\x1A\r\n \t\x1A",
+       "A.ZIP        a\r\nB.ZIP        b\r\n"},
+      {"an entry appended after the end mark",
+       {},
+       "B.ZIP b\r\nC.ZIP c\r\n\x1A"
+       "A.ZIP a\r\n",
+       "A.ZIP        a\r\nB.ZIP        b\r\nC.ZIP        c\r\n"},
+      {"LF: a byte 26 at the end",
+       {},
+       "B.ZIP b\nA.ZIP a\n\x1A",
+       "A.ZIP        a\nB.ZIP        b\n"},
+      {"LF: an entry appended after the end mark",
+       {},
+       "B.ZIP b\n\x1A"
+       "A.ZIP a\n",
+       "A.ZIP        a\nB.ZIP        b\n"},
+  });
+}
+
+TEST(CatalogueJob, WithNothingPresentTheCatalogueIsLeftAsItIs) {
+  TempDir dir;
+  const std::string catalogue = "  header\r\nB.ZIP b\r\nA.ZIP a\r\n";
+  dir.write("FILES.BBS", catalogue);
+  dir.write("C.ZIP", "present but not listed");
+  const RunResult run = testing::runProgramIn(dir.path(), {"/E", "/N"});
+  EXPECT_EQ(run.status, 4);
+  EXPECT_EQ(dir.read("FILES.BBS"), catalogue);
+  EXPECT_EQ(dir.list(), (std::vector<std::string>{"C.ZIP", "FILES.BBS"}));
+  const std::string screen = run.screenText();
+  EXPECT_NE(screen.find("Found files in FILES.BBS: 2\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("! FILES NOT FOUND !"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Nothing is present: FILES.BBS left as it is.\n"), std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("Sorting..."), std::string::npos) << screen;
+  const Screen& cells = run.console->screen();
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (cells.rowText(row).starts_with("Nothing is present")) {
+      EXPECT_EQ(cells.cell(row, 1).colour, 12);
+    }
+  }
+  EXPECT_EQ(cells.colour(), 7);
+}
+
+TEST(CatalogueJob, AFailureAtAContinuationLineLeavesEveryLineWrittenBeforeIt) {
+  TempDir dir;
+  dir.write("FILES.BBS", "B.ZIP b\r\n  second\r\nA.ZIP a\r\n");
+  const RunResult run = testing::runProgramIn(dir.path(), {"/D0"});
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_TRUE(testing::screenShowsFailure(run, "Illegal function call"));
+  EXPECT_EQ(dir.read("FILES.SRT"), "A.ZIP        a\r\nB.ZIP        b\r\n");
+  EXPECT_EQ(dir.read("FILES.BBS"), "B.ZIP b\r\n  second\r\nA.ZIP a\r\n");
+  EXPECT_EQ(run.errors, "tavlorn: /D0: leaves a field of fewer than 2 columns\n");
 }
 
 TEST(CatalogueJob, AddsTheExtraLinesOnceAcrossRepeatedRuns) {
@@ -131,8 +238,8 @@ TEST(CatalogueJob, KeepsOnlyPresentFilesWithExistOnly) {
   EXPECT_EQ(dir.read("FILES.BBS"), "ALPHA.ZIP    First\r\nZOO.ZIP      Animals\r\n");
   EXPECT_EQ(dir.read("EMPTY.ZIP"), "");
   // A dropped name is forgotten: its second line counts as a new entry again.
-  EXPECT_EQ(run.report.lastJob.found, 5);
-  EXPECT_EQ(run.report.lastJob.missing, 3);
+  EXPECT_EQ(run.report.totals.lastJob.found, 5);
+  EXPECT_EQ(run.report.totals.lastJob.missing, 3);
   EXPECT_EQ(run.report.totals.processedCount, 5);
 }
 
@@ -192,8 +299,8 @@ TEST(CatalogueJob, ShowsTheStatusLineWhileWriting) {
   EXPECT_TRUE(testing::screenShowsFailure(run, "Device I/O error"));
 }
 
-TEST(CatalogueJob, ACatalogueWithoutEntriesIsRemovedAndKeptAsBackup) {
-  for (const std::string& catalogue : {std::string(), std::string("  header\r\n\r\n   x\r\n")}) {
+TEST(CatalogueJob, ACatalogueWithoutAnyLineIsRemovedAndKeptAsBackup) {
+  for (const std::string& catalogue : {std::string(), std::string("\x1A")}) {
     TempDir dir;
     dir.write("FILES.BBS", catalogue);
     Console console;

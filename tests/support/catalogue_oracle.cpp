@@ -33,7 +33,7 @@ bool isEntry(const std::string& line) {
 }
 
 std::string nameOf(const std::string& line) {
-  return std::string(trimBlanks(std::string_view(line).substr(0, 13)));
+  return line.substr(0, line.find(' '));
 }
 
 }  // namespace
@@ -53,13 +53,23 @@ std::map<std::string, std::vector<std::string>> oracleDescriptions(const std::st
     if (isEntry(line)) {
       const std::string name = nameOf(line);
       current = result.contains(name) ? nullptr : &result[name];
-      const std::string_view rest = line.size() > 13 ? std::string_view(line).substr(13) : "";
+      const std::string_view rest = std::string_view(line).substr(name.size());
       if (current && !trimBlanks(rest).empty()) current->emplace_back(trimBlanks(rest));
     } else if (current && !trimBlanks(line).empty()) {
       current->emplace_back(trimBlanks(line));
     }
   }
   return result;
+}
+
+std::string oracleHeader(const std::string& catalogue) {
+  const std::string lineEnd = catalogue.find('\r') == std::string::npos ? "\n" : "\r\n";
+  std::string header;
+  for (const std::string& line : linesOf(catalogue)) {
+    if (isEntry(line)) break;
+    header += line + lineEnd;
+  }
+  return header;
 }
 
 }  // namespace tavlorn::testing

@@ -1,0 +1,119 @@
+// The layout of one entry, without any file: settings, name and lines in, bytes out.
+#include "catalogue/entry_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/failure_matchers.h"
+
+namespace tavlorn {
+namespace {
+
+Settings with(int first, int next, bool nextLine = false) {
+  Settings settings;
+  settings.firstColumn = first;
+  settings.nextColumn = next;
+  settings.descriptionOnNextLine = nextLine;
+  return settings;
+}
+
+TEST(FormatEntry, LaysOutNameAndLinesInTheirColumns) {
+  Settings limited;
+  limited.descriptionLimit = 4;
+  Settings edited;
+  edited.stripCounters = true;
+  edited.stripSizeAndDate = true;
+  edited.prefix = "NEW";
+  const struct {
+    const char* label;
+    Settings settings;
+    std::string name;
+    std::vector<Text> lines;
+    std::string lineEnd;
+    std::string expected;
+    std::int64_t length;
+  } cases[] = {
+      {"the defaults",
+       {},
+       "A.ZIP",
+       {"first", "second"},
+       "\r\n",
+       "A.ZIP        first\r\n             second\r\n",
+       11},
+      {"LF line ends", {}, "A.ZIP", {"first"}, "\n", "A.ZIP        first\n", 5},
+      {"a name as long as the field is followed by one blank",
+       {},
+       "WINDOWS95.TXT",
+       {"x"},
+       "\r\n",
+       "WINDOWS95.TXT x\r\n",
+       1},
+      {"a longer name is written whole",
+       with(5, 3),
+       "LONGNAME.ZIP",
+       {"x", "y"},
+       "\r\n",
+       "LONGNAME.ZIP x\r\n  y\r\n",
+       2},
+      {"PR: the first line below the name",
+       with(8, 4, true),
+       "A.ZIP",
+       {"x", "y"},
+       "\r\n",
+       "A.ZIP  \r\n   x\r\n   y\r\n",
+       2},
+      {"an empty first line gives its place to the next",
+       {},
+       "A.ZIP",
+       {"", "moved", "", "last"},
+       "\r\n",
+       "A.ZIP        moved\r\n             last\r\n",
+       9},
+      {"an empty description", {}, "A.ZIP", {""}, "\r\n", "A.ZIP        \r\n", 0},
+      {"/K: over the limit the name stands alone",
+       limited,
+       "A.ZIP",
+       {"abc", "de"},
+       "\r\n",
+       "A.ZIP        \r\n",
+       5},
+      {"/K: at the limit the description stays",
+       limited,
+       "A.ZIP",
+       {"ab", "cd"},
+       "\r\n",
+       "A.ZIP        ab\r\n             cd\r\n",
+       4},
+      {"/S /N /T edit the first line only",
+       edited,
+       "A.ZIP",
+       {"23491 28/07/98 Game [231] v2", "[231] kept"},
+       "\r\n",
+       "A.ZIP        NEW Game v2\r\n             [231] kept\r\n",
+       38},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Text out = "before|";
+    EXPECT_EQ(formatEntry(c.settings, c.name, c.lines, c.lineEnd, out), c.length);
+    EXPECT_EQ(out, "before|" + c.expected);
+  }
+}
+
+TEST(FormatEntry, AFieldOfFewerThanTwoColumnsFails) {
+  Text out;
+  const std::vector<Text> two = {"a", "b"};
+  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall,
+                    formatEntry(with(2, 14), "A.ZIP", two, "\n", out));
+  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall,
+                    formatEntry(with(14, 2), "A.ZIP", two, "\n", out));
+  // A second column that no line needs is never used.
+  out.clear();
+  EXPECT_EQ(formatEntry(with(14, 2), "A.ZIP", std::vector<Text>{"a"}, "\n", out), 1);
+  EXPECT_EQ(out, "A.ZIP        a\n");
+}
+
+}  // namespace
+}  // namespace tavlorn
