@@ -1,19 +1,56 @@
 // The tavlorn program: sorts and tidies BBS file catalogues (FILES.BBS).
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
+#include "dos/failure.h"
 #include "platform/process.h"
 #include "screen/standard_output.h"
 
+namespace {
+
+// Memory held back from the start, so that a failed allocation can still be
+// reported: throwing std::bad_alloc itself needs a little memory, and without
+// it the runtime ends the program with no word about why.
+constexpr std::size_t kReserve = 256 * 1024;
+void* reserve = nullptr;
+
+void releaseReserve() {
+  std::free(reserve);
+  reserve = nullptr;
+  std::set_new_handler(nullptr);
+}
+
+// The report for a program that runs out of memory before its console exists.
+int outOfMemoryAtStart() {
+  const tavlorn::Failure failure(tavlorn::Message::kOutOfMemory);
+  std::printf("\r\n%s in line 0 of module RORAZAVO at address %s\r\n", failure.what(),
+              failure.place().c_str());
+  std::fflush(stdout);
+  std::fprintf(stderr, "tavlorn: %s\n", failure.what());
+  return static_cast<int>(tavlorn::ExitStatus::kFailure);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace tavlorn;
-  std::setlocale(LC_CTYPE, "");
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  Console console(makeStandardOutput());
-  const std::unique_ptr<ByteSink> errors = standardErrorSink();
-  ProgramContext context{console, SystemCalls::real(), processDirectory(), *errors};
-  return static_cast<int>(runProgram(context, arguments));
+  reserve = std::malloc(kReserve);
+  if (reserve == nullptr) return outOfMemoryAtStart();
+  std::set_new_handler(releaseReserve);
+  try {
+    std::setlocale(LC_CTYPE, "");
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    Console console(makeStandardOutput());
+    const std::unique_ptr<ByteSink> errors = standardErrorSink();
+    ProgramContext context{console, SystemCalls::real(), processDirectory(), *errors};
+    return static_cast<int>(runProgram(context, arguments));
+  } catch (const std::bad_alloc&) {
+    return outOfMemoryAtStart();
+  }
 }

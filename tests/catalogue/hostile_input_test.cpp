@@ -1,6 +1,9 @@
 // Catalogues made to hurt: the built program does the job or fails with its
 // report, in memory that grows with the catalogue and no faster.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <string>
@@ -8,6 +11,7 @@
 #include "catalogue/records.h"
 #include "support/exit_statuses.h"
 #include "support/process.h"
+#include "support/run.h"
 #include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
@@ -55,6 +59,56 @@ TEST(HostileInput, ALineOfAHundredMegabytesFailsAndChangesNothing) {
   EXPECT_EQ(dir.list(), std::vector<std::string>{"FILES.BBS"});
   EXPECT_TRUE(dir.read("FILES.BBS") == catalogue);
   expectPeakWithin(peak, catalogue.size(), 3);
+}
+
+// Runs the program with its address space limited to `limit` bytes; its output
+// goes to `output`. Returns the exit status, or -signal.
+int runWithin(const std::string& directory, rlim_t limit, const std::string& output) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const rlimit bound{limit, limit};
+    if (::chdir(directory.c_str()) != 0 || ::setrlimit(RLIMIT_AS, &bound) != 0) ::_exit(120);
+    if (!std::freopen(output.c_str(), "w", stdout) || !std::freopen("/dev/null", "w", stderr)) {
+      ::_exit(121);
+    }
+    ::execl(TAVLORN_BINARY, TAVLORN_BINARY, "/N", static_cast<char*>(nullptr));
+    ::_exit(122);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+TEST(HostileInput, RunningOutOfMemoryAnywhereEndsInTheReport) {
+  if (testing::kSanitized)
+    GTEST_SKIP() << "a sanitizer's shadow memory needs no address-space limit";
+  const std::string catalogue = "B.ZIP        b\r\nA.ZIP        23491 28/07/98 a\r\n";
+  int reports = 0;
+  int done = 0;
+  // From too little to load the program at all to enough for the whole job.
+  for (rlim_t limit = 2 << 20; limit <= 12 << 20; limit += 64 << 10) {
+    SCOPED_TRACE("address space of " + std::to_string(limit) + " bytes");
+    TempDir dir;
+    dir.write("FILES.BBS", catalogue);
+    const std::string output = dir.path() + "/../out-" + std::to_string(limit);
+    const int status = runWithin(dir.path(), limit, output);
+    const std::string shown = testing::readFile(output);
+    std::remove(output.c_str());
+    if (status == 127) continue;  // the system could not even load the program
+    ASSERT_TRUE(status == kExitNormal || status == kExitFailure) << status << "\n" << shown;
+    if (status == kExitFailure) {
+      ++reports;
+      EXPECT_NE(shown.find("Out of memory in line 0 of module RORAZAVO at address "),
+                std::string::npos)
+          << shown;
+      EXPECT_EQ(dir.read("FILES.BBS"), catalogue);
+    } else {
+      ++done;
+      EXPECT_EQ(dir.read("FILES.BAK"), catalogue);
+    }
+  }
+  EXPECT_GT(reports, 0);
+  EXPECT_GT(done, 0);
 }
 
 }  // namespace
