@@ -28,7 +28,7 @@ optional=""
 case $1 in
   build)
     required="cmake:${CMAKE:-cmake} $compiler"
-    what="the build"
+    what="the build and the demo"
     ;;
   test)
     required="cmake:${CMAKE:-cmake} $compiler libgtest-dev"
@@ -40,7 +40,7 @@ case $1 in
     # What dpkg-buildpackage checks for itself: build-essential and the
     # package's build dependencies.
     required="build-essential debhelper dpkg-dev cmake"
-    what="the Debian package"
+    what="make deb and its package build"
     ;;
   *) usage ;;
 esac
@@ -57,10 +57,12 @@ missing() {
   done
   if [ -n "$libraries" ]; then
     if command -v dpkg-query >/dev/null 2>&1; then
-      # One dpkg-query for all of them; a package it does not know is missing too.
+      # One dpkg-query for all of them; a package it does not know is missing
+      # too. Its files are there when the second letter of the status is i,
+      # whatever was last asked of it (ri: a removal that dependencies held off).
       # shellcheck disable=SC2086 # one word a package
       installed=" $(dpkg-query -W -f '${Package} ${db:Status-Abbrev}\n' $libraries 2>/dev/null |
-        awk '$2 == "ii" { printf "%s ", $1 }')"
+        awk 'substr($2, 2, 1) == "i" { printf "%s ", $1 }')"
       for package in $libraries; do
         case $installed in
           *" $package "*) ;;
@@ -82,7 +84,7 @@ wanted=$(missing "$optional")
 all="${needed}${needed:+${wanted:+ }}${wanted}"
 
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
-  echo "prerequisites: $what needs $all; installing with apt-get"
+  echo "prerequisites: installing $all for $what with apt-get"
   # No standard input and no questions: this may run from cron or CI.
   export DEBIAN_FRONTEND=noninteractive
   # shellcheck disable=SC2086 # one word a package
@@ -102,7 +104,7 @@ sudo="sudo "
 [ "$(id -u)" -ne 0 ] || sudo=""
 if [ -n "$needed" ]; then
   {
-    echo "prerequisites: $what needs packages that are not installed. Run:"
+    echo "prerequisites: $what need packages that are not installed. Install them with:"
     echo
     echo "    ${sudo}apt-get install $all"
     echo
