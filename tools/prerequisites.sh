@@ -19,11 +19,12 @@ usage() {
 }
 [ $# -eq 1 ] || usage
 
-# Each entry is PACKAGE or PACKAGE:COMMAND. Optional ones are installed along
-# with the rest, but their absence only gets a note.
 # CMake builds with $CXX when it is set: then the compiler is the user's choice.
 compiler="g++:c++"
 [ -z "${CXX:-}" ] || compiler=""
+
+# Each entry is PACKAGE or PACKAGE:COMMAND. Optional ones are installed along
+# with the rest, but their absence only gets a note.
 optional=""
 case $1 in
   build)
