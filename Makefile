@@ -46,3 +46,22 @@ format:
 
 clean:
 	rm -rf $(BUILD)
+
+# Prerequisites and the Debian package. tools/prerequisites.sh installs (as
+# root) or names the Debian packages that a target needs; when all are there
+# it costs a few milliseconds. demo and install build through release.
+.PHONY: prerequisites-build prerequisites-test prerequisites-deb deb
+release: prerequisites-build
+test: prerequisites-test
+deb: prerequisites-deb
+prerequisites-build prerequisites-test prerequisites-deb:
+	@CMAKE='$(CMAKE)' sh tools/prerequisites.sh $(@:prerequisites-%=%)
+
+# dpkg-buildpackage writes its results beside the source tree, so it builds a
+# copy of the tree under $(BUILD)/deb and everything stays inside $(BUILD).
+deb:
+	rm -rf $(BUILD)/deb
+	mkdir -p $(BUILD)/deb/tavlorn
+	tar -cf - --exclude=./.git --exclude=./build --exclude=./$(BUILD) --exclude=./bench/out . | tar -xf - -C $(BUILD)/deb/tavlorn
+	cd $(BUILD)/deb/tavlorn && dpkg-buildpackage -us -uc -b
+	@echo "$(BUILD)/deb/tavlorn_$$(dpkg-parsechangelog -l debian/changelog -S Version)_$$(dpkg-architecture -qDEB_HOST_ARCH).deb"

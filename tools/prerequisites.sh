@@ -1,0 +1,117 @@
+#!/bin/sh
+# Makes sure that what a make target needs is on this machine before it starts:
+#
+#   sh tools/prerequisites.sh build|test|deb
+#
+# A missing Debian package is installed with apt-get when run as root;
+# otherwise the script stops at once and prints the apt-get line to run. When
+# everything is there it only looks (command -v, one dpkg-query), without apt.
+#
+# A tool counts as present when its command is found on PATH, however it was
+# installed, since that is what the build runs; a library, which has no
+# command, counts as present when its package is installed.
+
+set -u
+
+usage() {
+  echo "usage: sh tools/prerequisites.sh build|test|deb" >&2
+  exit 2
+}
+[ $# -eq 1 ] || usage
+
+# CMake builds with $CXX when it is set: then the compiler is the user's choice.
+compiler="g++:c++"
+[ -z "${CXX:-}" ] || compiler=""
+
+# Each entry is PACKAGE or PACKAGE:COMMAND. Optional ones are installed along
+# with the rest, but their absence only gets a note.
+optional=""
+case $1 in
+  build)
+    required="cmake:${CMAKE:-cmake} $compiler"
+    what="the build and the demo"
+    ;;
+  test)
+    required="cmake:${CMAKE:-cmake} $compiler libgtest-dev"
+    what="the tests"
+    # Without tmux the terminal tests skip (and say so) instead of running.
+    optional="tmux:tmux"
+    ;;
+  deb)
+    # What dpkg-buildpackage checks for itself: build-essential and the
+    # package's build dependencies.
+    required="build-essential debhelper dpkg-dev cmake"
+    what="make deb and its package build"
+    ;;
+  *) usage ;;
+esac
+
+# Prints the packages of the entries in $1 that are missing.
+missing() {
+  packages=""
+  libraries=""
+  for entry in $1; do
+    case $entry in
+      *:*) command -v "${entry#*:}" >/dev/null 2>&1 || packages="$packages ${entry%%:*}" ;;
+      *) libraries="$libraries $entry" ;;
+    esac
+  done
+  if [ -n "$libraries" ]; then
+    if command -v dpkg-query >/dev/null 2>&1; then
+      # One dpkg-query for all of them; a package it does not know is missing
+      # too. Its files are there when the second letter of the status is i,
+      # whatever was last asked of it (ri: a removal that dependencies held off).
+      # shellcheck disable=SC2086 # one word a package
+      installed=" $(dpkg-query -W -f '${Package} ${db:Status-Abbrev}\n' $libraries 2>/dev/null |
+        awk 'substr($2, 2, 1) == "i" { printf "%s ", $1 }')"
+      for package in $libraries; do
+        case $installed in
+          *" $package "*) ;;
+          *) packages="$packages $package" ;;
+        esac
+      done
+    else
+      # Not a Debian system: CMake reports what it cannot find.
+      echo "prerequisites: no dpkg-query here, so$libraries not checked" >&2
+    fi
+  fi
+  echo "${packages# }"
+}
+
+needed=$(missing "$required")
+wanted=$(missing "$optional")
+[ -z "$needed" ] && [ -z "$wanted" ] && exit 0
+
+all="${needed}${needed:+${wanted:+ }}${wanted}"
+
+if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
+  echo "prerequisites: installing $all for $what with apt-get"
+  # No standard input and no questions: this may run from cron or CI.
+  export DEBIAN_FRONTEND=noninteractive
+  # shellcheck disable=SC2086 # one word a package
+  if apt-get update -qq </dev/null &&
+    apt-get install -y -qq --no-install-recommends $all </dev/null; then
+    exit 0
+  fi
+  [ -n "$needed" ] || {
+    echo "prerequisites: could not install $wanted; going on without" >&2
+    exit 0
+  }
+  echo "prerequisites: apt-get install $all failed" >&2
+  exit 1
+fi
+
+sudo="sudo "
+[ "$(id -u)" -ne 0 ] || sudo=""
+if [ -n "$needed" ]; then
+  {
+    echo "prerequisites: $what need packages that are not installed. Install them with:"
+    echo
+    echo "    ${sudo}apt-get install $all"
+    echo
+  } >&2
+  exit 1
+fi
+echo "prerequisites: $wanted is not installed, so some tests will be skipped" \
+  "(${sudo}apt-get install $wanted)" >&2
+exit 0
