@@ -105,12 +105,11 @@ std::uint32_t numberLines(Side& a, Side& b) {
 }
 
 // Marks the lines that differ. Patience diff: the lines that occur once on
-// each side of a region anchor it through their longest increasing sequence,
-// and the gaps between anchors are regions again. A region without such lines
-// is anchored by its rare lines instead (a catalogue listed twice over), and one
-// without rare lines is split by Myers' middle snake with a bound on its cost.
-// Work is a stack of regions rather than recursion, so that no input can
-// exhaust the call stack.
+// each side of a region anchor it through their longest sequence in the same
+// order on both sides, and the gaps between anchors are regions again. A
+// region without such lines but with lines in common is split by Myers'
+// middle snake, with a bound on its cost. Work is a stack of regions rather
+// than recursion, so that no input can exhaust the call stack.
 class Differ {
  public:
   Differ(Side& a, Side& b, std::uint32_t distinct)
@@ -118,8 +117,7 @@ class Differ {
         b_(b),
         countA_(distinct, 0),
         countB_(distinct, 0),
-        lastA_(distinct, -1),
-        previousA_(a.lines(), -1),
+        whereA_(distinct, 0),
         forward_(a.lines() + b.lines() + 3),
         backward_(a.lines() + b.lines() + 3) {
     // As GNU diff bounds its search: about the square root of the size.
@@ -149,9 +147,6 @@ class Differ {
   struct Pair {
     Index a, b;
   };
-  // Lines that occur at most this often on each side may anchor a region
-  // that has no line occurring once.
-  static constexpr std::uint32_t kRare = 16;
 
   bool same(Index i, Index j) const { return a_.ids[i] == b_.ids[j]; }
 
@@ -169,44 +164,33 @@ class Differ {
     if (a0 < a1 || b0 < b1) todo_.push_back(Region{a0, a1, b0, b1});
   }
 
-  // Finds the longest sequence of matches of unique (else rare) lines that
-  // keeps its order on both sides and queues the gaps between them. A region
-  // without a line in common is changed whole; one whose common lines are all
-  // frequent goes to splitByCost().
+  // Queues the gaps between the anchors of the region. A region without a
+  // line in common is changed whole; one whose common lines all repeat goes
+  // to splitByCost().
   void anchor(const Region& r) {
     for (Index i = r.a0; i < r.a1; ++i) {
       const std::uint32_t id = a_.ids[i];
-      ++countA_[id];
-      previousA_[i] = lastA_[id];
-      lastA_[id] = i;
+      if (countA_[id] < 2) ++countA_[id];
+      whereA_[id] = i;
     }
-    for (Index j = r.b0; j < r.b1; ++j) ++countB_[b_.ids[j]];
-    std::uint32_t most = 0;  // 0: no line in common
-    for (Index j = r.b0; j < r.b1 && most != 1; ++j) {
+    for (Index j = r.b0; j < r.b1; ++j) {
       const std::uint32_t id = b_.ids[j];
-      if (countA_[id] == 1 && countB_[id] == 1) {
-        most = 1;
-      } else if (countA_[id] != 0) {
-        most = kRare;
-      }
+      if (countB_[id] < 2) ++countB_[id];
     }
-    // Matches in the order of B and, for one line of B, from the last of A
-    // backwards: a strictly increasing run of A's positions then holds at
-    // most one match per line of B (Hunt and Szymanski).
+    bool common = false;
     pairs_.clear();
-    for (Index j = r.b0; j < r.b1 && most != 0; ++j) {
+    for (Index j = r.b0; j < r.b1; ++j) {
       const std::uint32_t id = b_.ids[j];
-      if (countA_[id] == 0 || countA_[id] > most || countB_[id] > most) continue;
-      for (Index i = lastA_[id]; i != -1; i = previousA_[i]) pairs_.push_back(Pair{i, j});
+      common = common || countA_[id] != 0;
+      if (countA_[id] == 1 && countB_[id] == 1) pairs_.push_back(Pair{whereA_[id], j});
     }
-    for (Index i = r.a0; i < r.a1; ++i) {
-      countA_[a_.ids[i]] = 0;
-      lastA_[a_.ids[i]] = -1;
-    }
+    for (Index i = r.a0; i < r.a1; ++i) countA_[a_.ids[i]] = 0;
     for (Index j = r.b0; j < r.b1; ++j) countB_[b_.ids[j]] = 0;
-    if (most == 0) return markChanged(r);
+    if (!common) return markChanged(r);
     if (pairs_.empty()) return splitByCost(r);
 
+    // The longest run of pairs (in B's order) whose places in A increase:
+    // patience sorting, each pair linked to the one before it in its run.
     tails_.clear();
     links_.resize(pairs_.size());
     for (Index p = 0; p < static_cast<Index>(pairs_.size()); ++p) {
@@ -309,9 +293,8 @@ class Differ {
 
   Side& a_;
   Side& b_;
-  std::vector<std::uint32_t> countA_, countB_;  // by id, 0 outside anchor()
-  std::vector<Index> lastA_;                    // by id: last position in the region, or -1
-  std::vector<Index> previousA_;                // by position: the one before with that id
+  std::vector<unsigned char> countA_, countB_;  // by id: 0, 1 or more; 0 outside anchor()
+  std::vector<Index> whereA_;                   // by id: where it stands in the region
   std::vector<Pair> pairs_;
   std::vector<Index> tails_, links_;
   std::vector<Index> forward_, backward_;  // by diagonal
