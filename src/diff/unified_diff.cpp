@@ -211,10 +211,11 @@ class Differ {
     push(r.a0, next.a, r.b0, next.b);
   }
 
-  // Splits the region where a shortest edit path crosses its middle, or,
-  // once the search costs more than the bound, at the point that got furthest.
-  // Ported from GNU diff's diag(); the region's first lines differ and so do
-  // its last ones, so the split lies strictly inside it.
+  // Splits the region where a shortest edit path crosses its middle (Myers'
+  // search from both ends in linear space), or, once the search has cost more
+  // edits than the bound, at the point that got furthest, giving up as GNU
+  // diff does. The region's first lines differ and so do its last ones, so the
+  // split lies strictly inside it and both halves are smaller.
   void splitByCost(const Region& r) {
     const Index xoff = r.a0, xlim = r.a1, yoff = r.b0, ylim = r.b1;
     Index* fd = forward_.data() + b_.lines() + 1;
