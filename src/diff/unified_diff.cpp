@@ -1,0 +1,418 @@
+#include "diff/unified_diff.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace tavlorn {
+namespace {
+
+using Index = std::ptrdiff_t;
+
+// One side of the diff, split into lines.
+struct Side {
+  std::string_view bytes;
+  std::vector<Index> starts;           // line i is bytes[starts[i], starts[i + 1])
+  std::vector<std::uint32_t> ids;      // equal lines, and only they, have equal ids
+  std::vector<unsigned char> changed;  // 1 for a line the diff removes (or adds)
+
+  explicit Side(std::string_view text) : bytes(text) {
+    starts.push_back(0);
+    Index at = 0;
+    const Index size = static_cast<Index>(text.size());
+    while (at < size) {
+      const void* newline = std::memchr(text.data() + at, '\n', size - at);
+      at = newline ? static_cast<const char*>(newline) - text.data() + 1 : size;
+      starts.push_back(at);
+    }
+    ids.resize(lines());
+    changed.assign(lines(), 0);
+  }
+  Index lines() const { return static_cast<Index>(starts.size()) - 1; }
+  std::string_view line(Index i) const {
+    return bytes.substr(starts[i], starts[i + 1] - starts[i]);
+  }
+};
+
+// Two independent lanes of multiply and shift, so that a long line does not
+// wait on one chain of multiplications.
+std::uint64_t hashBytes(std::string_view bytes) {
+  constexpr std::uint64_t kOne = 0x9E3779B97F4A7C15ull, kTwo = 0xD6E8FEB86659FD93ull;
+  const auto word = [&](std::size_t at, std::size_t size) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, bytes.data() + at, size);
+    return value;
+  };
+  std::uint64_t one = bytes.size() * kOne, two = kTwo;
+  std::size_t at = 0;
+  for (; at + 16 <= bytes.size(); at += 16) {
+    one = (one ^ word(at, 8)) * kOne;
+    two = (two ^ word(at + 8, 8)) * kTwo;
+    one ^= one >> 29;
+    two ^= two >> 31;
+  }
+  if (at + 8 <= bytes.size()) {
+    one = (one ^ word(at, 8)) * kOne;
+    one ^= one >> 29;
+    at += 8;
+  }
+  two = (two ^ word(at, bytes.size() - at)) * kTwo;
+  std::uint64_t hash = (one ^ (two >> 32) ^ (two << 32)) * kOne;
+  return hash ^ (hash >> 32);
+}
+
+// Gives both sides' lines their ids, so that the algorithm compares numbers,
+// and returns how many distinct lines there are. Open addressing on a hash;
+// lines whose hashes agree are compared byte for byte. All hashes come first,
+// so that the table's slots can be fetched from memory ahead of their use.
+std::uint32_t numberLines(Side& a, Side& b) {
+  struct Slot {
+    std::uint32_t check;      // the hash's upper half
+    std::uint32_t idPlusOne;  // 0: empty
+  };
+  std::size_t capacity = 16;
+  while (capacity < static_cast<std::size_t>(a.lines() + b.lines()) * 5 / 4) capacity *= 2;
+  const std::size_t mask = capacity - 1;
+  std::vector<Slot> slots(capacity, Slot{0, 0});
+  std::vector<std::string_view> firstOf;  // the text of each id
+  std::vector<std::uint64_t> hashes;
+  for (Side* side : {&a, &b}) {
+    hashes.resize(side->lines());
+    for (Index i = 0; i < side->lines(); ++i) hashes[i] = hashBytes(side->line(i));
+    constexpr Index kAhead = 8;
+    for (Index i = 0; i < side->lines(); ++i) {
+      if (i + kAhead < side->lines()) __builtin_prefetch(&slots[hashes[i + kAhead] & mask]);
+      const std::string_view text = side->line(i);
+      const auto check = static_cast<std::uint32_t>(hashes[i] >> 32);
+      for (std::size_t s = hashes[i] & mask;; s = (s + 1) & mask) {
+        Slot& slot = slots[s];
+        if (slot.idPlusOne == 0) {
+          firstOf.push_back(text);
+          slot = Slot{check, static_cast<std::uint32_t>(firstOf.size())};
+        } else if (slot.check != check || firstOf[slot.idPlusOne - 1] != text) {
+          continue;
+        }
+        side->ids[i] = slot.idPlusOne - 1;
+        break;
+      }
+    }
+  }
+  return static_cast<std::uint32_t>(firstOf.size());
+}
+
+// Marks the lines that differ. Patience diff: the lines that occur once on
+// each side of a region anchor it through their longest sequence in the same
+// order on both sides, and the gaps between anchors are regions again. A
+// region without such lines but with lines in common is split by Myers'
+// middle snake, with a bound on its cost. Work is a stack of regions rather
+// than recursion, so that no input can exhaust the call stack.
+class Differ {
+ public:
+  Differ(Side& a, Side& b, std::uint32_t distinct)
+      : a_(a),
+        b_(b),
+        countA_(distinct, 0),
+        countB_(distinct, 0),
+        whereA_(distinct, 0),
+        forward_(a.lines() + b.lines() + 3),
+        backward_(a.lines() + b.lines() + 3) {
+    // As GNU diff bounds its search: about the square root of the size.
+    Index bound = 1;
+    for (Index diagonals = a.lines() + b.lines() + 3; diagonals != 0; diagonals >>= 2) bound <<= 1;
+    tooExpensive_ = std::max<Index>(256, bound);
+  }
+
+  void run() {
+    todo_.push_back(Region{0, a_.lines(), 0, b_.lines()});
+    while (!todo_.empty()) {
+      Region r = todo_.back();
+      todo_.pop_back();
+      trimEqualEnds(r);
+      if (r.a0 == r.a1 || r.b0 == r.b1) {
+        markChanged(r);
+      } else {
+        anchor(r);
+      }
+    }
+  }
+
+ private:
+  struct Region {
+    Index a0, a1, b0, b1;
+  };
+  struct Pair {
+    Index a, b;
+  };
+
+  bool same(Index i, Index j) const { return a_.ids[i] == b_.ids[j]; }
+
+  void trimEqualEnds(Region& r) const {
+    while (r.a0 < r.a1 && r.b0 < r.b1 && same(r.a0, r.b0)) ++r.a0, ++r.b0;
+    while (r.a0 < r.a1 && r.b0 < r.b1 && same(r.a1 - 1, r.b1 - 1)) --r.a1, --r.b1;
+  }
+
+  void markChanged(const Region& r) {
+    std::fill(a_.changed.begin() + r.a0, a_.changed.begin() + r.a1, 1);
+    std::fill(b_.changed.begin() + r.b0, b_.changed.begin() + r.b1, 1);
+  }
+
+  void push(Index a0, Index a1, Index b0, Index b1) {
+    if (a0 < a1 || b0 < b1) todo_.push_back(Region{a0, a1, b0, b1});
+  }
+
+  // Queues the gaps between the anchors of the region. A region without a
+  // line in common is changed whole; one whose common lines all repeat goes
+  // to splitByCost().
+  void anchor(const Region& r) {
+    for (Index i = r.a0; i < r.a1; ++i) {
+      const std::uint32_t id = a_.ids[i];
+      if (countA_[id] < 2) ++countA_[id];
+      whereA_[id] = i;
+    }
+    for (Index j = r.b0; j < r.b1; ++j) {
+      const std::uint32_t id = b_.ids[j];
+      if (countB_[id] < 2) ++countB_[id];
+    }
+    bool common = false;
+    pairs_.clear();
+    for (Index j = r.b0; j < r.b1; ++j) {
+      const std::uint32_t id = b_.ids[j];
+      common = common || countA_[id] != 0;
+      if (countA_[id] == 1 && countB_[id] == 1) pairs_.push_back(Pair{whereA_[id], j});
+    }
+    for (Index i = r.a0; i < r.a1; ++i) countA_[a_.ids[i]] = 0;
+    for (Index j = r.b0; j < r.b1; ++j) countB_[b_.ids[j]] = 0;
+    if (!common) return markChanged(r);
+    if (pairs_.empty()) return splitByCost(r);
+
+    // The longest run of pairs (in B's order) whose places in A increase:
+    // patience sorting, each pair linked to the one before it in its run.
+    tails_.clear();
+    links_.resize(pairs_.size());
+    for (Index p = 0; p < static_cast<Index>(pairs_.size()); ++p) {
+      const auto at = std::lower_bound(tails_.begin(), tails_.end(), pairs_[p].a,
+                                       [&](Index t, Index a) { return pairs_[t].a < a; });
+      links_[p] = at == tails_.begin() ? -1 : *(at - 1);
+      if (at == tails_.end()) {
+        tails_.push_back(p);
+      } else {
+        *at = p;
+      }
+    }
+    Pair next{r.a1, r.b1};
+    for (Index p = tails_.back(); p != -1; p = links_[p]) {
+      push(pairs_[p].a + 1, next.a, pairs_[p].b + 1, next.b);
+      next = pairs_[p];
+    }
+    push(r.a0, next.a, r.b0, next.b);
+  }
+
+  // Splits the region where a shortest edit path crosses its middle (Myers'
+  // search from both ends in linear space), or, once the search has cost more
+  // edits than the bound, at the point that got furthest, giving up as GNU
+  // diff does. The region's first lines differ and so do its last ones, so the
+  // split lies strictly inside it and both halves are smaller.
+  void splitByCost(const Region& r) {
+    const Index xoff = r.a0, xlim = r.a1, yoff = r.b0, ylim = r.b1;
+    Index* fd = forward_.data() + b_.lines() + 1;
+    Index* bd = backward_.data() + b_.lines() + 1;
+    constexpr Index kFar = std::numeric_limits<Index>::max();
+    const Index dmin = xoff - ylim, dmax = xlim - yoff;
+    const Index fmid = xoff - yoff, bmid = xlim - ylim;
+    Index fmin = fmid, fmax = fmid, bmin = bmid, bmax = bmid;
+    const bool odd = ((fmid - bmid) & 1) != 0;
+    fd[fmid] = xoff;
+    bd[bmid] = xlim;
+    for (Index c = 1;; ++c) {
+      if (fmin > dmin) {
+        fd[--fmin - 1] = -1;
+      } else {
+        ++fmin;
+      }
+      if (fmax < dmax) {
+        fd[++fmax + 1] = -1;
+      } else {
+        --fmax;
+      }
+      for (Index d = fmax; d >= fmin; d -= 2) {
+        const Index tlo = fd[d - 1], thi = fd[d + 1];
+        Index x = tlo < thi ? thi : tlo + 1;
+        Index y = x - d;
+        while (x < xlim && y < ylim && same(x, y)) ++x, ++y;
+        fd[d] = x;
+        if (odd && bmin <= d && d <= bmax && bd[d] <= x) return splitAt(r, x, y);
+      }
+      if (bmin > dmin) {
+        bd[--bmin - 1] = kFar;
+      } else {
+        ++bmin;
+      }
+      if (bmax < dmax) {
+        bd[++bmax + 1] = kFar;
+      } else {
+        --bmax;
+      }
+      for (Index d = bmax; d >= bmin; d -= 2) {
+        const Index tlo = bd[d - 1], thi = bd[d + 1];
+        Index x = tlo < thi ? tlo : thi - 1;
+        Index y = x - d;
+        while (xoff < x && yoff < y && same(x - 1, y - 1)) --x, --y;
+        bd[d] = x;
+        if (!odd && fmin <= d && d <= fmax && x <= fd[d]) return splitAt(r, x, y);
+      }
+      if (c < tooExpensive_) continue;
+
+      Index fxybest = -1, fxbest = 0;
+      for (Index d = fmax; d >= fmin; d -= 2) {
+        Index x = std::min(fd[d], xlim);
+        Index y = x - d;
+        if (ylim < y) x = ylim + d, y = ylim;
+        if (fxybest < x + y) fxybest = x + y, fxbest = x;
+      }
+      Index bxybest = kFar, bxbest = 0;
+      for (Index d = bmax; d >= bmin; d -= 2) {
+        Index x = std::max(xoff, bd[d]);
+        Index y = x - d;
+        if (y < yoff) x = yoff + d, y = yoff;
+        if (x + y < bxybest) bxybest = x + y, bxbest = x;
+      }
+      if ((xlim + ylim) - bxybest < fxybest - (xoff + yoff)) {
+        return splitAt(r, fxbest, fxybest - fxbest);
+      }
+      return splitAt(r, bxbest, bxybest - bxbest);
+    }
+  }
+
+  void splitAt(const Region& r, Index x, Index y) {
+    push(r.a0, x, r.b0, y);
+    push(x, r.a1, y, r.b1);
+  }
+
+  Side& a_;
+  Side& b_;
+  std::vector<unsigned char> countA_, countB_;  // by id: 0, 1 or more; 0 outside anchor()
+  std::vector<Index> whereA_;                   // by id: where it stands in the region
+  std::vector<Pair> pairs_;
+  std::vector<Index> tails_, links_;
+  std::vector<Index> forward_, backward_;  // by diagonal
+  Index tooExpensive_ = 0;
+  std::vector<Region> todo_;
+};
+
+// A run of removed lines [a0, a1) and the added lines [b0, b1) in their place.
+struct Change {
+  Index a0, a1, b0, b1;
+};
+
+std::vector<Change> changesOf(const Side& a, const Side& b) {
+  std::vector<Change> changes;
+  Index i = 0, j = 0;
+  while (i < a.lines() || j < b.lines()) {
+    if (i < a.lines() && j < b.lines() && !a.changed[i] && !b.changed[j]) {
+      ++i, ++j;
+      continue;
+    }
+    Change change{i, i, j, j};
+    while (i < a.lines() && a.changed[i]) ++i;
+    while (j < b.lines() && b.changed[j]) ++j;
+    change.a1 = i;
+    change.b1 = j;
+    changes.push_back(change);
+  }
+  return changes;
+}
+
+constexpr std::string_view kNoNewline = "\\ No newline at end of file\n";
+
+// Writes the diff through put(kind, head, body, tail), one call per output
+// line, the line being head, body and tail one after the other.
+template <typename Put>
+void emit(const Side& a, const Side& b, std::string_view oldLabel, std::string_view newLabel,
+          Index context, Put& put) {
+  put(DiffLineKind::kFileHeader, "--- ", oldLabel, "\n");
+  put(DiffLineKind::kFileHeader, "+++ ", newLabel, "\n");
+  const auto line = [&](DiffLineKind kind, std::string_view prefix, std::string_view text) {
+    if (!text.empty() && text.back() == '\n') {
+      put(kind, prefix, text, "");
+    } else {
+      put(kind, prefix, text, "\n");
+      put(DiffLineKind::kNoNewline, kNoNewline, "", "");
+    }
+  };
+  const std::vector<Change> changes = changesOf(a, b);
+  for (std::size_t first = 0; first < changes.size();) {
+    std::size_t last = first;
+    while (last + 1 < changes.size() && changes[last + 1].a0 - changes[last].a1 <= 2 * context) {
+      ++last;
+    }
+    const Index a0 = std::max<Index>(0, changes[first].a0 - context);
+    const Index b0 = changes[first].b0 - (changes[first].a0 - a0);
+    const Index a1 = std::min(a.lines(), changes[last].a1 + context);
+    const Index b1 = changes[last].b1 + (a1 - changes[last].a1);
+
+    char header[80] = "@@ -";
+    char* end = header + 4;
+    const auto range = [&](Index start, Index count) {
+      end = std::to_chars(end, header + sizeof header, count == 0 ? start : start + 1).ptr;
+      if (count != 1) {
+        *end++ = ',';
+        end = std::to_chars(end, header + sizeof header, count).ptr;
+      }
+    };
+    range(a0, a1 - a0);
+    std::memcpy(end, " +", 2);
+    end += 2;
+    range(b0, b1 - b0);
+    std::memcpy(end, " @@\n", 4);
+    end += 4;
+    put(DiffLineKind::kHunkHeader, std::string_view(header, end - header), "", "");
+
+    Index at = a0;
+    for (std::size_t c = first; c <= last; ++c) {
+      for (; at < changes[c].a0; ++at) line(DiffLineKind::kContext, " ", a.line(at));
+      for (; at < changes[c].a1; ++at) line(DiffLineKind::kRemoved, "-", a.line(at));
+      for (Index j = changes[c].b0; j < changes[c].b1; ++j) {
+        line(DiffLineKind::kAdded, "+", b.line(j));
+      }
+    }
+    for (; at < a1; ++at) line(DiffLineKind::kContext, " ", a.line(at));
+    first = last + 1;
+  }
+}
+
+// Runs the diff; false, with nothing written, when the sides are equal.
+template <typename Put>
+bool diff(std::string_view before, std::string_view after, std::string_view oldLabel,
+          std::string_view newLabel, int context, Put& put) {
+  if (before == after) return false;
+  Side a(before), b(after);
+  Differ(a, b, numberLines(a, b)).run();
+  emit(a, b, oldLabel, newLabel, std::max(context, 0), put);
+  return true;
+}
+
+}  // namespace
+
+bool unifiedDiff(std::string_view before, std::string_view after, std::string_view oldLabel,
+                 std::string_view newLabel, const DiffSink& sink, int context) {
+  std::string scratch;
+  auto put = [&](DiffLineKind kind, std::string_view head, std::string_view body,
+                 std::string_view tail) {
+    scratch.assign(head).append(body).append(tail);
+    sink(kind, scratch);
+  };
+  return diff(before, after, oldLabel, newLabel, context, put);
+}
+
+bool appendUnifiedDiff(std::string& out, std::string_view before, std::string_view after,
+                       std::string_view oldLabel, std::string_view newLabel, int context) {
+  auto put = [&](DiffLineKind, std::string_view head, std::string_view body,
+                 std::string_view tail) { out.append(head).append(body).append(tail); };
+  return diff(before, after, oldLabel, newLabel, context, put);
+}
+
+}  // namespace tavlorn
