@@ -1,0 +1,222 @@
+// Reading the description member of an archive through libarchive. Archives
+// are hostile input: nothing is extracted, member names are only compared,
+// and every search is bounded in members, bytes and unpacked data.
+#include "archive/description.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "archive/libarchive.h"
+#include "primitives/text.h"
+
+namespace tavlorn {
+namespace {
+
+// The search gives up after this many members. Real uploads hold far fewer
+// (a CD of shareware lists a few thousand files); passing over a header costs
+// a few microseconds, so a hostile archive of millions of empty members costs
+// no more than some tens of milliseconds.
+constexpr int kMaxMembers = 10000;
+
+// The most bytes of a description member read. A real FILE_ID.DIZ has at most
+// 10 lines of 45 bytes, a DESC.SDI one line; 64 KiB leaves room for any
+// sloppy one and keeps a hostile one from filling memory.
+constexpr std::size_t kMaxMemberBytes = 64 * 1024;
+
+// The most data the search may unpack only to pass over members on its way to
+// a description. Where a format cannot skip a member without unpacking it
+// (compressed tar, solid 7-Zip, RAR and CAB folders), 256 MiB take a second
+// or a few; an archive bomb of terabytes of zeros would otherwise stall the
+// run for hours. A description stands near the start of a real upload.
+constexpr std::int64_t kMaxPassedOverBytes = std::int64_t{256} * 1024 * 1024;
+
+// The read size for a file: about what a description member takes whole.
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+// The errno libarchive sets when no format it was asked for recognises the
+// bytes (its ARCHIVE_ERRNO_FILE_FORMAT, not in its public header).
+constexpr int kUnrecognisedFormat = EILSEQ;
+
+// The longest problem text kept: a line on the sysop's screen.
+constexpr std::size_t kMaxProblemBytes = 200;
+
+enum class Member { kOther, kDescSdi, kFileIdDiz };
+
+struct ArchiveCloser {
+  const Libarchive* lib;
+  void operator()(struct archive* a) const { lib->read_free(a); }
+};
+using ArchivePointer = std::unique_ptr<struct archive, ArchiveCloser>;
+
+Member memberKind(const Libarchive& lib, struct archive_entry* entry) {
+  const auto type = lib.entry_filetype(entry);
+  if (type != AE_IFREG && type != 0) return Member::kOther;
+  const char* path = lib.entry_pathname(entry);
+  if (path == nullptr) path = lib.entry_pathname_utf8(entry);
+  if (path == nullptr) return Member::kOther;
+  std::string_view name(path);
+  // "./FILE_ID.DIZ" and "/FILE_ID.DIZ", as tar writes them, stand at the top level too.
+  for (;;) {
+    if (name.starts_with('/')) {
+      name.remove_prefix(1);
+    } else if (name.starts_with("./")) {
+      name.remove_prefix(2);
+    } else {
+      break;
+    }
+  }
+  if (equalIgnoringCase(name, "FILE_ID.DIZ")) return Member::kFileIdDiz;
+  if (equalIgnoringCase(name, "DESC.SDI")) return Member::kDescSdi;
+  return Member::kOther;
+}
+
+// libarchive's message as one printable line: it may quote member names, which
+// are the archive's bytes and could hold terminal controls.
+std::string problemText(const Libarchive& lib, struct archive* a) {
+  const char* message = lib.error_string(a);
+  std::string text = message != nullptr && *message != '\0' ? message : "unreadable archive";
+  for (char& c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte >= 127) c = '?';
+  }
+  if (text.size() > kMaxProblemBytes) text.resize(kMaxProblemBytes);
+  return text;
+}
+
+// Whether passing over a member makes libarchive unpack it, rather than seek
+// past its packed bytes.
+bool skippingUnpacks(const Libarchive& lib, struct archive* a) {
+  if (lib.filter_code(a, 0) != ARCHIVE_FILTER_NONE) return true;
+  switch (lib.format(a) & ARCHIVE_FORMAT_BASE_MASK) {
+    case ARCHIVE_FORMAT_ZIP:
+    case ARCHIVE_FORMAT_ISO9660:
+    case ARCHIVE_FORMAT_LHA:
+    case ARCHIVE_FORMAT_TAR:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Reads at most kMaxMemberBytes of the current member; false when libarchive
+// reports a fault (a bad checksum, a missing passphrase, truncated data).
+bool readMember(const Libarchive& lib, struct archive* a, std::string& bytes) {
+  bytes.resize(kMaxMemberBytes);
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const la_ssize_t n = lib.read_data(a, bytes.data() + got, bytes.size() - got);
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return true;
+}
+
+// The first FILE_ID.DIZ with text ends the search; the first DESC.SDI with text
+// is kept until the end in case one follows. When the search stops early (a
+// fault, a bound), a DESC.SDI already read whole stands; otherwise the reason
+// is the problem.
+ArchiveDescription search(const Libarchive& lib, struct archive* a) {
+  ArchiveDescription found;
+  std::int64_t passedOver = 0;
+  std::string bytes;
+  const auto stop = [&found](std::string why) {
+    if (found.lines.empty()) found.problem = std::move(why);
+    return found;
+  };
+  for (int members = 0;; ++members) {
+    if (members == kMaxMembers) {
+      return stop("gave up looking after " + std::to_string(kMaxMembers) + " members");
+    }
+    struct archive_entry* entry = nullptr;
+    const int status = lib.next_header(a, &entry);
+    if (status == ARCHIVE_EOF) return found;
+    // A member libarchive cannot make out, but the archive goes on.
+    if (status == ARCHIVE_RETRY || status == ARCHIVE_FAILED) continue;
+    if (status < ARCHIVE_WARN) return stop(problemText(lib, a));
+    const Member kind = memberKind(lib, entry);
+    std::int64_t unread = lib.entry_size_is_set(entry) ? lib.entry_size(entry) : 0;
+    if (kind == Member::kFileIdDiz || (kind == Member::kDescSdi && found.lines.empty())) {
+      if (!readMember(lib, a, bytes)) return stop(problemText(lib, a));
+      unread -= static_cast<std::int64_t>(bytes.size());
+      std::vector<std::string> lines = descriptionLines(bytes);
+      if (kind == Member::kFileIdDiz && !lines.empty()) return {std::move(lines), {}};
+      if (kind == Member::kDescSdi) found.lines = std::move(lines);
+    }
+    if (unread > 0 && skippingUnpacks(lib, a)) passedOver += unread;
+    if (passedOver > kMaxPassedOverBytes) {
+      return stop("gave up looking after " + std::to_string(kMaxPassedOverBytes >> 20) +
+                  " MiB of unpacked data");
+    }
+  }
+}
+
+ArchiveDescription readWith(const std::function<int(const Libarchive&, struct archive*)>& open) {
+  const LoadedLibarchive& loaded = libarchive();
+  if (!loaded.ok) return {{}, loaded.failure};
+  const Libarchive& lib = loaded.functions;
+  ArchivePointer a(lib.read_new(), ArchiveCloser{&lib});
+  if (a == nullptr) return {{}, "out of memory"};
+  // The formats an upload comes in, and no others: "raw" and "empty" would take
+  // any file as an archive, and mtree would read the files it names.
+  lib.support_format_zip(a.get());
+  lib.support_format_7zip(a.get());
+  lib.support_format_rar(a.get());
+  lib.support_format_rar5(a.get());
+  lib.support_format_lha(a.get());
+  lib.support_format_cab(a.get());
+  lib.support_format_iso9660(a.get());
+  lib.support_format_tar(a.get());
+  lib.support_filter_gzip(a.get());
+  lib.support_filter_bzip2(a.get());
+  lib.support_filter_xz(a.get());
+  lib.support_filter_lzma(a.get());
+  lib.support_filter_lzip(a.get());
+  lib.support_filter_zstd(a.get());
+  lib.support_filter_lz4(a.get());
+  lib.support_filter_compress(a.get());
+  if (open(lib, a.get()) < ARCHIVE_WARN) {
+    // A text or a picture is a normal upload that simply has no description.
+    if (lib.error_number(a.get()) == kUnrecognisedFormat) return {};
+    return {{}, problemText(lib, a.get())};
+  }
+  return search(lib, a.get());
+}
+
+}  // namespace
+
+ArchiveDescription readArchiveDescription(const std::string& path) {
+  // Non-blocking, so that a FIFO in the directory cannot hold the run; it is
+  // refused below, and a regular file ignores the flag.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return {{}, std::strerror(errno)};
+  struct stat info;
+  ArchiveDescription description;
+  if (::fstat(fd, &info) != 0) {
+    description.problem = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    description.problem = "not a regular file";
+  } else {
+    description = readWith(
+        [fd](const Libarchive& lib, struct archive* a) { return lib.open_fd(a, fd, kBlockSize); });
+  }
+  ::close(fd);
+  return description;
+}
+
+ArchiveDescription readArchiveDescriptionFrom(std::string_view bytes) {
+  return readWith([bytes](const Libarchive& lib, struct archive* a) {
+    return lib.open_memory(a, bytes.data(), bytes.size());
+  });
+}
+
+}  // namespace tavlorn

@@ -1,0 +1,73 @@
+#include "archive/libarchive.h"
+
+#include <dlfcn.h>
+
+namespace tavlorn {
+namespace {
+
+// Leaves `failure` naming the first function that is missing.
+template <typename Function>
+void lookUp(void* library, const char* name, Function& function, std::string& failure) {
+  function = reinterpret_cast<Function>(::dlsym(library, name));
+  if (function == nullptr && failure.empty()) failure = std::string("libarchive lacks ") + name;
+}
+
+}  // namespace
+
+LoadedLibarchive loadLibarchive(const char* soname) {
+  LoadedLibarchive loaded;
+  void* library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* why = ::dlerror();
+    loaded.failure = std::string("libarchive is not installed (Debian package libarchive13): ") +
+                     (why ? why : soname);
+    return loaded;
+  }
+  std::string& failure = loaded.failure;
+  Libarchive& f = loaded.functions;
+  lookUp(library, "archive_read_new", f.read_new, failure);
+  lookUp(library, "archive_read_free", f.read_free, failure);
+  lookUp(library, "archive_read_support_format_zip", f.support_format_zip, failure);
+  lookUp(library, "archive_read_support_format_7zip", f.support_format_7zip, failure);
+  lookUp(library, "archive_read_support_format_rar", f.support_format_rar, failure);
+  lookUp(library, "archive_read_support_format_rar5", f.support_format_rar5, failure);
+  lookUp(library, "archive_read_support_format_lha", f.support_format_lha, failure);
+  lookUp(library, "archive_read_support_format_cab", f.support_format_cab, failure);
+  lookUp(library, "archive_read_support_format_iso9660", f.support_format_iso9660, failure);
+  lookUp(library, "archive_read_support_format_tar", f.support_format_tar, failure);
+  lookUp(library, "archive_read_support_filter_gzip", f.support_filter_gzip, failure);
+  lookUp(library, "archive_read_support_filter_bzip2", f.support_filter_bzip2, failure);
+  lookUp(library, "archive_read_support_filter_xz", f.support_filter_xz, failure);
+  lookUp(library, "archive_read_support_filter_lzma", f.support_filter_lzma, failure);
+  lookUp(library, "archive_read_support_filter_lzip", f.support_filter_lzip, failure);
+  lookUp(library, "archive_read_support_filter_zstd", f.support_filter_zstd, failure);
+  lookUp(library, "archive_read_support_filter_lz4", f.support_filter_lz4, failure);
+  lookUp(library, "archive_read_support_filter_compress", f.support_filter_compress, failure);
+  lookUp(library, "archive_read_open_fd", f.open_fd, failure);
+  lookUp(library, "archive_read_open_memory", f.open_memory, failure);
+  lookUp(library, "archive_read_next_header", f.next_header, failure);
+  lookUp(library, "archive_read_data", f.read_data, failure);
+  lookUp(library, "archive_error_string", f.error_string, failure);
+  lookUp(library, "archive_errno", f.error_number, failure);
+  lookUp(library, "archive_format", f.format, failure);
+  lookUp(library, "archive_filter_code", f.filter_code, failure);
+  lookUp(library, "archive_entry_pathname", f.entry_pathname, failure);
+  lookUp(library, "archive_entry_pathname_utf8", f.entry_pathname_utf8, failure);
+  lookUp(library, "archive_entry_filetype", f.entry_filetype, failure);
+  lookUp(library, "archive_entry_size", f.entry_size, failure);
+  lookUp(library, "archive_entry_size_is_set", f.entry_size_is_set, failure);
+  if (!failure.empty()) {
+    ::dlclose(library);
+    return loaded;
+  }
+  // The library is never closed: the function pointers are used until the process ends.
+  loaded.ok = true;
+  return loaded;
+}
+
+const LoadedLibarchive& libarchive() {
+  static const LoadedLibarchive loaded = loadLibarchive("libarchive.so.13");
+  return loaded;
+}
+
+}  // namespace tavlorn

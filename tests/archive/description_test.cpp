@@ -1,0 +1,267 @@
+// Descriptions of uploads: the cleaning of a member's bytes, and the search
+// for FILE_ID.DIZ or DESC.SDI in archives that libarchive writes at run time.
+#include "archive/description.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "archive/archive_maker.h"
+#include "archive/libarchive.h"
+#include "support/temp_dir.h"
+
+namespace tavlorn {
+namespace {
+
+using testing::ArchiveFormat;
+using testing::ArchiveMember;
+using testing::makeArchive;
+using testing::TempDir;
+using Lines = std::vector<std::string>;
+
+Lines numberedLines(int from, int to) {
+  Lines lines;
+  for (int i = from; i <= to; ++i) lines.push_back("line " + std::to_string(i));
+  return lines;
+}
+
+std::string joined(const Lines& lines, const std::string& end) {
+  std::string text;
+  for (const std::string& line : lines) text += line + end;
+  return text;
+}
+
+TEST(DescriptionLines, CleansAMembersBytes) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"nothing", "", {}},
+      {"CR LF, LF and CR each end a line", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      {"CR CR LF is a CR and a CR LF", "a\r\r\nb\r\n", {"a", "", "b"}},
+      {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+      {"byte 26 ends the text", "a\r\nb\x1A\r\nc\r\n", {"a", "b"}},
+      {"byte 26 alone",
+       "\x1A"
+       "abc",
+       {}},
+      {"tab kept, ESC, NUL, 1 and 127 dropped",
+       std::string("x\ty\x1B[1mz\x7F\x01", 11) + std::string(1, '\0') + "!",
+       {"x\ty[1mz!"}},
+      {"code page bytes kept as they are", "\xB3\xDB\xFF\x80 box", {"\xB3\xDB\xFF\x80 box"}},
+      {"trailing blanks and tabs trimmed, leading kept", "  abc \t \r\n", {"  abc"}},
+      {"a control byte before the line end is dropped before trimming", "abc \x1B\r\n", {"abc"}},
+      {"leading and trailing empty lines dropped, inner kept",
+       "\r\n   \r\n\x1B\r\na\r\n\r\nb\r\n\r\n \r\n",
+       {"a", "", "b"}},
+      {"at most 20 lines", joined(numberedLines(1, 25), "\r\n"), numberedLines(1, 20)},
+      {"leading empty lines are not counted", "\r\n\r\n\r\n" + joined(numberedLines(1, 25), "\n"),
+       numberedLines(1, 20)},
+      {"an empty 20th line is dropped as trailing",
+       joined(numberedLines(1, 19), "\r\n") + "\r\nline 21\r\n", numberedLines(1, 19)},
+      {"no line end after the last line", "one\r\ntwo", {"one", "two"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(descriptionLines(c.bytes), c.expected);
+  }
+}
+
+const std::string kDiz = "Space Blaster v1.0\r\nShoot the aliens\r\n";
+const Lines kDizLines = {"Space Blaster v1.0", "Shoot the aliens"};
+const std::string kSdi = "Space Blaster - one line\r\n";
+const Lines kSdiLines = {"Space Blaster - one line"};
+
+// Many members with the description last.
+std::string manyMembersThenDiz(int members) {
+  std::vector<ArchiveMember> list;
+  for (int i = 1; i < members; ++i) list.push_back({"F" + std::to_string(i) + ".TXT", "x"});
+  list.push_back({"FILE_ID.DIZ", kDiz});
+  return makeArchive(ArchiveFormat::kZip, list);
+}
+
+// A ustar header for `name` declaring `size` bytes, and none of them after it.
+std::string tarHeaderAlone(const std::string& name, unsigned long long size) {
+  std::string header(512, '\0');
+  header.replace(0, name.size(), name);
+  header.replace(100, 7, "0000644");
+  header.replace(108, 7, "0000000");
+  header.replace(116, 7, "0000000");
+  char field[16];
+  std::snprintf(field, sizeof field, "%011llo", size);
+  header.replace(124, 11, field);
+  header.replace(136, 11, "00000000000");
+  header[156] = '0';
+  header.replace(257, 6, std::string("ustar\0", 6));
+  header.replace(263, 2, "00");
+  header.replace(148, 8, "        ");
+  unsigned sum = 0;
+  for (char c : header) sum += static_cast<unsigned char>(c);
+  std::snprintf(field, sizeof field, "%06o", sum);
+  header.replace(148, 7, std::string(field, 6) + '\0');
+  return header;
+}
+
+// A tar.gz of `members` and a member of bytes that do not compress after
+// them, cut off in that member's data.
+std::string cutShort(std::vector<ArchiveMember> members) {
+  std::string noise(400000, '\0');
+  unsigned state = 1;
+  for (char& byte : noise) byte = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
+  members.push_back({"BIG.DAT", noise});
+  const std::string whole = makeArchive(ArchiveFormat::kTarGzip, members);
+  return whole.substr(0, whole.size() / 2);
+}
+
+struct ArchiveCase {
+  std::string label;
+  std::string archive;
+  Lines expected;
+  std::string problem = {};  // a part of the problem expected; empty: none at all
+};
+
+void expectDescriptions(const std::vector<ArchiveCase>& cases) {
+  for (const ArchiveCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ArchiveDescription got = readArchiveDescriptionFrom(c.archive);
+    EXPECT_EQ(got.lines, c.expected);
+    if (c.problem.empty()) {
+      EXPECT_EQ(got.problem, "");
+    } else {
+      EXPECT_NE(got.problem.find(c.problem), std::string::npos) << got.problem;
+      for (char byte : got.problem) EXPECT_GE(static_cast<unsigned char>(byte), 32) << got.problem;
+    }
+  }
+}
+
+TEST(ArchiveDescription, TakesTheTopLevelDescriptionMember) {
+  const std::string messy = "\r\r\r  Blaster\tv2\x1B[0m   \rsecond\x7F line\r" +
+                            joined(numberedLines(3, 30), "\r") +
+                            "\x1A"
+                            "after the end\r";
+  Lines messyLines = {"  Blaster\tv2[0m", "second line"};
+  for (const std::string& line : numberedLines(3, 20)) messyLines.push_back(line);
+  expectDescriptions({
+      {"FILE_ID.DIZ in a ZIP",
+       makeArchive(ArchiveFormat::kZip, {{"BLASTER.EXE", "MZ..."}, {"FILE_ID.DIZ", kDiz}}),
+       kDizLines},
+      {"FILE_ID.DIZ in a 7-Zip archive",
+       makeArchive(ArchiveFormat::kSevenZip, {{"BLASTER.EXE", "MZ..."}, {"FILE_ID.DIZ", kDiz}}),
+       kDizLines},
+      {"FILE_ID.DIZ in a tar.gz, written ./FILE_ID.DIZ",
+       makeArchive(ArchiveFormat::kTarGzip, {{"./BLASTER.EXE", "MZ"}, {"./FILE_ID.DIZ", kDiz}}),
+       kDizLines},
+      {"DESC.SDI alone", makeArchive(ArchiveFormat::kZip, {{"DESC.SDI", kSdi}}), kSdiLines},
+      {"FILE_ID.DIZ after DESC.SDI wins",
+       makeArchive(ArchiveFormat::kTarGzip, {{"DESC.SDI", kSdi}, {"FILE_ID.DIZ", kDiz}}),
+       kDizLines},
+      {"FILE_ID.DIZ before DESC.SDI wins",
+       makeArchive(ArchiveFormat::kSevenZip, {{"FILE_ID.DIZ", kDiz}, {"DESC.SDI", kSdi}}),
+       kDizLines},
+      {"small letters", makeArchive(ArchiveFormat::kZip, {{"file_id.diz", kDiz}}), kDizLines},
+      {"in a subfolder it is not taken, a DESC.SDI at the top is",
+       makeArchive(ArchiveFormat::kZip,
+                   {{"BLASTER/", "", true}, {"BLASTER/FILE_ID.DIZ", kDiz}, {"DESC.SDI", kSdi}}),
+       kSdiLines},
+      {"only in a subfolder",
+       makeArchive(ArchiveFormat::kTarGzip, {{"BLASTER/FILE_ID.DIZ", kDiz}}),
+       {}},
+      {"a folder named FILE_ID.DIZ is not read",
+       makeArchive(ArchiveFormat::kTarGzip,
+                   {{"FILE_ID.DIZ", "", true}, {"FILE_ID.DIZ/X", "x"}, {"DESC.SDI", kSdi}}),
+       kSdiLines},
+      {"an empty FILE_ID.DIZ leaves the DESC.SDI",
+       makeArchive(ArchiveFormat::kZip, {{"FILE_ID.DIZ", " \r\n\x1A"}, {"DESC.SDI", kSdi}}),
+       kSdiLines},
+      {"^Z, tabs, ESC, CR line ends, 30 lines, empty lines around",
+       makeArchive(ArchiveFormat::kZip, {{"FILE_ID.DIZ", messy}}), messyLines},
+      {"no description member", makeArchive(ArchiveFormat::kZip, {{"README.TXT", kDiz}}), {}},
+      {"an empty archive", makeArchive(ArchiveFormat::kZip, {}), {}},
+  });
+}
+
+TEST(ArchiveDescription, GivesAProblemForArchivesItCannotRead) {
+  const std::string diz = joined(numberedLines(1, 200), "\r\n");
+  const std::string stored =
+      makeArchive(ArchiveFormat::kZipStored, {{"FILE_ID.DIZ", diz}, {"B.EXE", "MZ"}});
+  const std::size_t dizData = stored.find("line 100");
+  ASSERT_NE(dizData, std::string::npos);
+  std::string badCrc = stored;
+  badCrc[dizData] = 'L';
+  expectDescriptions({
+      {"a ZIP cut short in its FILE_ID.DIZ", stored.substr(0, dizData), {}, "runcated"},
+      {"a bad CRC in the FILE_ID.DIZ", badCrc, {}, "CRC"},
+      {"an encrypted ZIP",
+       makeArchive(ArchiveFormat::kZipEncrypted, {{"FILE_ID.DIZ", kDiz}, {"B.EXE", "MZ"}}),
+       {},
+       "assphrase"},
+      {"bytes that merely begin like a ZIP member", "PK\x03\x04 and no more", {}, "runcated"},
+      {"a tar.gz cut short", cutShort({}), {}, "runcated"},
+      {"a tar.gz cut short after a DESC.SDI keeps the DESC.SDI", cutShort({{"DESC.SDI", kSdi}}),
+       kSdiLines},
+  });
+}
+
+TEST(ArchiveDescription, BoundsTheSearch) {
+  const std::string tenMegabytes(10 * 1024 * 1024, 'A');
+  expectDescriptions({
+      {"only 64 KiB of a 10 MB FILE_ID.DIZ",
+       makeArchive(ArchiveFormat::kZip, {{"FILE_ID.DIZ", tenMegabytes}}),
+       {std::string(64 * 1024, 'A')}},
+      {"the 10 000th member is looked at", manyMembersThenDiz(10000), kDizLines},
+      {"the 100 000th is not", manyMembersThenDiz(100000), {}, "after 10000 members"},
+      {"a tar.gz member declaring 300 MiB before the description is not unpacked",
+       makeArchive(ArchiveFormat::kGzip, {{"", tarHeaderAlone("BIG.DAT", 300ull << 20) +
+                                                   tarHeaderAlone("FILE_ID.DIZ", 0)}}),
+       {},
+       "256 MiB"},
+  });
+}
+
+TEST(ArchiveDescription, FilesThatAreNoArchiveHaveNoDescriptionAndNoProblem) {
+  expectDescriptions({
+      {"a text", "Space Blaster\r\nthe manual\r\n", {}},
+      {"nothing at all", "", {}},
+      {"a gzipped text", makeArchive(ArchiveFormat::kGzip, {{"", "FILE_ID.DIZ\r\n" + kDiz}}), {}},
+  });
+}
+
+TEST(ArchiveDescription, ReadsFilesByPath) {
+  TempDir dir;
+  dir.write("BLASTER.ZIP", makeArchive(ArchiveFormat::kZip, {{"FILE_ID.DIZ", kDiz}}));
+  dir.write("README.TXT", "just text\r\n");
+  dir.makeDirectory("SUB");
+  ASSERT_EQ(::mkfifo(dir.at("PIPE.ZIP").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    Lines expected;
+    std::string problem;
+  } cases[] = {
+      {"BLASTER.ZIP", kDizLines, ""},
+      {"README.TXT", {}, ""},
+      {"MISSING.ZIP", {}, "No such file or directory"},
+      {"SUB", {}, "not a regular file"},
+      {"PIPE.ZIP", {}, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ArchiveDescription got = readArchiveDescription(dir.at(c.name));
+    EXPECT_EQ(got.lines, c.expected);
+    EXPECT_EQ(got.problem, c.problem);
+  }
+}
+
+TEST(Libarchive, AMissingLibraryNamesThePackage) {
+  const LoadedLibarchive missing = loadLibarchive("libarchive-not-there.so.13");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_NE(missing.failure.find("Debian package libarchive13"), std::string::npos);
+  EXPECT_TRUE(libarchive().ok) << libarchive().failure;
+}
+
+}  // namespace
+}  // namespace tavlorn
