@@ -3,7 +3,27 @@
 // key wait must work while a failure is being reported.
 #pragma once
 
+#include <string_view>
+
 namespace tavlorn {
+
+// What the locale's character set makes of the bytes 128 to 255 of a catalogue.
+enum class CharacterSet {
+  kUtf8,
+  // A DOS code page: the bytes are characters of the terminal as they are.
+  kDosCodePage,
+  // Any other (the C locale's ASCII, ISO 8859, KOI8): there bytes 128 to 159
+  // can be C1 controls (0x9B is CSI on a terminal that takes 8-bit controls).
+  kOther,
+};
+
+// The kind of the character set named `codeset` (as nl_langinfo(CODESET)
+// gives it; letter case, "-" and "_" do not count). The DOS code pages are
+// those of the "IBMnnn" and "CPnnn" forms with nnn one of 437, 720, 737, 775,
+// 850, 852, 855, 857, 858, 860, 861, 862, 863, 864, 865, 866, 869 and 1125
+// (CP1125, the Ukrainian form of 866); "CP1251" and the like are Windows code
+// pages, not DOS ones.
+CharacterSet characterSetNamed(std::string_view codeset);
 
 struct TerminalFacts {
   // Standard output is a terminal that takes escape sequences (TERM is set and not "dumb").
@@ -12,8 +32,10 @@ struct TerminalFacts {
   bool keyWait = false;
   // NO_COLOR is set to a non-empty value.
   bool noColour = false;
-  // The locale's character set is UTF-8.
-  bool utf8 = false;
+  // Standard output is a terminal (whether or not it takes escape sequences).
+  bool outputIsTerminal = false;
+  // The character set of the locale (LC_ALL, LC_CTYPE, LANG).
+  CharacterSet characterSet = CharacterSet::kOther;
 };
 
 TerminalFacts standardTerminal();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/terminal.h"
@@ -38,14 +39,29 @@ extern "C" void endBySignal(int signal) {
   ::raise(signal);
 }
 
-bool localeIsUtf8() {
-  const char* codeset = ::nl_langinfo(CODESET);
-  if (codeset == nullptr) return false;
-  std::string_view name(codeset);
-  return name == "UTF-8" || name == "utf-8" || name == "UTF8" || name == "utf8";
-}
-
 }  // namespace
+
+CharacterSet characterSetNamed(std::string_view codeset) {
+  std::string name;
+  for (char c : codeset) {
+    if (c == '-' || c == '_') continue;
+    name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  }
+  if (name == "UTF8") return CharacterSet::kUtf8;
+  std::string_view number(name);
+  if (number.starts_with("IBM")) {
+    number.remove_prefix(3);
+  } else if (number.starts_with("CP")) {
+    number.remove_prefix(2);
+  } else {
+    return CharacterSet::kOther;
+  }
+  for (std::string_view dos : {"437", "720", "737", "775", "850", "852", "855", "857", "858", "860",
+                               "861", "862", "863", "864", "865", "866", "869", "1125"}) {
+    if (number == dos) return CharacterSet::kDosCodePage;
+  }
+  return CharacterSet::kOther;
+}
 
 TerminalFacts standardTerminal() {
   TerminalFacts facts;
@@ -56,7 +72,9 @@ TerminalFacts standardTerminal() {
   facts.keyWait = outputIsTerminal && ::isatty(STDIN_FILENO) == 1;
   const char* noColour = std::getenv("NO_COLOR");
   facts.noColour = noColour != nullptr && *noColour != '\0';
-  facts.utf8 = localeIsUtf8();
+  facts.outputIsTerminal = outputIsTerminal;
+  const char* codeset = ::nl_langinfo(CODESET);
+  facts.characterSet = codeset == nullptr ? CharacterSet::kOther : characterSetNamed(codeset);
   return facts;
 }
 

@@ -1,6 +1,7 @@
 #include "screen/console.h"
 
 #include "dos/failure.h"
+#include "screen/glyphs.h"
 
 namespace tavlorn {
 
@@ -50,13 +51,13 @@ void Console::newRow(bool lineEnd) {
   if (output_) output_->newRow(s, lineEnd, scrolled, screenOnly_);
 }
 
-void Console::writeByte(std::uint8_t byte) {
+void Console::writeByte(std::uint8_t byte, char32_t character) {
   ++changes_;
   Screen& s = screen_;
   if (s.pastEnd_) newRow(false);
   Cell& cell = s.cells_[s.row_ - 1][s.column_ - 1];
   const Cell before = cell;
-  cell = Cell{byte, static_cast<std::uint8_t>(s.colour_)};
+  cell = Cell{byte, static_cast<std::uint8_t>(s.colour_), character};
   const int row = s.row_, column = s.column_;
   if (s.column_ == kScreenColumns) {
     s.pastEnd_ = true;
@@ -67,6 +68,20 @@ void Console::writeByte(std::uint8_t byte) {
 }
 
 void Console::printText(std::string_view text) {
+  printCells(text, nullptr);
+}
+
+void Console::printFileSystemText(std::string_view text) {
+  std::string bytes;
+  std::u32string characters;
+  if (showsUtf8() && decodeFileSystemText(text, bytes, characters)) {
+    printCells(bytes, characters.data());
+  } else {
+    printCells(text, nullptr);
+  }
+}
+
+void Console::printCells(std::string_view text, const char32_t* characters) {
   if (text.empty()) return;
   Screen& s = screen_;
   if (s.pastEnd_) newRow(false);
@@ -77,16 +92,18 @@ void Console::printText(std::string_view text) {
     ++changes_;
     const auto colour = static_cast<std::uint8_t>(s.colour_);
     auto& row = s.cells_[s.row_ - 1];
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
       Cell& cell = row[s.column_ - 1];
       const Cell before = cell;
-      cell = Cell{static_cast<std::uint8_t>(c), colour};
+      cell = Cell{static_cast<std::uint8_t>(text[i]), colour, characters ? characters[i] : 0};
       if (output_) output_->cellWritten(s, s.row_, s.column_, before, screenOnly_);
       ++s.column_;
     }
     return;
   }
-  for (char c : text) writeByte(static_cast<std::uint8_t>(c));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    writeByte(static_cast<std::uint8_t>(text[i]), characters ? characters[i] : 0);
+  }
 }
 
 void Console::printLineEnd() {

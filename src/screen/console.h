@@ -18,6 +18,9 @@ constexpr int kWindowRows = 24;
 struct Cell {
   std::uint8_t byte = ' ';
   std::uint8_t colour = 7;
+  // A character of a file-system text that CP866 lacks, shown in place of
+  // `byte` (then "?") where the output shows UTF-8; 0 for none.
+  char32_t character = 0;
   bool operator==(const Cell&) const = default;
 };
 
@@ -77,6 +80,9 @@ class ConsoleOutput {
   virtual bool showsScreenOnly() const { return true; }
   // Waits for one key press, not echoed.
   virtual void waitForKey() {}
+  // Whether the output writes UTF-8, so that a file-system text in UTF-8 can
+  // be shown as it is.
+  virtual bool showsUtf8() const { return false; }
 };
 
 class Console {
@@ -85,7 +91,12 @@ class Console {
   explicit Console(std::unique_ptr<ConsoleOutput> output = nullptr);
   ~Console();
 
+  // Catalogue bytes (CP866 and other DOS code pages), one cell each.
   void printText(std::string_view text);
+  // A text that comes from the file system (a directory name): one cell per
+  // character when it is valid UTF-8 and the output shows UTF-8 (the model
+  // alone counts as such), else catalogue bytes as printText prints them.
+  void printFileSystemText(std::string_view text);
   void printLineEnd();
   void clearScreen();
   // 0 to 31; any other value fails with "Illegal function call".
@@ -102,6 +113,7 @@ class Console {
   bool screenOnly() const { return screenOnly_; }
   // Whether screen-only output is shown anywhere (the model alone counts as a screen).
   bool showsScreenOnly() const { return !output_ || output_->showsScreenOnly(); }
+  bool showsUtf8() const { return !output_ || output_->showsUtf8(); }
 
   void flush();
   // Resets the output at the end of the program; safe to call more than once.
@@ -115,7 +127,9 @@ class Console {
 
  private:
   void newRow(bool lineEnd);
-  void writeByte(std::uint8_t byte);
+  void writeByte(std::uint8_t byte, char32_t character = 0);
+  // Prints the cells of `bytes`, with `characters` (when given) of the same length.
+  void printCells(std::string_view bytes, const char32_t* characters);
 
   Screen screen_;
   std::unique_ptr<ConsoleOutput> output_;

@@ -1,6 +1,8 @@
 #include "screen/glyphs.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace tavlorn {
 
@@ -35,41 +37,85 @@ constexpr char32_t kDeleteGlyph = 0x2302;
 
 std::string utf8Of(char32_t c) {
   std::string out;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+  appendUtf8(out, c);
   return out;
 }
 
 struct Forms {
   std::array<std::string, 256> utf8;
-  std::array<std::string, 256> plain;
+  std::array<std::string, 256> dos;
+  std::array<std::string, 256> other;
 
   Forms() {
     for (int b = 0; b < 256; ++b) {
       const auto byte = static_cast<char>(b);
       if (b < 32) {
         utf8[b] = utf8Of(kControlGlyphs[b]);
-        plain[b] = "?";
+        dos[b] = other[b] = "?";
       } else if (b == 127) {
         utf8[b] = utf8Of(kDeleteGlyph);
-        plain[b] = "?";
+        dos[b] = other[b] = "?";
       } else if (b < 127) {
-        utf8[b] = plain[b] = std::string(1, byte);
+        utf8[b] = dos[b] = other[b] = std::string(1, byte);
       } else {
         utf8[b] = utf8Of(kHighCharacters[b - 128]);
-        plain[b] = std::string(1, byte);
+        dos[b] = std::string(1, byte);
+        other[b] = "?";
       }
     }
   }
 };
+
+// Characters that do not take exactly one column on a terminal: C1
+// controls, combining marks of the general blocks, zero-width and direction
+// marks, variation selectors, and the East Asian wide ranges. Marks of single
+// scripts (Hebrew points, Indic vowel signs) are not listed.
+constexpr std::array<std::pair<char32_t, char32_t>, 30> kNotOneColumn = {{
+    {0x0080, 0x009F},   {0x0300, 0x036F},   {0x1100, 0x115F},   {0x1160, 0x11FF},
+    {0x1AB0, 0x1AFF},   {0x1DC0, 0x1DFF},   {0x200B, 0x200F},   {0x2028, 0x202E},
+    {0x2060, 0x206F},   {0x20D0, 0x20FF},   {0x2E80, 0x303E},   {0x3041, 0x33FF},
+    {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},
+    {0xF900, 0xFAFF},   {0xFE00, 0xFE0F},   {0xFE20, 0xFE2F},   {0xFE30, 0xFE4F},
+    {0xFEFF, 0xFEFF},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0xFFF9, 0xFFFB},
+    {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+    {0xE0000, 0xE007F}, {0xE0100, 0xE01EF},
+}};
+
+bool takesOneColumn(char32_t c) {
+  for (const auto& [first, last] : kNotOneColumn) {
+    if (c >= first && c <= last) return false;
+  }
+  return true;
+}
+
+// The next character of `text` from `at` on, which moves past it; 0xFFFFFFFF
+// where the bytes are no valid UTF-8 (overlong forms and surrogates included).
+char32_t nextCharacter(std::string_view text, std::size_t& at) {
+  constexpr char32_t kInvalid = 0xFFFFFFFF;
+  const auto lead = static_cast<unsigned char>(text[at++]);
+  if (lead < 0x80) return lead;
+  int more;
+  char32_t c;
+  char32_t least;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    more = 1, c = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    more = 2, c = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    more = 3, c = lead & 0x07, least = 0x10000;
+  } else {
+    return kInvalid;
+  }
+  for (int i = 0; i < more; ++i) {
+    if (at >= text.size()) return kInvalid;
+    const auto next = static_cast<unsigned char>(text[at]);
+    if ((next & 0xC0) != 0x80) return kInvalid;
+    c = (c << 6) | (next & 0x3F);
+    ++at;
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kInvalid;
+  return c;
+}
 
 const Forms& forms() {
   static const Forms table;
@@ -78,12 +124,59 @@ const Forms& forms() {
 
 }  // namespace
 
-std::string_view displayForm(std::uint8_t byte, bool utf8) {
-  return utf8 ? forms().utf8[byte] : forms().plain[byte];
+std::string_view displayForm(std::uint8_t byte, CharacterSet shown) {
+  switch (shown) {
+    case CharacterSet::kUtf8: return forms().utf8[byte];
+    case CharacterSet::kDosCodePage: return forms().dos[byte];
+    case CharacterSet::kOther: break;
+  }
+  return forms().other[byte];
 }
 
-void appendDisplayForm(std::string& out, std::string_view text, bool utf8) {
-  for (char c : text) out.append(displayForm(static_cast<std::uint8_t>(c), utf8));
+void appendDisplayForm(std::string& out, std::string_view text, CharacterSet shown) {
+  for (char c : text) out.append(displayForm(static_cast<std::uint8_t>(c), shown));
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+bool decodeFileSystemText(std::string_view text, std::string& bytes, std::u32string& characters) {
+  std::string cellBytes;
+  std::u32string cellCharacters;
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t c = nextCharacter(text, at);
+    if (c == 0xFFFFFFFF) return false;
+    char byte = '?';
+    char32_t shown = 0;
+    if (c < 0x80) {
+      byte = static_cast<char>(c);
+    } else if (const auto* found = std::find(kHighCharacters.begin(), kHighCharacters.end(), c);
+               found != kHighCharacters.end()) {
+      byte = static_cast<char>(0x80 + (found - kHighCharacters.begin()));
+    } else if (takesOneColumn(c)) {
+      shown = c;
+    }
+    cellBytes.push_back(byte);
+    cellCharacters.push_back(shown);
+  }
+  bytes += cellBytes;
+  characters += cellCharacters;
+  return true;
 }
 
 }  // namespace tavlorn

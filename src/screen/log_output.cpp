@@ -7,8 +7,13 @@
 
 namespace tavlorn {
 
-LogOutput::LogOutput(std::unique_ptr<ByteSink> sink, bool utf8, int keyInput)
-    : sink_(std::move(sink)), utf8_(utf8), keyInput_(keyInput) {}
+CharacterSet logCharacterSet(CharacterSet characterSet) {
+  return characterSet == CharacterSet::kDosCodePage ? CharacterSet::kDosCodePage
+                                                    : CharacterSet::kUtf8;
+}
+
+LogOutput::LogOutput(std::unique_ptr<ByteSink> sink, CharacterSet written, int keyInput)
+    : sink_(std::move(sink)), written_(written), keyInput_(keyInput) {}
 
 void LogOutput::cellWritten(const Screen& screen, int row, int column, Cell, bool screenOnly) {
   if (screenOnly) return;
@@ -17,7 +22,9 @@ void LogOutput::cellWritten(const Screen& screen, int row, int column, Cell, boo
     row_ = row;
     rowStart_ = at - (column - 1);
   }
-  line_.push_back(static_cast<char>(screen.cell(row, column).byte));
+  const Cell& cell = screen.cell(row, column);
+  line_.push_back(static_cast<char>(cell.byte));
+  characters_.push_back(cell.character);
 }
 
 void LogOutput::newRow(const Screen& screen, bool lineEnd, bool, bool screenOnly) {
@@ -39,7 +46,9 @@ void LogOutput::cursorMoved(const Screen&, int row, int column, bool screenOnly)
   }
   const std::ptrdiff_t cut = rowStart_ + column - 1;
   if (cut >= 0 && cut < static_cast<std::ptrdiff_t>(line_.size())) {
-    line_.resize(std::max(static_cast<std::size_t>(cut), written_));
+    const std::size_t kept = std::max(static_cast<std::size_t>(cut), flushed_);
+    line_.resize(kept);
+    characters_.resize(kept);
   }
 }
 
@@ -49,21 +58,32 @@ void LogOutput::cleared(const Screen&) {
   rowStart_ = 0;
 }
 
+void LogOutput::appendShown(std::string& out) const {
+  for (std::size_t i = flushed_; i < line_.size(); ++i) {
+    if (characters_[i] != 0 && showsUtf8()) {
+      appendUtf8(out, characters_[i]);
+    } else {
+      out.append(displayForm(static_cast<std::uint8_t>(line_[i]), written_));
+    }
+  }
+}
+
 void LogOutput::endLine() {
   std::string out;
-  appendDisplayForm(out, std::string_view(line_).substr(written_), utf8_);
+  appendShown(out);
   out.push_back('\n');
   sink_->write(out);
   line_.clear();
-  written_ = 0;
+  characters_.clear();
+  flushed_ = 0;
 }
 
 void LogOutput::writeUnfinished() {
-  if (written_ == line_.size()) return;
+  if (flushed_ == line_.size()) return;
   std::string out;
-  appendDisplayForm(out, std::string_view(line_).substr(written_), utf8_);
+  appendShown(out);
   sink_->write(out);
-  written_ = line_.size();
+  flushed_ = line_.size();
 }
 
 void LogOutput::flush(const Screen&) {

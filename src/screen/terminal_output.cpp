@@ -61,7 +61,11 @@ void TerminalOutput::cellWritten(const Screen& screen, int row, int column, Cell
     placeCursor(row, column);
   }
   useColour(cell.colour);
-  buffer_ += displayForm(cell.byte, settings_.utf8);
+  if (cell.character != 0 && showsUtf8()) {
+    appendUtf8(buffer_, cell.character);
+  } else {
+    buffer_ += displayForm(cell.byte, settings_.characterSet);
+  }
   streamRow_ = row;
   if (anchored_) {
     // After column 80 a terminal's cursor waits to wrap: place it anew.

@@ -5,13 +5,15 @@
 #include <string>
 
 #include "platform/byte_sink.h"
+#include "platform/terminal.h"
 #include "screen/console.h"
 
 namespace tavlorn {
 
 struct TerminalSettings {
   bool colour = true;  // false under NO_COLOR: no colour or blink sequence at all
-  bool utf8 = true;    // the locale's character set is UTF-8
+  // The locale's character set: how bytes 128 to 255 are written (see displayForm).
+  CharacterSet characterSet = CharacterSet::kUtf8;
   // Standard input and output are terminals, so a key can be waited for on `inputDescriptor`.
   bool keyWait = false;
   int inputDescriptor = 0;
@@ -36,6 +38,7 @@ class TerminalOutput : public ConsoleOutput {
   void finish(const Screen& screen) override;
   bool canWaitForKey() const override { return settings_.keyWait; }
   void waitForKey() override;
+  bool showsUtf8() const override { return settings_.characterSet == CharacterSet::kUtf8; }
 
  private:
   void writeBuffer();

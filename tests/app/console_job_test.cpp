@@ -67,9 +67,10 @@ TEST(ConsoleJob, ALogHoldsEachPhaseLineOnceAndNoEscapes) {
   dir.write("FILES.BBS", catalogue);
   dir.write("F1000.ZIP", "x");
   std::string log;
-  ASSERT_EQ(runWith(std::make_unique<LogOutput>(std::make_unique<SharedSink>(log), true),
-                    dir.path(), {"/E"}),
-            0);
+  ASSERT_EQ(
+      runWith(std::make_unique<LogOutput>(std::make_unique<SharedSink>(log), CharacterSet::kUtf8),
+              dir.path(), {"/E"}),
+      0);
   EXPECT_EQ(log,
             "Reading information...\n"
             "Found files in FILES.BBS: 300 \n"
@@ -85,7 +86,8 @@ TEST(ConsoleJob, ALogHoldsEachPhaseLineOnceAndNoEscapes) {
   testing::TempDir none;
   none.write("FILES.BBS", "A.ZIP        a\r\n");
   std::string noneLog;
-  ASSERT_EQ(runWith(std::make_unique<LogOutput>(std::make_unique<SharedSink>(noneLog), true),
+  ASSERT_EQ(runWith(std::make_unique<LogOutput>(std::make_unique<SharedSink>(noneLog),
+                                                CharacterSet::kUtf8),
                     none.path(), {"/E"}),
             0);
   EXPECT_NE(noneLog.find("\n! FILES NOT FOUND !   \n      Files not found: 1 \n"),

@@ -1,17 +1,23 @@
 // The built program on a real terminal emulator (tmux), compared with the
 // screen model.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/help.h"
+#include "screen/utf8_fault.h"
 #include "support/run.h"
 #include "support/screen_rows.h"
 #include "support/temp_dir.h"
@@ -102,6 +108,117 @@ TEST(Terminal, ACatalogueJobOnTmuxMatchesTheScreenModel) {
   Tmux tmux(socket.path());
   expectTmuxShows(tmux, shown.path(), "/E", run.console->screen(), 9);
   EXPECT_EQ(shown.read("FILES.BBS"), model.read("FILES.BBS"));
+}
+
+// Runs the built program in `directory` with `arguments` and only `environment`
+// (with PATH and TERM=xterm), its standard output a pseudo-terminal when
+// `terminal`, else a pipe; gives what it wrote there, or "" on failure.
+std::string outputOf(const std::string& directory, const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& environment, bool terminal) {
+  int readEnd = -1, writeEnd = -1;
+  if (terminal) {
+    readEnd = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (readEnd < 0 || ::grantpt(readEnd) != 0 || ::unlockpt(readEnd) != 0) return {};
+    writeEnd = ::open(::ptsname(readEnd), O_RDWR | O_NOCTTY);
+  } else {
+    int ends[2];
+    if (::pipe(ends) != 0) return {};
+    readEnd = ends[0];
+    writeEnd = ends[1];
+  }
+  if (writeEnd < 0) return {};
+  std::vector<std::string> words{TAVLORN_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> variables{"PATH=/usr/bin:/bin", "TERM=xterm"};
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  std::vector<char*> argv, envp;
+  for (std::string& word : words) argv.push_back(word.data());
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int nothing = ::open("/dev/null", O_RDWR);
+    ::dup2(nothing, STDIN_FILENO);
+    ::dup2(writeEnd, STDOUT_FILENO);
+    ::dup2(nothing, STDERR_FILENO);
+    if (::chdir(directory.c_str()) == 0) ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(writeEnd);
+  std::string output;
+  char chunk[4096];
+  // A pseudo-terminal reports EIO once the program's side is closed.
+  for (ssize_t got; (got = ::read(readEnd, chunk, sizeof chunk)) > 0;) {
+    output.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(readEnd);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  return output;
+}
+
+// A tree whose directory is named in UTF-8, with a catalogue whose names
+// hold CP866 bytes, 0x9B among them (CSI on a terminal that takes 8-bit
+// controls: "\x9B" "2J" would clear it), every listed file present.
+void makeCyrillicTree(const testing::TempDir& tree) {
+  tree.makeDirectory("файлы");
+  tree.write("файлы/FILES.BBS",
+             "\x9B"
+             "2J.ZIP Game\r\n\x85\x8B\x8A\x80.TXT \x8F\xE0\xA8\xA2\xA5\xE2\r\n");
+  tree.write(
+      "файлы/\x9B"
+      "2J.ZIP",
+      "g");
+  tree.write("файлы/\x85\x8B\x8A\x80.TXT", "t");
+}
+
+TEST(Terminal, InTheCLocaleNoByteFrom128OnReachesTheTerminal) {
+  testing::TempDir tree;
+  makeCyrillicTree(tree);
+  const std::string shown = outputOf(tree.path(), {"/ALL", "/E"}, {"LANG=C"}, true);
+  // The status row shows each name; a redraw writes only the cells that change.
+  ASSERT_NE(shown.find("Processing file ????.TXT"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("?2J.ZIP"), std::string::npos) << shown;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    ASSERT_LT(static_cast<unsigned char>(shown[i]), 128) << "at " << i << " of " << shown;
+  }
+  // The directory, no UTF-8 to this terminal, is a "?" for each of its bytes.
+  EXPECT_NE(shown.find("Path: " + tree.path() + "/" + std::string(10, '?')), std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("Exist files: ???"), std::string::npos) << shown;
+}
+
+bool haveUtf8Locale() {
+  const char* before = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = before ? before : "C";
+  const bool have = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return have;
+}
+
+TEST(Terminal, InAUtf8LocaleTheTerminalGetsUtf8AndNoC1Control) {
+  if (!haveUtf8Locale()) GTEST_SKIP() << "no C.UTF-8 locale on this system";
+  testing::TempDir tree;
+  makeCyrillicTree(tree);
+  const std::string shown =
+      outputOf(tree.path(), {"/ALL", "/E"}, {"LANG=C", "LC_ALL=C.UTF-8"}, true);
+  EXPECT_EQ(testing::utf8Fault(shown), "") << shown;
+  EXPECT_NE(shown.find("Processing file ЕЛКА.TXT"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Ы2J.ZIP"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Path: " + tree.path() + "/файлы"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Exist files: Все"), std::string::npos) << shown;
+}
+
+// A cron log made in the C locale is UTF-8 text, the directory in UTF-8 as it is.
+TEST(Terminal, ALogInTheCLocaleIsUtf8) {
+  testing::TempDir tree;
+  makeCyrillicTree(tree);
+  const std::string log = outputOf(tree.path(), {"/ALL", "/E"}, {"LC_ALL=C"}, false);
+  EXPECT_EQ(testing::utf8Fault(log), "") << log;
+  EXPECT_NE(log.find("Path: " + tree.path() + "/файлы\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\n         Exist files: Все\n"), std::string::npos) << log;
 }
 
 }  // namespace

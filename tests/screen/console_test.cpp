@@ -169,5 +169,46 @@ TEST(Console, ColoursAndPlacesOutOfRangeAreIllegalFunctionCalls) {
   EXPECT_EQ(console.screen().colour(), 31) << "a refused colour changes nothing";
 }
 
+// A directory name in UTF-8 takes a cell per character: CP866's characters
+// as their CP866 bytes, others as "?" carrying the character; a name that is
+// no UTF-8 is catalogue bytes.
+TEST(Console, AFileSystemTextInUtf8TakesACellPerCharacter) {
+  const struct {
+    std::string text;
+    std::string bytes;
+    std::u32string characters;
+  } cases[] = {
+      {"/файлы", "/\xE4\xA0\xA9\xAB\xEB", {0, 0, 0, 0, 0, 0}},
+      {"café", "caf?", {0, 0, 0, U'é'}},
+      {"a\u0301游\u200Bz", "a???z", {0, 0, 0, 0, 0}},  // not one column wide: "?"
+      {"\xC2\x9B\n", "?\n", {0, 0}},                   // a C1 control; a control byte as itself
+      {"\x8F\xE0\xA8", "\x8F\xE0\xA8", {0, 0, 0}},     // no UTF-8: the bytes
+      {"\xC0\xAF", "\xC0\xAF", {0, 0}},                // an overlong "/"
+      {"\xED\xA0\x80", "\xED\xA0\x80", {0, 0, 0}},     // a surrogate
+      {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80", {0, 0, 0, 0}},  // past U+10FFFF
+      {"ab\xE2\x82", "ab\xE2\x82", {0, 0, 0, 0}},              // cut short
+  };
+  for (const auto& c : cases) {
+    Console console;
+    console.printFileSystemText(c.text);
+    ASSERT_EQ(console.cursorColumn(), static_cast<int>(c.bytes.size()) + 1) << c.text;
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) {
+      const Cell& cell = console.screen().cell(1, static_cast<int>(i) + 1);
+      EXPECT_EQ(cell.byte, static_cast<unsigned char>(c.bytes[i])) << c.text << " cell " << i;
+      EXPECT_EQ(cell.character, c.characters[i]) << c.text << " cell " << i;
+    }
+  }
+}
+
+// The rule that a text which does not fit starts on the next row counts the
+// cells of a directory, not its bytes.
+TEST(Console, AFileSystemTextWrapsByItsCells) {
+  Console console;
+  console.moveCursor(3, 70);
+  console.printFileSystemText("/srv/файлы");  // 10 cells, 15 bytes
+  EXPECT_EQ(shownRow(console.screen(), 3), std::string(69, ' ') + "/srv/\xE4\xA0\xA9\xAB\xEB");
+  EXPECT_EQ(cursorOf(console), (Place{3, 80}));
+}
+
 }  // namespace
 }  // namespace tavlorn

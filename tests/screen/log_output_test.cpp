@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "screen/utf8_fault.h"
 #include "support/pseudo_terminal.h"
 #include "support/string_sink.h"
 
@@ -11,12 +12,14 @@ namespace tavlorn {
 namespace {
 
 struct Log {
-  explicit Log(bool utf8 = true, int keyInput = -1) : console(make(utf8, keyInput)) {}
+  // A log made under a locale of `characterSet`.
+  explicit Log(CharacterSet characterSet = CharacterSet::kUtf8, int keyInput = -1)
+      : console(make(characterSet, keyInput)) {}
 
-  std::unique_ptr<ConsoleOutput> make(bool utf8, int keyInput) {
+  std::unique_ptr<ConsoleOutput> make(CharacterSet characterSet, int keyInput) {
     auto owned = std::make_unique<testing::StringSink>();
     sink = owned.get();
-    return std::make_unique<LogOutput>(std::move(owned), utf8, keyInput);
+    return std::make_unique<LogOutput>(std::move(owned), logCharacterSet(characterSet), keyInput);
   }
   const std::string& text() const { return sink->bytes(); }
 
@@ -119,15 +122,59 @@ TEST(LogOutput, WritesWholeLinesAndTheRestWhenFlushed) {
   EXPECT_EQ(log.text(), "Creating new FILES.BBS ..\nHit");
 }
 
-TEST(LogOutput, BytesAppearAsOnTheTerminal) {
-  Log utf8;
-  utf8.console.printText("\x82\xE1\xA5\x01\x1b\x7f");
-  utf8.console.printLineEnd();
-  EXPECT_EQ(utf8.text(), "Все☺←⌂\n");
-  Log plain(false);
-  plain.console.printText("\x82\xE1\xA5\x01\x1b\x7f\t\r\n");
-  plain.console.printLineEnd();
-  EXPECT_EQ(plain.text(), "\x82\xE1\xA5??????\n");
+// CP866 as UTF-8 in every locale but a DOS code page, so that a cron log
+// made in the C locale is text; control bytes as on the terminal.
+TEST(LogOutput, HighBytesAreUtf8UnlessTheLocaleIsADosCodePage) {
+  const struct {
+    CharacterSet characterSet;
+    std::string expected;
+  } cases[] = {
+      {CharacterSet::kUtf8, "Все☺←⌂Ы\n"},
+      {CharacterSet::kOther, "Все☺←⌂Ы\n"},
+      {CharacterSet::kDosCodePage, "\x82\xE1\xA5???\x9B\n"},
+  };
+  for (const auto& c : cases) {
+    Log log(c.characterSet);
+    log.console.printText("\x82\xE1\xA5\x01\x1b\x7f\x9B");
+    log.console.printLineEnd();
+    EXPECT_EQ(log.text(), c.expected) << static_cast<int>(c.characterSet);
+  }
+}
+
+TEST(LogOutput, InTheCLocaleEveryByteAndDirectoryMakesValidUtf8) {
+  Log log(CharacterSet::kOther);
+  Console& c = log.console;
+  for (int byte = 0; byte < 256; ++byte) c.printText(std::string(1, static_cast<char>(byte)));
+  c.printLineEnd();
+  // A directory in UTF-8 shows as it is; one that is no UTF-8 as catalogue bytes.
+  c.printFileSystemText("/srv/файлы/café/\xC2\x9B/游");
+  c.printLineEnd();
+  c.printFileSystemText("/srv/\x8F\xE0\xA8\xA2\xA5\xE2/\xFF");
+  c.printLineEnd();
+  c.finish();
+  EXPECT_EQ(testing::utf8Fault(log.text()), "") << log.text();
+  EXPECT_NE(log.text().find("\n/srv/файлы/café/?/?\n/srv/Привет/\u00A0\n"), std::string::npos)
+      << log.text();
+}
+
+TEST(LogOutput, ADosCodePageLogWritesADirectoryAsItsBytes) {
+  Log log(CharacterSet::kDosCodePage);
+  log.console.printFileSystemText("/srv/файлы");
+  log.console.printLineEnd();
+  EXPECT_EQ(log.text(), "/srv/файлы\n");
+  EXPECT_FALSE(log.console.showsUtf8());
+}
+
+// A cut made by a move counts cells, and a character of a directory is one cell.
+TEST(LogOutput, AMoveCutsADirectoryAtItsCharacters) {
+  Log log;
+  Console& c = log.console;
+  c.moveCursor(2, 1);
+  c.printFileSystemText("/é/ж/x");
+  c.moveCursor(2, 5);
+  c.printText("!");
+  c.printLineEnd();
+  EXPECT_EQ(log.text(), "/é/ж!\n");
 }
 
 TEST(LogOutput, NeverWritesAControlByteOtherThanTheLineEnd) {
@@ -152,7 +199,7 @@ TEST(LogOutput, WaitsForAKeyOnlyWhenGivenATerminal) {
   EXPECT_FALSE(Log().console.canWaitForKey());
   testing::PseudoTerminal pty;
   if (!pty.open()) GTEST_SKIP() << "no pseudo-terminal available";
-  Log log(true, pty.slave());
+  Log log(CharacterSet::kUtf8, pty.slave());
   EXPECT_TRUE(log.console.canWaitForKey());
   log.console.printText("Hit any key to return to system");
   pty.typeDuring([&] { log.console.waitForKey(); });

@@ -8,12 +8,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <string>
 
 #include "screen/log_output.h"
 #include "screen/terminal_output.h"
 #include "support/pseudo_terminal.h"
+#include "support/string_sink.h"
 
 namespace tavlorn {
 namespace {
@@ -137,6 +139,83 @@ TEST(StandardOutput, ASignalDuringTheKeyWaitRestoresTheTerminalModes) {
     EXPECT_TRUE(waiting) << "the key wait never began with TERM=" << term;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << term;
     EXPECT_TRUE(pty.canonicalWithEcho()) << term;
+  }
+}
+
+TEST(StandardOutput, TheCharacterSetIsUtf8ADosCodePageOrOther) {
+  const struct {
+    const char* codeset;
+    CharacterSet kind;
+  } cases[] = {
+      {"UTF-8", CharacterSet::kUtf8},         {"utf8", CharacterSet::kUtf8},
+      {"IBM866", CharacterSet::kDosCodePage}, {"CP866", CharacterSet::kDosCodePage},
+      {"cp-437", CharacterSet::kDosCodePage}, {"IBM850", CharacterSet::kDosCodePage},
+      {"CP1125", CharacterSet::kDosCodePage}, {"ANSI_X3.4-1968", CharacterSet::kOther},
+      {"ISO-8859-1", CharacterSet::kOther},   {"KOI8-R", CharacterSet::kOther},
+      {"CP1251", CharacterSet::kOther},       {"IBM8660", CharacterSet::kOther},
+      {"UTF-16", CharacterSet::kOther},       {"", CharacterSet::kOther},
+  };
+  for (const auto& c : cases) EXPECT_EQ(characterSetNamed(c.codeset), c.kind) << c.codeset;
+}
+
+int characterSetUnder(const char* locale) {
+  if (std::setlocale(LC_CTYPE, locale) == nullptr) return 9;
+  return static_cast<int>(standardTerminal().characterSet);
+}
+
+TEST(StandardOutput, TheLocaleGivesTheCharacterSet) {
+  const Ended plain = runChild(false, "xterm", nullptr, [] { return characterSetUnder("C"); });
+  ASSERT_TRUE(WIFEXITED(plain.status));
+  EXPECT_EQ(WEXITSTATUS(plain.status), static_cast<int>(CharacterSet::kOther));
+  const Ended utf8 = runChild(false, "xterm", nullptr, [] { return characterSetUnder("C.UTF-8"); });
+  ASSERT_TRUE(WIFEXITED(utf8.status));
+  if (WEXITSTATUS(utf8.status) == 9) GTEST_SKIP() << "no C.UTF-8 locale on this system";
+  EXPECT_EQ(WEXITSTATUS(utf8.status), static_cast<int>(CharacterSet::kUtf8));
+}
+
+// What reaches standard output for catalogue bytes (CP866 "Все", 0x9B, the
+// control byte 1) and a directory in UTF-8, by the kind of output and the
+// locale's character set.
+TEST(StandardOutput, BytesFollowTheOutputAndTheCharacterSet) {
+  const std::string utf8Line = "Все Ы ☺ /srv/файлы/é\n";
+  const std::string dosLine = "\x82\xE1\xA5 \x9B ? /srv/файлы/é\n";
+  // A "?" for every byte of a character.
+  const std::string otherLine =
+      "??? ? ? /srv/" + std::string(10, '?') + "/" + std::string(2, '?') + "\n";
+  const struct {
+    bool sequences, outputIsTerminal;
+    CharacterSet characterSet;
+    std::string expected;
+  } cases[] = {
+      // A terminal that takes escape sequences.
+      {true, true, CharacterSet::kUtf8, utf8Line},
+      {true, true, CharacterSet::kDosCodePage, dosLine},
+      {true, true, CharacterSet::kOther, otherLine},
+      // A log in a file or a pipe: UTF-8 unless the locale is a DOS code page.
+      {false, false, CharacterSet::kUtf8, utf8Line},
+      {false, false, CharacterSet::kOther, utf8Line},
+      {false, false, CharacterSet::kDosCodePage, dosLine},
+      // A log on a terminal without escape sequences follows the terminal's rule.
+      {false, true, CharacterSet::kOther, otherLine},
+      {false, true, CharacterSet::kUtf8, utf8Line},
+  };
+  for (const auto& c : cases) {
+    TerminalFacts facts;
+    facts.sequences = c.sequences;
+    facts.outputIsTerminal = c.outputIsTerminal;
+    facts.noColour = true;
+    facts.characterSet = c.characterSet;
+    auto owned = std::make_unique<testing::StringSink>();
+    const testing::StringSink* sink = owned.get();
+    Console console(makeOutput(facts, std::move(owned), -1));
+    console.printText("\x82\xE1\xA5 \x9B \x01 ");
+    console.printFileSystemText("/srv/файлы/é");
+    console.printLineEnd();
+    console.finish();
+    std::string shown = sink->bytes();
+    if (c.sequences) shown.replace(shown.find("\r\n"), 2, "\n");
+    EXPECT_EQ(shown, c.expected) << c.sequences << c.outputIsTerminal
+                                 << static_cast<int>(c.characterSet);
   }
 }
 

@@ -41,9 +41,9 @@ TerminalSettings noColour() {
   return settings;
 }
 
-TerminalSettings plainBytes() {
+TerminalSettings inCharacterSet(CharacterSet characterSet) {
   TerminalSettings settings;
-  settings.utf8 = false;
+  settings.characterSet = characterSet;
   return settings;
 }
 
@@ -120,24 +120,33 @@ TEST(TerminalOutput, NoColourWritesNoColourOrBlinkSequence) {
   EXPECT_EQ(rest, std::string(32, 'x') + "\a");
 }
 
-TEST(TerminalOutput, Cp866BytesBecomeUtf8OnlyInAUtf8Locale) {
-  const std::string text = "\x82\xE1\xA5 \xC9\xCD\xBB \xFC\xF0";
-  Terminal utf8;
-  utf8.console.printText(text);
-  EXPECT_EQ(utf8.take(), "Все ╔═╗ №Ё");
-  Terminal plain(plainBytes());
-  plain.console.printText(text);
-  EXPECT_EQ(plain.take(), text);
+TEST(TerminalOutput, HighBytesFollowTheLocalesCharacterSet) {
+  const std::string text = "\x82\xE1\xA5 \xC9\xCD\xBB \xFC\xF0 \x9B\x80\x9F";
+  const struct {
+    CharacterSet characterSet;
+    std::string expected;
+  } cases[] = {
+      {CharacterSet::kUtf8, "Все ╔═╗ №Ё ЫАЯ"},
+      {CharacterSet::kDosCodePage, text},
+      {CharacterSet::kOther, "??? ??? ?? ???"},
+  };
+  for (const auto& c : cases) {
+    Terminal terminal(inCharacterSet(c.characterSet));
+    terminal.console.printText(text);
+    EXPECT_EQ(terminal.take(), c.expected) << static_cast<int>(c.characterSet);
+  }
 }
 
 TEST(TerminalOutput, ControlBytesFromDataNeverReachTheTerminalRaw) {
-  for (const TerminalSettings& settings : {TerminalSettings{}, plainBytes()}) {
-    Terminal terminal(settings);
+  for (CharacterSet characterSet :
+       {CharacterSet::kUtf8, CharacterSet::kDosCodePage, CharacterSet::kOther}) {
+    Terminal terminal(inCharacterSet(characterSet));
     Console& console = terminal.console;
     // Both before and after the first clear, which write differently.
     for (int pass = 0; pass < 2; ++pass) {
       for (int byte = 0; byte < 256; ++byte)
         console.printText(std::string(1, static_cast<char>(byte)));
+      console.printFileSystemText("/srv/\x9B\xC2\x9B\xC3\xA9");
       console.printLineEnd();
       console.clearScreen();
     }
@@ -145,20 +154,30 @@ TEST(TerminalOutput, ControlBytesFromDataNeverReachTheTerminalRaw) {
     console.finish();
     const std::string rest = withoutSequences(terminal.take());
     int bells = 0;
-    for (char c : rest) {
-      const auto byte = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(rest[i]);
       if (byte == '\a') ++bells;
       EXPECT_TRUE(byte >= 32 || byte == '\r' || byte == '\n' || byte == '\a') << int{byte};
       EXPECT_NE(byte, 127);
+      // Outside a DOS code page no byte 128 to 159 stands alone: in UTF-8
+      // they only continue a character (and no character is a C1 control).
+      if (characterSet == CharacterSet::kOther) {
+        EXPECT_LT(byte, 128) << i;
+      }
+      if (characterSet == CharacterSet::kUtf8 && byte == 0xC2 && i + 1 < rest.size()) {
+        EXPECT_GE(static_cast<unsigned char>(rest[i + 1]), 0xA0) << "U+0080 to U+009F at " << i;
+      }
     }
     EXPECT_EQ(bells, 1) << "only the program's own bell";
   }
   Terminal utf8;
   utf8.console.printText("\x01\x1b\x07\x7f");
   EXPECT_EQ(utf8.take(), "☺←•⌂");
-  Terminal plain(plainBytes());
-  plain.console.printText("\x01\x1b\x07\x7f");
-  EXPECT_EQ(plain.take(), "????");
+  for (CharacterSet characterSet : {CharacterSet::kDosCodePage, CharacterSet::kOther}) {
+    Terminal plain(inCharacterSet(characterSet));
+    plain.console.printText("\x01\x1b\x07\x7f");
+    EXPECT_EQ(plain.take(), "????");
+  }
 }
 
 TEST(TerminalOutput, BeforeTheFirstClearTheOutputIsAStream) {
@@ -257,7 +276,12 @@ void expectTerminalShowsModel(const testing::VtScreen& vt, const Screen& screen,
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = screen.cell(row, column);
-      const std::string want(displayForm(cell.byte, true));
+      std::string want;
+      if (cell.character != 0) {
+        appendUtf8(want, cell.character);
+      } else {
+        want = displayForm(cell.byte, CharacterSet::kUtf8);
+      }
       ASSERT_EQ(vt.glyph(row, column), want) << "seed " << seed << " at " << row << "," << column;
       if (want != " ") {
         ASSERT_EQ(vt.colour(row, column), cell.colour)
@@ -285,6 +309,9 @@ TEST(TerminalOutput, ATerminalShowsWhatTheScreenModelHolds) {
               alphabet[static_cast<std::size_t>(below(static_cast<int>(alphabet.size())))]);
         }
         console.printText(text);
+      } else if (what < 45) {
+        // A directory in UTF-8: a cell per character, wide ones as "?".
+        console.printFileSystemText(below(2) == 0 ? "/srv/файлы/café/游戏" : "/srv/\xE9t\xE9");
       } else if (what < 60) {
         console.printLineEnd();
       } else if (what < 70) {
