@@ -3,19 +3,16 @@
 // and every search is bounded in members, bytes and unpacked data.
 #include "archive/description.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "archive/libarchive.h"
-#include "primitives/text.h"
+#include "dos/text.h"
 
 namespace tavlorn {
 namespace {
@@ -99,10 +96,8 @@ bool skippingUnpacks(const Libarchive& lib, struct archive* a) {
     case ARCHIVE_FORMAT_ZIP:
     case ARCHIVE_FORMAT_ISO9660:
     case ARCHIVE_FORMAT_LHA:
-    case ARCHIVE_FORMAT_TAR:
-      return false;
-    default:
-      return true;
+    case ARCHIVE_FORMAT_TAR: return false;
+    default: return true;
   }
 }
 
@@ -160,6 +155,42 @@ ArchiveDescription search(const Libarchive& lib, struct archive* a) {
   }
 }
 
+// An archive file read through the system-call seam.
+struct Source {
+  SystemCalls& os;
+  int handle;
+  std::vector<char> block;
+  int error = 0;  // of the read that failed
+};
+
+la_ssize_t readBlock(struct archive*, void* data, const void** buffer) {
+  Source& source = *static_cast<Source*>(data);
+  const long got = source.os.read(source.handle, source.block.data(), source.block.size());
+  if (got < 0) {
+    source.error = errno;
+    return ARCHIVE_FATAL;
+  }
+  *buffer = source.block.data();
+  return got;
+}
+
+la_int64_t seekTo(struct archive*, void* data, la_int64_t offset, int whence) {
+  Source& source = *static_cast<Source*>(data);
+  SystemCalls::SeekFrom from = SystemCalls::SeekFrom::kStart;
+  if (whence == SEEK_CUR) from = SystemCalls::SeekFrom::kCurrent;
+  if (whence == SEEK_END) from = SystemCalls::SeekFrom::kEnd;
+  const std::int64_t at = source.os.seek(source.handle, offset, from);
+  return at < 0 ? ARCHIVE_FATAL : at;
+}
+
+// Passing over packed bytes by moving the read position; where that fails,
+// libarchive reads them instead.
+la_int64_t skipOver(struct archive*, void* data, la_int64_t request) {
+  Source& source = *static_cast<Source*>(data);
+  if (request <= 0) return 0;
+  return source.os.seek(source.handle, request, SystemCalls::SeekFrom::kCurrent) < 0 ? 0 : request;
+}
+
 ArchiveDescription readWith(const std::function<int(const Libarchive&, struct archive*)>& open) {
   const LoadedLibarchive& loaded = libarchive();
   if (!loaded.ok) return {{}, loaded.failure};
@@ -194,22 +225,31 @@ ArchiveDescription readWith(const std::function<int(const Libarchive&, struct ar
 
 }  // namespace
 
-ArchiveDescription readArchiveDescription(const std::string& path) {
-  // Non-blocking, so that a FIFO in the directory cannot hold the run; it is
-  // refused below, and a regular file ignores the flag.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return {{}, std::strerror(errno)};
-  struct stat info;
+ArchiveDescription readArchiveDescription(SystemCalls& os, const std::string& path) {
+  // Opening never waits (a FIFO opens at once and is refused below).
+  const int handle = os.openForReading(path);
+  if (handle < 0) return {{}, os.reason(errno)};
+  FileStatus status;
   ArchiveDescription description;
-  if (::fstat(fd, &info) != 0) {
-    description.problem = std::strerror(errno);
-  } else if (!S_ISREG(info.st_mode)) {
+  if (os.statusOf(handle, status) != 0) {
+    description.problem = os.reason(errno);
+  } else if (status.kind != FileKind::kRegular) {
     description.problem = "not a regular file";
   } else {
-    description = readWith(
-        [fd](const Libarchive& lib, struct archive* a) { return lib.open_fd(a, fd, kBlockSize); });
+    Source source{os, handle, std::vector<char>(kBlockSize)};
+    description = readWith([&source](const Libarchive& lib, struct archive* a) {
+      lib.set_read_callback(a, readBlock);
+      lib.set_seek_callback(a, seekTo);
+      lib.set_skip_callback(a, skipOver);
+      lib.set_callback_data(a, &source);
+      return lib.open1(a);
+    });
+    // The system's words say more than libarchive's about a read it refused.
+    if (source.error != 0 && description.lines.empty()) {
+      description.problem = os.reason(source.error);
+    }
   }
-  ::close(fd);
+  os.close(handle);
   return description;
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system_calls.h"
+
 namespace tavlorn {
 
 struct ArchiveDescription {
@@ -18,7 +20,7 @@ struct ArchiveDescription {
 // no lines and no problem; a damaged, encrypted or truncated one, or one that
 // passes a search bound, gives no lines and a problem. A problem is never set
 // together with lines. Never throws.
-ArchiveDescription readArchiveDescription(const std::string& path);
+ArchiveDescription readArchiveDescription(SystemCalls& os, const std::string& path);
 
 // The same on an archive held in memory.
 ArchiveDescription readArchiveDescriptionFrom(std::string_view bytes);

@@ -1,6 +1,6 @@
 #include "archive/libarchive.h"
 
-#include <dlfcn.h>
+#include "platform/shared_library.h"
 
 namespace tavlorn {
 namespace {
@@ -8,7 +8,7 @@ namespace {
 // Leaves `failure` naming the first function that is missing.
 template <typename Function>
 void lookUp(void* library, const char* name, Function& function, std::string& failure) {
-  function = reinterpret_cast<Function>(::dlsym(library, name));
+  function = reinterpret_cast<Function>(sharedLibrarySymbol(library, name));
   if (function == nullptr && failure.empty()) failure = std::string("libarchive lacks ") + name;
 }
 
@@ -16,11 +16,10 @@ void lookUp(void* library, const char* name, Function& function, std::string& fa
 
 LoadedLibarchive loadLibarchive(const char* soname) {
   LoadedLibarchive loaded;
-  void* library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  std::string why;
+  void* library = loadSharedLibrary(soname, why);
   if (library == nullptr) {
-    const char* why = ::dlerror();
-    loaded.failure = std::string("libarchive is not installed (Debian package libarchive13): ") +
-                     (why ? why : soname);
+    loaded.failure = "libarchive is not installed (Debian package libarchive13): " + why;
     return loaded;
   }
   std::string& failure = loaded.failure;
@@ -43,7 +42,11 @@ LoadedLibarchive loadLibarchive(const char* soname) {
   lookUp(library, "archive_read_support_filter_zstd", f.support_filter_zstd, failure);
   lookUp(library, "archive_read_support_filter_lz4", f.support_filter_lz4, failure);
   lookUp(library, "archive_read_support_filter_compress", f.support_filter_compress, failure);
-  lookUp(library, "archive_read_open_fd", f.open_fd, failure);
+  lookUp(library, "archive_read_set_read_callback", f.set_read_callback, failure);
+  lookUp(library, "archive_read_set_seek_callback", f.set_seek_callback, failure);
+  lookUp(library, "archive_read_set_skip_callback", f.set_skip_callback, failure);
+  lookUp(library, "archive_read_set_callback_data", f.set_callback_data, failure);
+  lookUp(library, "archive_read_open1", f.open1, failure);
   lookUp(library, "archive_read_open_memory", f.open_memory, failure);
   lookUp(library, "archive_read_next_header", f.next_header, failure);
   lookUp(library, "archive_read_data", f.read_data, failure);
@@ -56,11 +59,8 @@ LoadedLibarchive loadLibarchive(const char* soname) {
   lookUp(library, "archive_entry_filetype", f.entry_filetype, failure);
   lookUp(library, "archive_entry_size", f.entry_size, failure);
   lookUp(library, "archive_entry_size_is_set", f.entry_size_is_set, failure);
-  if (!failure.empty()) {
-    ::dlclose(library);
-    return loaded;
-  }
-  // The library is never closed: the function pointers are used until the process ends.
+  if (!failure.empty()) return loaded;
+  // The library stays: the function pointers are used until the process ends.
   loaded.ok = true;
   return loaded;
 }

@@ -1,6 +1,6 @@
-// libarchive, loaded with dlopen at its first use: linking it would load it and
-// the dozen libraries it needs at every start, which triples the start-up time
-// of a run that reads no archive.
+// libarchive, loaded at its first use: linking it would load it and the dozen
+// libraries it needs at every start, which triples the start-up time of a run
+// that reads no archive.
 #pragma once
 
 #include <archive.h>
@@ -31,7 +31,11 @@ struct Libarchive {
   decltype(&::archive_read_support_filter_zstd) support_filter_zstd;
   decltype(&::archive_read_support_filter_lz4) support_filter_lz4;
   decltype(&::archive_read_support_filter_compress) support_filter_compress;
-  decltype(&::archive_read_open_fd) open_fd;
+  decltype(&::archive_read_set_read_callback) set_read_callback;
+  decltype(&::archive_read_set_seek_callback) set_seek_callback;
+  decltype(&::archive_read_set_skip_callback) set_skip_callback;
+  decltype(&::archive_read_set_callback_data) set_callback_data;
+  decltype(&::archive_read_open1) open1;
   decltype(&::archive_read_open_memory) open_memory;
   decltype(&::archive_read_next_header) next_header;
   decltype(&::archive_read_data) read_data;

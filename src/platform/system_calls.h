@@ -42,6 +42,9 @@ class SystemCalls {
   virtual int openDirectory(const std::string& path);
   virtual long read(int handle, void* buffer, std::size_t size);
   virtual long write(int handle, const void* buffer, std::size_t size);
+  enum class SeekFrom { kStart, kCurrent, kEnd };
+  // Moves the read position; returns the new position from the start.
+  virtual std::int64_t seek(int handle, std::int64_t offset, SeekFrom from);
   // Waits until what was written (or, for a directory, its entries) is on
   // the disk. A directory that cannot be synced gives EINVAL or EROFS.
   virtual int sync(int handle);

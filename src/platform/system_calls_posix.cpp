@@ -84,6 +84,13 @@ long SystemCalls::write(int handle, const void* buffer, std::size_t size) {
   return retried([&] { return ::write(handle, buffer, size); });
 }
 
+std::int64_t SystemCalls::seek(int handle, std::int64_t offset, SeekFrom from) {
+  int whence = SEEK_SET;
+  if (from == SeekFrom::kCurrent) whence = SEEK_CUR;
+  if (from == SeekFrom::kEnd) whence = SEEK_END;
+  return ::lseek(handle, static_cast<off_t>(offset), whence);
+}
+
 int SystemCalls::sync(int handle) {
   return ::fsync(handle);
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_maker.h"
 #include "archive/libarchive.h"
+#include "support/archive_maker.h"
 #include "support/temp_dir.h"
 
 namespace tavlorn {
@@ -250,7 +250,7 @@ TEST(ArchiveDescription, ReadsFilesByPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ArchiveDescription got = readArchiveDescription(dir.at(c.name));
+    const ArchiveDescription got = readArchiveDescription(SystemCalls::real(), dir.at(c.name));
     EXPECT_EQ(got.lines, c.expected);
     EXPECT_EQ(got.problem, c.problem);
   }

@@ -17,8 +17,9 @@ enum class CallKind {
   kListDirectory,
   kChmod,  // the access of a new file
   kLock,
+  kSeek,
 };
-constexpr int kCallKinds = 13;
+constexpr int kCallKinds = 14;
 const char* callKindName(CallKind kind);
 
 }  // namespace tavlorn::testing

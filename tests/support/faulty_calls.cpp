@@ -42,6 +42,7 @@ const char* callKindName(CallKind kind) {
     case CallKind::kListDirectory: return "listDirectory";
     case CallKind::kChmod: return "chmod";
     case CallKind::kLock: return "lock";
+    case CallKind::kSeek: return "seek";
   }
   return "?";
 }
@@ -57,6 +58,9 @@ int FaultyCalls::openDirectory(const std::string& path) {
 }
 long FaultyCalls::read(int handle, void* buffer, std::size_t size) {
   return shouldFail(CallKind::kRead) ? -1 : SystemCalls::read(handle, buffer, size);
+}
+std::int64_t FaultyCalls::seek(int handle, std::int64_t offset, SeekFrom from) {
+  return shouldFail(CallKind::kSeek) ? -1 : SystemCalls::seek(handle, offset, from);
 }
 long FaultyCalls::write(int handle, const void* buffer, std::size_t size) {
   return shouldFail(CallKind::kWrite) ? -1 : SystemCalls::write(handle, buffer, size);

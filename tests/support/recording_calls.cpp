@@ -28,6 +28,10 @@ long RecordingCalls::read(int handle, void* buffer, std::size_t size) {
   note(CallKind::kRead);
   return FaultyCalls::read(handle, buffer, size);
 }
+std::int64_t RecordingCalls::seek(int handle, std::int64_t offset, SeekFrom from) {
+  note(CallKind::kSeek);
+  return FaultyCalls::seek(handle, offset, from);
+}
 long RecordingCalls::write(int handle, const void* buffer, std::size_t size) {
   note(CallKind::kWrite);
   return FaultyCalls::write(handle, buffer, size);

@@ -25,6 +25,7 @@ class RecordingCalls : public FaultyCalls {
   int openDirectory(const std::string& path) override;
   long read(int handle, void* buffer, std::size_t size) override;
   long write(int handle, const void* buffer, std::size_t size) override;
+  std::int64_t seek(int handle, std::int64_t offset, SeekFrom from) override;
   int sync(int handle) override;
   int close(int handle) override;
   int status(const std::string& path, FileStatus& status, bool follow) override;

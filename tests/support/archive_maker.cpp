@@ -1,4 +1,4 @@
-#include "archive/archive_maker.h"
+#include "support/archive_maker.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -24,9 +24,7 @@ std::string makeArchive(ArchiveFormat format, const std::vector<ArchiveMember>& 
   std::unique_ptr<struct archive, int (*)(struct archive*)> a(archive_write_new(),
                                                               archive_write_free);
   switch (format) {
-    case ArchiveFormat::kZip:
-      check(a.get(), archive_write_set_format_zip(a.get()));
-      break;
+    case ArchiveFormat::kZip: check(a.get(), archive_write_set_format_zip(a.get())); break;
     case ArchiveFormat::kZipStored:
       check(a.get(), archive_write_set_format_zip(a.get()));
       check(a.get(), archive_write_set_options(a.get(), "zip:compression=store"));
@@ -36,9 +34,7 @@ std::string makeArchive(ArchiveFormat format, const std::vector<ArchiveMember>& 
       check(a.get(), archive_write_set_options(a.get(), "zip:encryption=traditional"));
       check(a.get(), archive_write_set_passphrase(a.get(), "secret"));
       break;
-    case ArchiveFormat::kSevenZip:
-      check(a.get(), archive_write_set_format_7zip(a.get()));
-      break;
+    case ArchiveFormat::kSevenZip: check(a.get(), archive_write_set_format_7zip(a.get())); break;
     case ArchiveFormat::kTarGzip:
       check(a.get(), archive_write_set_format_pax_restricted(a.get()));
       check(a.get(), archive_write_add_filter_gzip(a.get()));
