@@ -22,19 +22,23 @@ struct CatalogueNames {
 CatalogueNames catalogueNamesFor(const std::string& directory, const std::string& catalogueOnDisk);
 
 // The catalogue of the current directory of `files` and the names beside it.
+// A catalogue that is a symbolic link is replaced where the link points: the
+// names are then those of the file it resolves to, in that file's directory.
 CatalogueNames locateCatalogue(Files& files);
 
 // Fails with "Permission denied" when the catalogue is no longer what was read
 // into `image`: another program changed it meanwhile.
 void checkUnchanged(Files& files, const CatalogueNames& names, const FileImage& image);
 
-// Makes the old catalogue the backup and the sorted file the catalogue. Where
-// hard links work, the old catalogue is linked as the backup and the sorted
-// file then renamed over it in one step, so that a catalogue is always there;
-// elsewhere two renames. The directory is synced afterwards. When the old
-// catalogue turns out to have been changed after all (it is no longer what
-// was read into `image`), the switch-over is undone, the new catalogue kept as
-// the sorted file, and it fails with "Permission denied".
+// Makes the old catalogue the backup and the sorted file the catalogue, so
+// that the catalogue's name holds the old catalogue or the new one at every
+// moment. Where hard links work, the old catalogue is linked as the backup;
+// where the file system refuses them, the backup is a copy of the bytes in
+// `image`, on the disk before anything is renamed. Then the sorted file is
+// renamed over the catalogue in one step and the directory synced. When the
+// old catalogue turns out to have been changed after all (it is no longer
+// what was read into `image`), the switch-over is undone, the new catalogue
+// kept as the sorted file, and it fails with "Permission denied".
 void replaceCatalogue(Files& files, const CatalogueNames& names, const FileImage& image);
 
 }  // namespace tavlorn

@@ -51,6 +51,12 @@ std::string lastPartOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
 ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
                          std::string_view name) {
   const bool absolute = !name.empty() && (name.front() == '/' || name.front() == '\\');
@@ -60,6 +66,9 @@ ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
   // parts are looked up.
   const std::size_t known = base.size();
   std::size_t firstLooked = known;
+  // A name of nothing but "." and ".." parts names a directory that is there:
+  // the current one, one above it, or the root.
+  bool onlyDots = !name.empty();
   for (std::string& part : splitAt(name, "/\\")) {
     if (part == ".") continue;
     if (part == "..") {
@@ -68,11 +77,18 @@ ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
       firstLooked = std::min(firstLooked, base.size());
       continue;
     }
+    onlyDots = false;
     base.push_back(std::move(part));
   }
 
   ResolvedName result;
   std::string path = "/";
+  if (onlyDots) {
+    for (const std::string& part : base) path = joinPath(path, part);
+    result.path = std::move(path);
+    result.exists = true;
+    return result;
+  }
   // Spelt exactly as asked at every level, the name is found at once; the
   // exact spelling wins at each level anyway.
   if (base.size() > firstLooked + 1) {

@@ -29,5 +29,7 @@ ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
 std::string joinPath(const std::string& directory, std::string_view name);
 // The last part of a path.
 std::string lastPartOf(const std::string& path);
+// An absolute path less its last part ("/" for a file at the root).
+std::string directoryOf(const std::string& path);
 
 }  // namespace tavlorn

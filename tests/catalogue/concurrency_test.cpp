@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -36,10 +37,12 @@ struct Reference {
   std::vector<CallRecord> calls;
 };
 
-Reference singleRun(const std::string& catalogue, const std::vector<std::string>& arguments) {
+Reference singleRun(const std::string& catalogue, const std::vector<std::string>& arguments,
+                    const std::function<void(testing::FaultyCalls&)>& setUp = {}) {
   TempDir dir;
   dir.write("FILES.BBS", catalogue);
   RecordingCalls calls;
+  if (setUp) setUp(calls);
   const RunResult run = testing::runProgramIn(dir.path(), arguments, calls);
   EXPECT_EQ(run.status, kExitNormal) << run.screenText();
   return {dir.read("FILES.BBS"), calls.records()};
@@ -137,7 +140,7 @@ void append(const std::string& path, const std::string& text) {
 
 TEST(Concurrency, AnAppendMadeWhileTheJobRunsSurvives) {
   for (const bool linksRefused : {false, true}) {
-    SCOPED_TRACE(linksRefused ? "links refused: two renames" : "link and rename");
+    SCOPED_TRACE(linksRefused ? "links refused: a copy and a rename" : "link and rename");
     auto refuseLinks = [&](testing::FaultyCalls& calls) {
       if (linksRefused) calls.failPath(CallKind::kLink, "/FILES.BAK", EPERM);
     };
@@ -149,11 +152,11 @@ TEST(Concurrency, AnAppendMadeWhileTheJobRunsSurvives) {
     const std::string fresh = model.read("FILES.BBS");
     const std::vector<CallRecord>& reference = recording.records();
     // From the moment the sorted file is opened (reading is over) to the last
-    // moment before the old catalogue leaves its name (with two renames there
-    // is no catalogue between them for anyone to append to).
+    // moment before the old catalogue leaves its name. With links refused the
+    // backup is a copy by then; the append goes into the old catalogue all the
+    // same, and is read back through it after the rename.
     const std::size_t from = firstIndex(reference, CallKind::kOpen, "/FILES.SRT");
-    const std::size_t to =
-        firstIndex(reference, CallKind::kRename, linksRefused ? "/FILES.BAK" : "/FILES.BBS");
+    const std::size_t to = firstIndex(reference, CallKind::kRename, "/FILES.BBS");
     for (std::size_t index = from; index <= to && index < reference.size(); ++index) {
       SCOPED_TRACE("appended before call " + std::to_string(index + 1) + " (" +
                    callKindName(reference[index].kind) + " " + reference[index].path + ")");
@@ -174,7 +177,7 @@ TEST(Concurrency, AnAppendMadeWhileTheJobRunsSurvives) {
       EXPECT_FALSE(dir.exists("FILES.BAK"));
     }
     std::cout << "[ live     ] an append tried at " << to - from + 1 << " moments ("
-              << (linksRefused ? "two renames" : "link and rename") << ")\n";
+              << (linksRefused ? "a copy and a rename" : "link and rename") << ")\n";
   }
 }
 
@@ -183,42 +186,78 @@ TEST(Concurrency, AFailureWhileTheSwitchOverIsUndoneLosesNeitherCatalogue) {
   // found only after the switch-over; every call from there on is then made
   // to fail in turn. Whatever the state, the appended catalogue and the new
   // one are both still there, each whole, one of them as FILES.BBS.
-  auto appendBeforeRename = [](testing::FaultyCalls& calls, const TempDir& dir, long renames) {
-    calls.before(CallKind::kRename, renames, [&dir] { append(dir.at("FILES.BBS"), kUpload); });
-  };
-  const Reference plain = singleRun(kCatalogue, {"/N"});
-  const std::size_t rename = firstIndex(plain.calls, CallKind::kRename, "/FILES.BBS");
-  const long renames = nthOfKind(plain.calls, rename);
-  TempDir model;
-  model.write("FILES.BBS", kCatalogue);
-  RecordingCalls recording;
-  appendBeforeRename(recording, model, renames);
-  ASSERT_EQ(testing::runProgramIn(model.path(), {"/N"}, recording).status, kExitFailure);
-  const std::size_t calls = recording.records().size();
-  int tried = 0;
-  for (std::size_t index = rename; index < calls; ++index) {
-    for (const int error : {EIO, EACCES}) {
-      SCOPED_TRACE("call " + std::to_string(index + 1) + " failing with " + std::to_string(error));
-      TempDir dir;
-      dir.write("FILES.BBS", kCatalogue);
-      testing::FaultyCalls faulty;
-      appendBeforeRename(faulty, dir, renames);
-      faulty.failNthCall(static_cast<long>(index + 1), error);
-      const RunResult run = testing::runProgramIn(dir.path(), {"/N"}, faulty);
-      ++tried;
-      EXPECT_EQ(run.status, kExitFailure);
-      std::vector<std::string> contents;
-      for (const std::string& name : dir.list()) contents.push_back(dir.read(name));
-      auto holds = [&](const std::string& text) {
-        return std::find(contents.begin(), contents.end(), text) != contents.end();
-      };
-      EXPECT_TRUE(holds(kCatalogue + kUpload)) << "the appended catalogue is lost";
-      EXPECT_TRUE(holds(plain.catalogue)) << "the new catalogue is lost";
-      const std::string now = dir.read("FILES.BBS");
-      EXPECT_TRUE(now == kCatalogue + kUpload || now == plain.catalogue);
+  //
+  // With links refused the appended catalogue has no name once the sorted
+  // file is renamed over it: it is read back through a handle held open and
+  // written out again. Until it is whole on the disk once more, a failure
+  // loses the append (the new catalogue stays, with the copy of the old one
+  // as its backup); nothing can be done about a read that fails there.
+  for (const bool linksRefused : {false, true}) {
+    SCOPED_TRACE(linksRefused ? "links refused: a copy and a rename" : "link and rename");
+    auto setUp = [linksRefused](testing::FaultyCalls& calls, const TempDir& dir, long renames) {
+      if (linksRefused) calls.failPath(CallKind::kLink, "/FILES.BAK", EPERM);
+      calls.before(CallKind::kRename, renames, [&dir] { append(dir.at("FILES.BBS"), kUpload); });
+    };
+    const Reference plain = singleRun(kCatalogue, {"/N"}, [&](testing::FaultyCalls& calls) {
+      if (linksRefused) calls.failPath(CallKind::kLink, "/FILES.BAK", EPERM);
+    });
+    const std::size_t rename = firstIndex(plain.calls, CallKind::kRename, "/FILES.BBS");
+    const long renames = nthOfKind(plain.calls, rename);
+    TempDir model;
+    model.write("FILES.BBS", kCatalogue);
+    RecordingCalls recording;
+    setUp(recording, model, renames);
+    ASSERT_EQ(testing::runProgramIn(model.path(), {"/N"}, recording).status, kExitFailure);
+    EXPECT_EQ(model.read("FILES.BBS"), kCatalogue + kUpload);
+    EXPECT_EQ(model.read("FILES.SRT"), plain.catalogue);
+    EXPECT_EQ(model.list(), (std::vector<std::string>{"FILES.BBS", "FILES.SRT"}));
+    const std::vector<CallRecord>& calls = recording.records();
+    // The last call before the appended catalogue is whole on the disk again:
+    // the sync of the sorted file that takes it.
+    std::size_t appendUnsafeTo = rename;
+    if (linksRefused) {
+      std::size_t index = rename;
+      while (index < calls.size() &&
+             !(calls[index].creates && calls[index].path.ends_with("/FILES.SRT"))) {
+        ++index;
+      }
+      while (index < calls.size() && calls[index].kind != CallKind::kFsync) ++index;
+      ASSERT_LT(index, calls.size());
+      appendUnsafeTo = index;
     }
+    int tried = 0, appendLost = 0;
+    for (std::size_t index = rename; index < calls.size(); ++index) {
+      for (const int error : {EIO, EACCES}) {
+        SCOPED_TRACE("call " + std::to_string(index + 1) + " (" + callKindName(calls[index].kind) +
+                     " " + calls[index].path + ") failing with " + std::to_string(error));
+        TempDir dir;
+        dir.write("FILES.BBS", kCatalogue);
+        testing::FaultyCalls faulty;
+        setUp(faulty, dir, renames);
+        faulty.failNthCall(static_cast<long>(index + 1), error);
+        const RunResult run = testing::runProgramIn(dir.path(), {"/N"}, faulty);
+        ++tried;
+        EXPECT_EQ(run.status, kExitFailure);
+        std::vector<std::string> contents;
+        for (const std::string& name : dir.list()) contents.push_back(dir.read(name));
+        auto holds = [&](const std::string& text) {
+          return std::find(contents.begin(), contents.end(), text) != contents.end();
+        };
+        EXPECT_TRUE(holds(plain.catalogue)) << "the new catalogue is lost";
+        const std::string now = dir.read("FILES.BBS");
+        EXPECT_TRUE(now == kCatalogue + kUpload || now == plain.catalogue);
+        if (index > rename && index <= appendUnsafeTo) {
+          if (!holds(kCatalogue + kUpload)) ++appendLost;
+          EXPECT_EQ(dir.read("FILES.BAK"), kCatalogue);
+        } else {
+          EXPECT_TRUE(holds(kCatalogue + kUpload)) << "the appended catalogue is lost";
+        }
+      }
+    }
+    std::cout << "[ live     ] " << tried << " failures tried while a switch-over was undone ("
+              << (linksRefused ? "a copy and a rename" : "link and rename") << "); " << appendLost
+              << " lost the append before it was written out again\n";
   }
-  std::cout << "[ live     ] " << tried << " failures tried while a switch-over was undone\n";
 }
 
 TEST(Concurrency, AChangeThatKeepsSizeAndTimeIsFoundByContent) {

@@ -1,0 +1,182 @@
+// Putting the new catalogue in place: where the file system refuses hard
+// links, and where the catalogue is a symbolic link.
+#include "catalogue/replace.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "support/exit_statuses.h"
+#include "support/recording_calls.h"
+#include "support/run.h"
+#include "support/temp_dir.h"
+
+namespace tavlorn {
+namespace {
+
+using testing::RecordingCalls;
+using testing::RunResult;
+using testing::TempDir;
+
+const std::string kTwoEntries = "B.ZIP        bee\r\nA.ZIP        ay\r\n";
+const std::string kTwoSorted = "A.ZIP        ay\r\nB.ZIP        bee\r\n";
+
+mode_t modeOf(const std::string& path) {
+  struct stat info;
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode;
+}
+
+TEST(ReplaceCatalogue, WhereLinksAreRefusedTheBackupIsACopyWithTheOldAccess) {
+  for (const int refusal : {EPERM, EOPNOTSUPP, ENOSYS, EMLINK, EXDEV}) {
+    SCOPED_TRACE(std::strerror(refusal));
+    TempDir dir;
+    dir.write("FILES.BBS", kTwoEntries);
+    ASSERT_EQ(::chmod(dir.at("FILES.BBS").c_str(), 0640), 0);
+    dir.write("FILES.BAK", "an older backup\r\n");
+    RecordingCalls calls;
+    calls.failPath(CallKind::kLink, "/FILES.BAK", refusal);
+    const RunResult run = testing::runProgramIn(dir.path(), {}, calls);
+    ASSERT_EQ(run.status, kExitNormal) << run.screenText();
+    EXPECT_EQ(dir.read("FILES.BBS"), kTwoSorted);
+    EXPECT_EQ(dir.read("FILES.BAK"), kTwoEntries);
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"FILES.BAK", "FILES.BBS"}));
+    EXPECT_EQ(modeOf(dir.at("FILES.BAK")) & 07777, 0640u);
+    EXPECT_EQ(modeOf(dir.at("FILES.BBS")) & 07777, 0640u);
+    // One rename only, onto the catalogue, and the backup synced before it:
+    // the catalogue's name never stands empty.
+    int renames = 0;
+    bool backupSynced = false, backupSyncedFirst = false;
+    std::string lastCreated;
+    for (const testing::CallRecord& call : calls.records()) {
+      if (call.creates) lastCreated = call.path;
+      if (call.kind == CallKind::kFsync && lastCreated.ends_with("/FILES.BAK")) backupSynced = true;
+      if (call.kind == CallKind::kRename) {
+        ++renames;
+        EXPECT_TRUE(call.path.ends_with("/FILES.BBS")) << call.path;
+        backupSyncedFirst = backupSynced;
+      }
+    }
+    EXPECT_EQ(renames, 1);
+    EXPECT_TRUE(backupSyncedFirst);
+  }
+}
+
+TEST(ReplaceCatalogue, ALinkRefusedForAnotherReasonFailsAndChangesNothing) {
+  TempDir dir;
+  dir.write("FILES.BBS", kTwoEntries);
+  testing::FaultyCalls calls;
+  calls.failPath(CallKind::kLink, "/FILES.BAK", EIO);
+  const RunResult run = testing::runProgramIn(dir.path(), {}, calls);
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_TRUE(testing::screenShowsFailure(run, "Device I/O error")) << run.screenText();
+  EXPECT_EQ(dir.read("FILES.BBS"), kTwoEntries);
+  EXPECT_EQ(dir.list(), (std::vector<std::string>{"FILES.BBS", "FILES.SRT"}));
+}
+
+// A FAT file system of its own, mounted from an image, for as long as the
+// object lives; `reason` tells why not when it cannot be.
+class FatMount {
+ public:
+  FatMount() {
+    if (::geteuid() != 0) {
+      reason_ = "not running as root";
+      return;
+    }
+    const std::string image = work_.at("fat.img");
+    const std::string make =
+        "PATH=\"$PATH:/usr/sbin:/sbin\" mkfs.vfat -C '" + image + "' 4096 >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) {
+      reason_ = "mkfs.vfat (Debian package dosfstools) is missing or failed";
+      return;
+    }
+    work_.makeDirectory("mnt");
+    const std::string mount =
+        "mount -t vfat -o loop '" + image + "' '" + work_.at("mnt") + "' >/dev/null 2>&1";
+    if (std::system(mount.c_str()) != 0) {
+      reason_ = "this machine cannot loop-mount a vfat image";
+      return;
+    }
+    mounted_ = true;
+  }
+  ~FatMount() {
+    if (mounted_) ::umount2(work_.at("mnt").c_str(), MNT_DETACH);
+  }
+  FatMount(const FatMount&) = delete;
+  FatMount& operator=(const FatMount&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& reason() const { return reason_; }
+  std::string at(const std::string& name) const { return work_.at("mnt/" + name); }
+  std::string path() const { return work_.at("mnt"); }
+
+ private:
+  TempDir work_;
+  bool mounted_ = false;
+  std::string reason_;
+};
+
+TEST(ReplaceCatalogue, OnARealFatFileSystem) {
+  FatMount fat;
+  if (!fat.mounted()) GTEST_SKIP() << "no FAT file system to try: " << fat.reason();
+  testing::writeFile(fat.at("FILES.BBS"), kTwoEntries);
+  // The premise: FAT has no hard links.
+  ASSERT_NE(::link(fat.at("FILES.BBS").c_str(), fat.at("PROBE").c_str()), 0);
+  ASSERT_EQ(errno, EPERM);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "first run" : "second run, over the first one's backup");
+    const std::string old = testing::readFile(fat.at("FILES.BBS"));
+    const RunResult result = testing::runProgramIn(fat.path(), {"/N"});
+    ASSERT_EQ(result.status, kExitNormal) << result.screenText();
+    EXPECT_EQ(testing::readFile(fat.at("FILES.BAK")), old);
+    EXPECT_NE(testing::readFile(fat.at("FILES.BBS")), old);
+    EXPECT_EQ(::access(fat.at("FILES.SRT").c_str(), F_OK), -1);
+  }
+}
+
+TEST(ReplaceCatalogue, ACatalogueThatIsASymbolicLinkIsReplacedWhereItPoints) {
+  // The target is spelt in lower case: files.srt and files.bak beside it take
+  // its case. With /E the entries are looked up beside the link: A.ZIP is
+  // there, B.ZIP only beside the target.
+  TempDir dir;
+  dir.makeDirectory("area");
+  dir.makeDirectory("store");
+  dir.write("store/files.bbs", kTwoEntries);
+  dir.write("store/B.ZIP", "b");
+  dir.write("area/A.ZIP", "a");
+  ASSERT_EQ(::symlink("../store/files.bbs", dir.at("area/FILES.BBS").c_str()), 0);
+  RecordingCalls calls;
+  const RunResult run = testing::runProgramIn(dir.at("area"), {"/E"}, calls);
+  ASSERT_EQ(run.status, kExitNormal) << run.screenText();
+
+  EXPECT_TRUE(S_ISLNK(modeOf(dir.at("area/FILES.BBS"))));
+  char target[256] = {};
+  ASSERT_GT(::readlink(dir.at("area/FILES.BBS").c_str(), target, sizeof target - 1), 0);
+  EXPECT_STREQ(target, "../store/files.bbs");
+  EXPECT_EQ(dir.read("area/FILES.BBS"), "A.ZIP        ay\r\n");
+  EXPECT_EQ(dir.read("store/files.bak"), kTwoEntries);
+  EXPECT_EQ(dir.list("store"), (std::vector<std::string>{"B.ZIP", "files.bak", "files.bbs"}));
+  EXPECT_EQ(dir.list("area"), (std::vector<std::string>{"A.ZIP", "FILES.BBS"}));
+
+  // The directory locked and synced is the target's.
+  char* resolved = ::realpath(dir.at("store").c_str(), nullptr);
+  ASSERT_NE(resolved, nullptr);
+  const std::string store = resolved;
+  std::free(resolved);
+  bool storeOpened = false;
+  for (const testing::CallRecord& call : calls.records()) {
+    if (call.kind != CallKind::kOpen) continue;
+    EXPECT_NE(call.path, dir.at("area")) << "the link's directory was opened";
+    storeOpened = storeOpened || call.path == store;
+  }
+  EXPECT_TRUE(storeOpened);
+}
+
+}  // namespace
+}  // namespace tavlorn
