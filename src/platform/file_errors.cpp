@@ -140,6 +140,15 @@ void failCall(SystemCalls& os, FileOperation operation, int error, const std::st
                 FailureContext{path, actionText(operation), error, os.reason(error)}, file, line);
 }
 
+std::string failedCallLine(SystemCalls& os, FileOperation operation, int error,
+                           const std::string& path) {
+  std::string line = "tavlorn: " + path + ": " + actionText(operation) + ": " + os.reason(error);
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  }
+  return line + "\n";
+}
+
 void failOn(Message message, const std::string& subject, const std::string& action,
             const char* file, unsigned line) {
   throw Failure(message, FailureContext{subject, action, 0, {}}, file, line);

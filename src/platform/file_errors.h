@@ -44,4 +44,11 @@ Message messageFor(FileOperation operation, int error);
 [[noreturn]] void failOn(Message message, const std::string& subject, const std::string& action,
                          const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 
+// One line for standard error of `error` failing `operation` on `path`, for
+// a failure the program goes on after, in the words of the failure reason
+// line: "tavlorn: PATH: cannot list: REASON" and a line end. Control bytes of
+// the path are shown as "?".
+std::string failedCallLine(SystemCalls& os, FileOperation operation, int error,
+                           const std::string& path);
+
 }  // namespace tavlorn

@@ -2,6 +2,7 @@
 
 #include "catalogue/job.h"
 #include "dos/number.h"
+#include "platform/file_errors.h"
 #include "platform/find_files.h"
 
 namespace tavlorn {
@@ -20,25 +21,67 @@ void writeList(Files& files, const FoundFiles& found) {
   output.close();
 }
 
+// Shows the directories the listing could not read whose catalogues would
+// have come before list line `before`, and writes each one's reason to
+// standard error.
+class PassedOver {
+ public:
+  PassedOver(Console& console, ByteSink& errors, SystemCalls& os,
+             const std::vector<FoundFiles::PassedOver>& directories)
+      : console_(console), errors_(errors), os_(os), directories_(directories) {}
+
+  void showUpTo(std::size_t before) {
+    for (; next_ < directories_.size() && directories_[next_].before <= before; ++next_) {
+      const FoundFiles::PassedOver& directory = directories_[next_];
+      console_.setColour(12);
+      console_.printText("Passed over: ");
+      console_.printText(directory.directory);
+      console_.printLineEnd();
+      console_.setColour(7);
+      // The screen first, so that the reason follows its line.
+      console_.flush();
+      errors_.write(
+          failedCallLine(os_, FileOperation::kList, directory.error, directory.directory));
+    }
+  }
+  bool any() const { return !directories_.empty(); }
+
+ private:
+  Console& console_;
+  ByteSink& errors_;
+  SystemCalls& os_;
+  const std::vector<FoundFiles::PassedOver>& directories_;
+  std::size_t next_ = 0;
+};
+
 }  // namespace
 
-JobResult walkTree(Console& console, Files& files, const Settings& settings, RunTotals& totals) {
+JobResult walkTree(Console& console, Files& files, const Settings& settings, RunTotals& totals,
+                   ByteSink& errors) {
   const std::string start = files.currentDirectory();
   console.printText("Create listing...");
   console.printLineEnd();
-  writeList(files, findFiles(files.os(), start, "files.bbs"));
+  const FoundFiles found = findFiles(files.os(), start, "files.bbs");
+  writeList(files, found);
+  PassedOver passedOver(console, errors, files.os(), found.passedOver);
+  bool leftAsItIs = passedOver.any();
 
   const FileImage list = files.readImage(kListName);
   Text line;
-  for (std::size_t offset = 0; offset < list.end;) {
+  std::size_t listed = 0;
+  for (std::size_t offset = 0; offset < list.end; ++listed) {
     offset = readImageLine(list, offset, line);
+    passedOver.showUpTo(listed);
     if (line.size() < kNameWithSeparator) continue;
     std::string directory = line.substr(0, line.size() - kNameWithSeparator);
     if (directory.empty()) directory = "/";
     files.changeDirectory(directory);
     CatalogueJob job(console, files, settings, totals, directory);
-    if (job.run() == JobResult::kTableFull) return JobResult::kTableFull;
+    const JobResult result = job.run();
+    if (result == JobResult::kTableFull) return JobResult::kTableFull;
+    if (result == JobResult::kLeftAsItIs) leftAsItIs = true;
   }
+  passedOver.showUpTo(found.paths.size());
   // Always home again, where the list lies, whatever the listed paths share.
   files.changeDirectory(start);
   files.deleteFile(kListName);
@@ -46,7 +89,7 @@ JobResult walkTree(Console& console, Files& files, const Settings& settings, Run
   console.printText(numberText(std::int64_t{totals.processedCount}));
   console.printText("files");
   console.printLineEnd();
-  return JobResult::kDone;
+  return leftAsItIs ? JobResult::kLeftAsItIs : JobResult::kDone;
 }
 
 }  // namespace tavlorn

@@ -3,6 +3,7 @@
 
 #include "catalogue/records.h"
 #include "catalogue/settings.h"
+#include "platform/byte_sink.h"
 #include "platform/files.h"
 #include "screen/console.h"
 
@@ -11,7 +12,11 @@ namespace tavlorn {
 // Lists every files.bbs at and below the current directory into
 // filesbbs.dat, runs the catalogue job in each of their directories, comes
 // back, deletes the list and reports the entries processed. A full entry
-// table ends the walk at that catalogue (the list is left then).
-JobResult walkTree(Console& console, Files& files, const Settings& settings, RunTotals& totals);
+// table ends the walk at that catalogue (the list is left then). A directory
+// the listing cannot read is passed over: shown where its catalogues would
+// have come, its reason written to `errors`; the walk goes on and ends with
+// kLeftAsItIs, as it does when a job left its catalogue as it is.
+JobResult walkTree(Console& console, Files& files, const Settings& settings, RunTotals& totals,
+                   ByteSink& errors);
 
 }  // namespace tavlorn

@@ -3,6 +3,8 @@
 // whole, old or new.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "support/fault_sweep.h"
@@ -10,6 +12,7 @@
 namespace tavlorn {
 namespace {
 
+using testing::ByDesign;
 using testing::CallRecord;
 using testing::FaultSweep;
 using testing::TempDir;
@@ -19,8 +22,11 @@ const std::string kCatalogue =
     "ZOO.ZIP      a second entry line of a name already held\r\nBETA.TXT\r\n   beta desc\r\n";
 
 // Some file systems cannot sync a directory; the job goes on without it.
-bool directorySyncRefused(const std::vector<CallRecord>& calls, std::size_t index, int error) {
-  return calls[index].kind == CallKind::kFsync && calls[index].directory && error == EROFS;
+std::optional<ByDesign> directorySyncRefused(const std::vector<CallRecord>& calls,
+                                             std::size_t index, int error) {
+  if (calls[index].kind == CallKind::kFsync && calls[index].directory && error == EROFS)
+    return ByDesign{};
+  return std::nullopt;
 }
 
 FaultSweep jobSweep(std::string staleBackup) {
@@ -55,6 +61,32 @@ TEST(CatalogueFaults, AnOlderBackupIsReplacedOrKept) {
   std::cout << "[ faults   ] catalogue job with /C, /E and an older backup: " << figures.points
             << " fault points tried; " << figures.reports << " ended in the failure report, "
             << figures.passedOver << " passed over by design\n";
+}
+
+TEST(CatalogueFaults, WhereLinksAreRefusedTheBackupIsACopyAndEveryFailureLeavesACatalogue) {
+  // FAT and some network shares refuse hard links: the backup is then written
+  // as a copy before the sorted file is renamed over the catalogue. The link
+  // is refused in every run; each call is then made to fail in turn, and after
+  // every one the catalogue is there, old or new, and its backup is the old one.
+  for (const int refusal : {EPERM, EOPNOTSUPP}) {
+    SCOPED_TRACE(std::strerror(refusal));
+    for (const std::string staleBackup : {"", "an older backup\r\n"}) {
+      FaultSweep sweep = jobSweep(staleBackup);
+      sweep.setUpCalls = [refusal](testing::FaultyCalls& calls) {
+        calls.failPath(CallKind::kLink, "/FILES.BAK", refusal);
+      };
+      sweep.passedOver = [](const std::vector<CallRecord>& calls, std::size_t index, int error) {
+        // The link fails in any case, with the refusal.
+        if (calls[index].kind == CallKind::kLink) return std::optional<ByDesign>(ByDesign{});
+        return directorySyncRefused(calls, index, error);
+      };
+      const auto figures = testing::sweepFaults(sweep);
+      std::cout << "[ faults   ] catalogue job, links refused (" << std::strerror(refusal)
+                << (staleBackup.empty() ? "" : ", an older backup") << "): " << figures.points
+                << " fault points tried; " << figures.reports << " ended in the failure report\n";
+      EXPECT_GT(figures.reports, 0);
+    }
+  }
 }
 
 }  // namespace

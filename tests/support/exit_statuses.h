@@ -9,5 +9,6 @@ inline constexpr int kExitNormal = static_cast<int>(ExitStatus::kNormal);
 inline constexpr int kExitFailure = static_cast<int>(ExitStatus::kFailure);
 inline constexpr int kExitTableFull = static_cast<int>(ExitStatus::kTableFull);
 inline constexpr int kExitNoCatalogue = static_cast<int>(ExitStatus::kNoCatalogue);
+inline constexpr int kExitLeftAsItIs = static_cast<int>(ExitStatus::kLeftAsItIs);
 
 }  // namespace tavlorn

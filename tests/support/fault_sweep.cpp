@@ -73,6 +73,15 @@ std::vector<std::string> problems(const FaultSweep& sweep, const TempDir& dir,
   return found;
 }
 
+// `text` with every path in the clean run's area turned into the same path in `area`.
+std::string inArea(std::string text, const std::string& cleanArea, const std::string& area) {
+  for (std::size_t at = text.find(cleanArea); at != std::string::npos;
+       at = text.find(cleanArea, at + area.size())) {
+    text.replace(at, cleanArea.size(), area);
+  }
+  return text;
+}
+
 void prepareArea(const FaultSweep& sweep, const TempDir& dir) {
   sweep.prepare(dir);
   for (const CatalogueSpot& spot : sweep.catalogues) {
@@ -91,10 +100,13 @@ SweepFigures sweepFaults(const FaultSweep& sweep) {
   SweepFigures figures;
   std::vector<std::string> fresh;
   std::vector<CallRecord> calls;
+  std::string cleanArea;
   {
     TempDir dir;
+    cleanArea = dir.path();
     prepareArea(sweep, dir);
     RecordingCalls recording;
+    if (sweep.setUpCalls) sweep.setUpCalls(recording);
     const RunResult run = runProgramIn(dir.path(), sweep.arguments, recording);
     EXPECT_EQ(run.status, kExitNormal) << run.screenText();
     for (const CatalogueSpot& spot : sweep.catalogues) {
@@ -117,18 +129,33 @@ SweepFigures sweepFaults(const FaultSweep& sweep) {
       TempDir dir;
       prepareArea(sweep, dir);
       FaultyCalls faulty;
+      if (sweep.setUpCalls) sweep.setUpCalls(faulty);
       faulty.failNthCall(static_cast<long>(index + 1), error);
       const int descriptors = openDescriptorCount();
       const RunResult run = runProgramIn(dir.path(), sweep.arguments, faulty);
       ++figures.points;
       if (!faulty.failed()) faults.push_back(label + "the call was never made");
-      const bool byDesign = sweep.passedOver && sweep.passedOver(calls, index, error);
+      std::optional<ByDesign> byDesign =
+          sweep.passedOver ? sweep.passedOver(calls, index, error) : std::nullopt;
       const bool reported = showsFailureReport(run);
       if (reported) ++figures.reports;
       if (byDesign) {
         ++figures.passedOver;
-        if (run.status != kExitNormal || reported) {
-          faults.push_back(label + "a failure passed over by design ended the run");
+        byDesign->screen = inArea(byDesign->screen, cleanArea, dir.path());
+        byDesign->errors = inArea(byDesign->errors, cleanArea, dir.path());
+        if (run.status != byDesign->status || reported) {
+          faults.push_back(label + "a failure passed over by design ended with status " +
+                           std::to_string(run.status) +
+                           (reported ? " and the failure report" : ""));
+        }
+        if (run.screenText().find(byDesign->screen) == std::string::npos) {
+          faults.push_back(label + "the screen does not show \"" + byDesign->screen + "\"");
+        }
+        const bool errorsRight = byDesign->errors.empty()
+                                     ? run.errors.empty()
+                                     : run.errors.find(byDesign->errors) != std::string::npos;
+        if (!errorsRight) {
+          faults.push_back(label + "standard error holds \"" + run.errors + "\"");
         }
       } else if (run.status != kExitFailure || !reported) {
         faults.push_back(label + "ended with status " + std::to_string(run.status) +

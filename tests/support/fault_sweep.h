@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,15 @@ struct CatalogueSpot {
   std::string staleBackup = "";  // a backup left by an earlier run, when there is one
 };
 
+// How a run ends whose failing call is by design no failure. Paths in the
+// clean run's area (as the calls of the clean run name them) stand for the
+// same paths in each run's own area.
+struct ByDesign {
+  int status = 0;      // the exit status it ends with
+  std::string screen;  // text its screen must show at the end, when not empty
+  std::string errors;  // text its standard error must hold; empty: nothing at all
+};
+
 struct FaultSweep {
   std::vector<std::string> arguments;
   // Writes the catalogues and whatever else the area holds.
@@ -29,10 +39,15 @@ struct FaultSweep {
   // Files besides the catalogues' own that may stand in the area after a run
   // (relative paths), e.g. the /C file or the tree walk's list.
   std::vector<std::string> otherFiles;
-  // Whether a failure of `call` with `error` is by design not a failure of the
-  // run (the run then must end normally). `calls` is the whole clean run.
-  std::function<bool(const std::vector<CallRecord>& calls, std::size_t index, int error)>
+  // Whether a failure of the call at `index` with `error` is by design not a
+  // failure of the run, and what the run must then show (it never shows the
+  // failure report). `calls` is the whole clean run.
+  std::function<std::optional<ByDesign>(const std::vector<CallRecord>& calls, std::size_t index,
+                                        int error)>
       passedOver;
+  // Prepares the calls of every run, the clean one included (e.g. links
+  // refused throughout).
+  std::function<void(FaultyCalls&)> setUpCalls;
 };
 
 struct SweepFigures {

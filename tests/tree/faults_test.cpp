@@ -5,11 +5,13 @@
 
 #include <iostream>
 
+#include "support/exit_statuses.h"
 #include "support/fault_sweep.h"
 
 namespace tavlorn {
 namespace {
 
+using testing::ByDesign;
 using testing::CallRecord;
 using testing::FaultSweep;
 using testing::TempDir;
@@ -18,19 +20,25 @@ const std::string kRoot = "ZOO.ZIP      zoo\r\n  more zoo\r\nALPHA.ZIP    first\
 const std::string kGames = "Z.ZIP        zed\r\nA.ZIP        other ay\r\n";
 const std::string kOld = "OLD.ZIP      old one\r\nNEW.ZIP      new one\r\n";
 // The listing passes over directories it may not read, as a command
-// interpreter does; some file systems cannot sync a directory. Neither ends the
-// run. The listing's own calls are the ones before the look-up of the list's
-// name (which also lists the root, and does fail the run).
-bool passedOverByDesign(const std::vector<CallRecord>& calls, std::size_t index, int error) {
+// interpreter does: the walk goes on, shows the directory, writes the reason to
+// standard error and ends with status 4. Some file systems cannot sync a
+// directory: the run goes on without it. The listing's own calls are the ones
+// before the look-up of the list's name (which also lists the root, and does
+// fail the run).
+std::optional<ByDesign> passedOverByDesign(const std::vector<CallRecord>& calls, std::size_t index,
+                                           int error) {
   if (calls[index].kind == CallKind::kFsync && calls[index].directory && error == EROFS)
-    return true;
-  if (calls[index].kind != CallKind::kListDirectory || error != EACCES) return false;
+    return ByDesign{};
+  if (calls[index].kind != CallKind::kListDirectory || error != EACCES) return std::nullopt;
   std::size_t lookUp = 0;
   while (lookUp < calls.size() && !(calls[lookUp].kind == CallKind::kStat &&
                                     calls[lookUp].path.ends_with("/filesbbs.dat"))) {
     ++lookUp;
   }
-  return index < lookUp;
+  if (index >= lookUp) return std::nullopt;
+  const std::string& directory = calls[index].path;
+  return ByDesign{kExitLeftAsItIs, "Passed over: " + directory,
+                  "tavlorn: " + directory + ": cannot list: Permission denied\n"};
 }
 
 TEST(TreeFaults, EveryFailedCallEndsInTheReportWithEveryCatalogueWhole) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "catalogue/records.h"
 #include "support/exit_statuses.h"
+#include "support/faulty_calls.h"
 #include "support/run.h"
 #include "support/temp_dir.h"
 
@@ -136,6 +138,60 @@ TEST(WalkTree, ProcessesAnEmptyCatalogueAndListsNothingForAnEmptyTree) {
   EXPECT_TRUE(empty.list().empty());
   EXPECT_EQ(run.rows()[0], "Create listing...");
   EXPECT_EQ(run.rows()[1], "Processed: 0 files");
+}
+
+TEST(WalkTree, PassesOverADirectoryItCannotListAndEndsWithStatusFour) {
+  // "sub" stands between two catalogues, "zzz" after the last one.
+  for (const std::string unreadable : {"sub", "zzz"}) {
+    SCOPED_TRACE(unreadable);
+    TempDir dir;
+    dir.write("FILES.BBS", kTwoEntries);
+    for (const std::string& d : {std::string("a"), unreadable, std::string("z")}) {
+      dir.makeDirectory(d);
+      dir.write(d + "/FILES.BBS", kTwoEntries);
+    }
+    testing::FaultyCalls calls;
+    calls.failPath(CallKind::kListDirectory, "/" + unreadable, EACCES);
+    const RunResult run = testing::runProgramIn(dir.path(), {"/ALL"}, calls);
+    EXPECT_EQ(run.status, kExitLeftAsItIs) << run.screenText();
+    for (const char* d : {"FILES.BBS", "a/FILES.BBS", "z/FILES.BBS"}) {
+      EXPECT_EQ(dir.read(d), kTwoSorted) << d;
+    }
+    EXPECT_EQ(dir.read(unreadable + "/FILES.BBS"), kTwoEntries);
+    EXPECT_EQ(dir.list(unreadable), std::vector<std::string>{"FILES.BBS"});
+    EXPECT_FALSE(dir.exists("filesbbs.dat"));
+    EXPECT_EQ(run.report.endDirectory, dir.path());
+    EXPECT_EQ(run.errors, "tavlorn: " + dir.at(unreadable) + ": cannot list: Permission denied\n");
+    EXPECT_FALSE(testing::screenShowsFailure(run, "Permission denied"));
+  }
+}
+
+TEST(WalkTree, ShowsAPassedOverDirectoryInRedWhereItsCataloguesWouldHaveCome) {
+  // After the last catalogue's job its line stays on the screen, above the
+  // count, in colour 12; the colour is 7 again after it.
+  TempDir dir;
+  dir.makeDirectory("a");
+  dir.makeDirectory("b");
+  dir.write("a/FILES.BBS", kTwoEntries);
+  testing::FaultyCalls calls;
+  calls.failPath(CallKind::kListDirectory, "/b", EACCES);
+  const RunResult run = testing::runProgramIn(dir.path(), {"/ALL"}, calls);
+  ASSERT_EQ(run.status, kExitLeftAsItIs);
+  const std::vector<std::string> rows = run.rows();
+  const std::string shown = "Passed over: " + dir.at("b");
+  int row = 0;
+  for (int i = 0; i < kScreenRows; ++i) {
+    if (rows[static_cast<std::size_t>(i)] == shown) row = i + 1;
+  }
+  ASSERT_GT(row, 0) << run.screenText();
+  EXPECT_EQ(rows[static_cast<std::size_t>(row)], "Processed: 2 files");
+  EXPECT_NE(rows[static_cast<std::size_t>(row - 2)].find("Done"), std::string::npos)
+      << "the line does not follow the last job";
+  const Screen& screen = run.console->screen();
+  for (int column = 1; column <= static_cast<int>(shown.size()); ++column) {
+    EXPECT_EQ(screen.cell(row, column).colour, 12) << "column " << column;
+  }
+  EXPECT_EQ(screen.cell(row + 1, 1).colour, 7);
 }
 
 TEST(WalkTree, AQuestionMarkShowsOnlyTheHelp) {
