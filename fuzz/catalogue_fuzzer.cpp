@@ -315,7 +315,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SandboxCalls calls(directory);
     tavlorn::Console console;
     DiscardSink errors;
-    tavlorn::ProgramContext context{console, calls, directory, errors};
+    DiscardSink output;
+    tavlorn::ProgramContext context{console, calls, directory, errors, output, {}};
     tavlorn::RunReport report;
     const int status =
         static_cast<int>(tavlorn::runProgram(context, tavlorn::splitAtBlanks(switches), &report));

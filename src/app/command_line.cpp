@@ -28,6 +28,10 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
       }
       continue;
     }
+    if (argument == "--diff" || argument == "--check") {
+      (argument == "--diff" ? line.diff : line.check) = true;
+      continue;
+    }
     if (argument.starts_with("--")) {
       line.unknownOptions.push_back(argument);
       continue;

@@ -15,6 +15,9 @@ struct CommandLine {
   Text commandText;
   // The first of --help, -h or --version.
   LongOption longOption = LongOption::kNone;
+  // --diff and --check: show what the run would change, and change nothing.
+  bool diff = false;
+  bool check = false;
   // Arguments that begin with "--" and are none of tavlorn's own options.
   std::vector<std::string> unknownOptions;
 };

@@ -9,6 +9,7 @@ enum class ExitStatus : int {
   kTableFull = 2,       // a catalogue holds more names than the entry table
   kNoCatalogue = 3,     // no FILES.BBS in the current directory
   kLeftAsItIs = 4,      // done, but a catalogue was left as it is
+  kWouldChange = 5,     // --check: a catalogue would change (nothing was written)
   kUnknownOption = 64,  // nothing was read or written
 };
 

@@ -48,7 +48,13 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     Console console(makeStandardOutput());
     const std::unique_ptr<ByteSink> errors = standardErrorSink();
-    ProgramContext context{console, SystemCalls::real(), processDirectory(), *errors};
+    const std::unique_ptr<ByteSink> output = standardOutputSink();
+    ProgramContext context{console,
+                           SystemCalls::real(),
+                           processDirectory(),
+                           *errors,
+                           *output,
+                           diffStyleFor(standardTerminal())};
     return static_cast<int>(runProgram(context, arguments));
   } catch (const std::bad_alloc&) {
     return outOfMemoryAtStart();

@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/failure_report.h"
 #include "app/help.h"
+#include "app/preview.h"
 #include "app/switches.h"
 #include "app/version.h"
 #include "catalogue/job.h"
@@ -24,6 +25,39 @@ ExitStatus statusOf(JobResult result) {
     case JobResult::kLeftAsItIs: return ExitStatus::kLeftAsItIs;
   }
   return ExitStatus::kFailure;
+}
+
+ExitStatus notFound(Console& console) {
+  console.clearScreen();
+  console.setColour(10);
+  printMarkup(console, "%10%File %9%FILES.BBS%10% not found in current directory!");
+  showHelp(console, HelpScreen::kAfterNotFound, false);
+  return ExitStatus::kNoCatalogue;
+}
+
+// --diff and --check: the same job or walk, in memory, its own screen not
+// drawn; only a failure shows on the console.
+ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switches& switches,
+                   RunReport& report) {
+  Console silent;
+  PreviewReport shown(line.check ? PreviewForm::kCheck : PreviewForm::kDiff, context.startDirectory,
+                      context.output, context.diffStyle, context.errors);
+  Files files(context.os, context.startDirectory);
+  JobResult result;
+  if (switches.allDirectories) {
+    result = walkTree(silent, files, switches.settings, report.totals, context.errors, &shown);
+    report.endDirectory = files.currentDirectory();
+  } else if (files.isPresent("files.bbs")) {
+    CatalogueJob job(silent, files, switches.settings, report.totals, {}, JobMode::kPreview);
+    result = job.run();
+    shown.jobEnded(job, result);
+  } else {
+    return notFound(context.console);
+  }
+  if (result == JobResult::kDone && line.check && shown.anyChange()) {
+    return ExitStatus::kWouldChange;
+  }
+  return statusOf(result);
 }
 
 ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arguments,
@@ -50,6 +84,7 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
     return ExitStatus::kNormal;
   }
   const Switches switches = parseSwitches(line.commandText);
+  if (line.diff || line.check) return preview(context, line, switches, report);
   Files files(context.os, context.startDirectory);
   if (switches.allDirectories) {
     const JobResult result =
@@ -61,11 +96,7 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
     CatalogueJob job(console, files, switches.settings, report.totals);
     return statusOf(job.run());
   }
-  console.clearScreen();
-  console.setColour(10);
-  printMarkup(console, "%10%File %9%FILES.BBS%10% not found in current directory!");
-  showHelp(console, HelpScreen::kAfterNotFound, false);
-  return ExitStatus::kNoCatalogue;
+  return notFound(console);
 }
 
 }  // namespace

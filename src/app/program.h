@@ -9,6 +9,7 @@
 #include "platform/byte_sink.h"
 #include "platform/system_calls.h"
 #include "screen/console.h"
+#include "screen/diff_printer.h"
 
 namespace tavlorn {
 
@@ -19,6 +20,9 @@ struct ProgramContext {
   SystemCalls& os;
   std::string startDirectory;
   ByteSink& errors;
+  // Where --diff and --check write, and how the diff shows there.
+  ByteSink& output;
+  DiffStyle diffStyle;
 };
 
 // What a run did, for those who look at it afterwards (tests, the fuzzer).

@@ -1,5 +1,6 @@
 #include "catalogue/job.h"
 
+#include "catalogue/composer.h"
 #include "catalogue/gatherer.h"
 #include "catalogue/reader.h"
 #include "catalogue/replace.h"
@@ -11,16 +12,18 @@
 namespace tavlorn {
 
 CatalogueJob::CatalogueJob(Console& console, Files& files, const Settings& settings,
-                           RunTotals& totals, std::string shownDirectory)
+                           RunTotals& totals, std::string shownDirectory, JobMode mode)
     : files_(files),
       settings_(settings),
       totals_(totals),
       shownDirectory_(std::move(shownDirectory)),
+      mode_(mode),
       screen_(console) {}
 
 JobResult CatalogueJob::run() {
   const CatalogueNames names = locateCatalogue(files_);
-  DirectoryLock lock(files_.os(), names.directory);
+  // A preview only reads, and needs only that no run rewrites the catalogue meanwhile.
+  DirectoryLock lock(files_.os(), names.directory, mode_ == JobMode::kRewrite);
   const JobResult result = runLocked(names);
   lock.release();
   totals_.lastJob = counts_;
@@ -58,6 +61,17 @@ JobResult CatalogueJob::runLocked(const CatalogueNames& names) {
   screen_.endSorting();
 
   DescriptionGatherer gatherer(catalogue, files_, settings_.extraLinesFile);
+  if (mode_ == JobMode::kPreview) {
+    preview_.path = names.pathOf(names.catalogue);
+    preview_.before = catalogue.bytes;
+    preview_.after.clear();
+    const Composed composed =
+        composeCatalogue(settings_, catalogue, header, entries_, gatherer, screen_, totals_,
+                         [this](std::string_view bytes) { preview_.after.append(bytes); });
+    preview_.deletes = composed.empty;
+    preview_.droppedByLimit = composed.droppedByLimit;
+    return JobResult::kDone;
+  }
   writeCatalogue(files_, settings_, names, catalogue, header, entries_, gatherer, screen_, totals_);
   return JobResult::kDone;
 }

@@ -13,26 +13,45 @@
 
 namespace tavlorn {
 
+enum class JobMode {
+  kRewrite,  // write the new catalogue and put it in place
+  kPreview,  // build it in memory only: no file is created, changed or deleted
+};
+
+// What a preview found: the catalogue as it is, and as a run would leave it.
+struct Preview {
+  std::string path;    // the catalogue, absolute
+  std::string before;  // its bytes
+  std::string after;   // the new catalogue's bytes
+  bool deletes = false;  // a run would delete it: it would hold no line at all
+  std::int32_t droppedByLimit = 0;  // descriptions /K would drop
+};
+
 class CatalogueJob {
  public:
   // `shownDirectory` is shown as "Path: " (tree mode); empty shows nothing.
   CatalogueJob(Console& console, Files& files, const Settings& settings, RunTotals& totals,
-               std::string shownDirectory = {});
+               std::string shownDirectory = {}, JobMode mode = JobMode::kRewrite);
 
-  // Reads, sorts and rewrites FILES.BBS. Nothing is written when the entry
-  // table runs full.
+  // Reads, sorts and rewrites FILES.BBS (or, in a preview, builds the new
+  // one in memory). Nothing is written when the entry table runs full.
   JobResult run();
+  const JobCounts& counts() const { return counts_; }
+  // After a preview that ran to its end.
+  const Preview& preview() const { return preview_; }
 
  private:
+  JobResult runLocked(const CatalogueNames& names);
+
   Files& files_;
   const Settings& settings_;
   RunTotals& totals_;
   std::string shownDirectory_;
+  JobMode mode_;
   JobScreen screen_;
-  JobResult runLocked(const CatalogueNames& names);
-
   std::vector<Entry> entries_;
   JobCounts counts_;
+  Preview preview_;
 };
 
 }  // namespace tavlorn

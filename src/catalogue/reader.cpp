@@ -71,7 +71,9 @@ bool readEntries(const FileImage& catalogue, const PresenceTest& isPresent, JobS
         screen.reportTableFull();
         return false;
       }
-      if (!held.contains(name)) {
+      if (held.contains(name)) {
+        ++counts.duplicates;
+      } else {
         ++counts.found;
         ++totals.processedCount;
         if (isPresent && !isPresent(name)) {

@@ -20,6 +20,7 @@ struct Entry {
 struct JobCounts {
   std::int32_t found = 0;        // distinct names read
   std::int32_t missing = 0;      // of them, dropped by /E
+  std::int32_t duplicates = 0;   // entry lines of a name held already, dropped
   std::int32_t headerLines = 0;  // lines before the first entry line
   std::int32_t kept = 0;         // entries written
 };

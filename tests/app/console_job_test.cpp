@@ -89,8 +89,9 @@ TEST(ConsoleJob, ALogHoldsEachPhaseLineOnceAndNoEscapes) {
   ASSERT_EQ(runWith(std::make_unique<LogOutput>(std::make_unique<SharedSink>(noneLog),
                                                 CharacterSet::kUtf8),
                     none.path(), {"/E"}),
-            0);
-  EXPECT_NE(noneLog.find("\n! FILES NOT FOUND !   \n      Files not found: 1 \n"),
+            4);
+  EXPECT_NE(noneLog.find("\n! FILES NOT FOUND !   \n      Files not found: 1 \n"
+                         "Nothing is present: FILES.BBS left as it is.\n"),
             std::string::npos)
       << noneLog;
 }

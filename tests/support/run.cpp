@@ -27,9 +27,11 @@ RunResult runProgramIn(const std::string& directory, const std::vector<std::stri
   RunResult result;
   result.console = std::make_unique<Console>();
   StringSink errors;
-  ProgramContext context{*result.console, os, directory, errors};
+  StringSink output;
+  ProgramContext context{*result.console, os, directory, errors, output, DiffStyle{}};
   result.status = static_cast<int>(runProgram(context, arguments, &result.report));
   result.errors = errors.bytes();
+  result.output = output.bytes();
   return result;
 }
 
@@ -37,7 +39,8 @@ int runProgramWith(std::unique_ptr<ConsoleOutput> output, const std::string& dir
                    const std::vector<std::string>& arguments) {
   Console console(std::move(output));
   StringSink errors;
-  ProgramContext context{console, SystemCalls::real(), directory, errors};
+  StringSink raw;
+  ProgramContext context{console, SystemCalls::real(), directory, errors, raw, DiffStyle{}};
   return static_cast<int>(runProgram(context, arguments));
 }
 

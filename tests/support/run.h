@@ -16,6 +16,7 @@ struct RunResult {
   std::unique_ptr<Console> console;  // the screen model as the run left it
   RunReport report;                  // the run's totals and the last job's counts
   std::string errors;                // what the run wrote to standard error
+  std::string output;                // what --diff and --check wrote to standard output
   // The rows of the screen with trailing blanks removed, row 1 first.
   std::vector<std::string> rows() const;
   // Every row joined with "\n", trailing blanks and empty trailing rows removed.

@@ -1,0 +1,84 @@
+#include "app/preview.h"
+
+#include <cstdio>
+
+#include "app/failure_report.h"
+#include "diff/unified_diff.h"
+
+namespace tavlorn {
+
+PreviewReport::PreviewReport(PreviewForm form, std::string startDirectory, ByteSink& output,
+                             DiffStyle style, ByteSink& errors)
+    : form_(form),
+      startDirectory_(std::move(startDirectory)),
+      output_(output),
+      style_(style),
+      errors_(errors) {}
+
+std::string PreviewReport::relative(const std::string& path) const {
+  std::string start = startDirectory_;
+  if (!start.ends_with('/')) start.push_back('/');
+  return path.starts_with(start) ? path.substr(start.size()) : path;
+}
+
+std::string diffLabel(std::string_view side, const std::string& path) {
+  const std::string plain = std::string(side) + path;
+  bool special = false;
+  for (unsigned char c : plain) special = special || c <= ' ' || c == '"' || c == '\\' || c >= 127;
+  if (!special) return plain;
+  std::string quoted = "\"";
+  for (unsigned char c : plain) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += static_cast<char>(c);
+    } else if (c == '\t') {
+      quoted += "\\t";
+    } else if (c == '\n') {
+      quoted += "\\n";
+    } else if (c < ' ' || c >= 127) {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "\\%03o", c);
+      quoted += octal;
+    } else {
+      quoted += static_cast<char>(c);
+    }
+  }
+  return quoted + "\"";
+}
+
+void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
+  const Preview& preview = job.preview();
+  const JobCounts& counts = job.counts();
+  if (result == JobResult::kLeftAsItIs) {
+    errors_.write(
+        errorLine(relative(preview.path) + ": Nothing is present: FILES.BBS left as it is."));
+    return;
+  }
+  if (result != JobResult::kDone) return;
+  const std::string path = relative(preview.path);
+  const bool changes = preview.deletes || preview.before != preview.after;
+  anyChange_ = anyChange_ || changes;
+  if (changes && form_ == PreviewForm::kCheck) {
+    output_.write(path + " would change\n");
+  } else if (changes) {
+    DiffPrinter printer(output_, style_);
+    unifiedDiff(
+        preview.before, preview.deletes ? std::string() : preview.after, diffLabel("a/", path),
+        preview.deletes ? "/dev/null" : diffLabel("b/", path),
+        [&printer](DiffLineKind kind, std::string_view line) { printer.print(kind, line); });
+  }
+  errors_.write(errorLine(path + ": " + std::to_string(counts.kept) + " entries kept, " +
+                          std::to_string(counts.duplicates) + " duplicate lines dropped, " +
+                          std::to_string(counts.missing) + " dropped by /E, " +
+                          std::to_string(preview.droppedByLimit) + " descriptions dropped by /K, " +
+                          std::to_string(counts.headerLines) + " header lines kept; " +
+                          (preview.deletes ? "would be deleted"
+                           : changes       ? "would change"
+                                           : "unchanged")));
+}
+
+void PreviewReport::passedOver(const std::string& directory) {
+  errors_.write(errorLine("Passed over: " + relative(directory)));
+}
+
+}  // namespace tavlorn

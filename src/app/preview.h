@@ -1,0 +1,46 @@
+// What --diff and --check show of a run that writes nothing: per catalogue,
+// the diff (or one line) on standard output and a summary on standard error.
+#pragma once
+
+#include <string>
+
+#include "catalogue/job.h"
+#include "platform/byte_sink.h"
+#include "screen/diff_printer.h"
+#include "tree/walk.h"
+
+namespace tavlorn {
+
+enum class PreviewForm {
+  kDiff,   // --diff: a unified diff that patch -p1 and git apply take
+  kCheck,  // --check: "<path> would change"
+};
+
+class PreviewReport : public WalkPreview {
+ public:
+  // Paths are shown relative to `startDirectory`, where the patch applies.
+  PreviewReport(PreviewForm form, std::string startDirectory, ByteSink& output, DiffStyle style,
+                ByteSink& errors);
+
+  // One catalogue job has ended with `result`.
+  void jobEnded(const CatalogueJob& job, JobResult result) override;
+  void passedOver(const std::string& directory) override;
+  // Whether any catalogue would change.
+  bool anyChange() const { return anyChange_; }
+
+ private:
+  std::string relative(const std::string& path) const;
+
+  PreviewForm form_;
+  std::string startDirectory_;
+  ByteSink& output_;
+  DiffStyle style_;
+  ByteSink& errors_;
+  bool anyChange_ = false;
+};
+
+// The label of a path in a diff's file header: "a/" or "b/" and the path,
+// quoted as git quotes it where a blank or another special byte would cut it.
+std::string diffLabel(std::string_view side, const std::string& path);
+
+}  // namespace tavlorn
