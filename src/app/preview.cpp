@@ -62,10 +62,20 @@ void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
     output_.write(path + " would change\n");
   } else if (changes) {
     DiffPrinter printer(output_, style_);
-    unifiedDiff(
-        preview.before, preview.deletes ? std::string() : preview.after, diffLabel("a/", path),
-        preview.deletes ? "/dev/null" : diffLabel("b/", path),
-        [&printer](DiffLineKind kind, std::string_view line) { printer.print(kind, line); });
+    if (preview.before.empty()) {
+      // An empty file has no line for a hunk to take away: only git's own
+      // header says that it goes.
+      printer.print(DiffLineKind::kFileHeader,
+                    "diff --git " + diffLabel("a/", path) + " " + diffLabel("b/", path) + "\n");
+      printer.print(DiffLineKind::kFileHeader, "deleted file mode 100644\n");
+      printer.print(DiffLineKind::kFileHeader, "--- " + diffLabel("a/", path) + "\n");
+      printer.print(DiffLineKind::kFileHeader, "+++ /dev/null\n");
+    } else {
+      unifiedDiff(
+          preview.before, preview.deletes ? std::string() : preview.after, diffLabel("a/", path),
+          preview.deletes ? "/dev/null" : diffLabel("b/", path),
+          [&printer](DiffLineKind kind, std::string_view line) { printer.print(kind, line); });
+    }
   }
   errors_.write(errorLine(path + ": " + std::to_string(counts.kept) + " entries kept, " +
                           std::to_string(counts.duplicates) + " duplicate lines dropped, " +

@@ -32,6 +32,8 @@ JobResult CatalogueJob::run() {
 
 JobResult CatalogueJob::runLocked(const CatalogueNames& names) {
   const FileImage catalogue = files_.readImage(names.pathOf(names.catalogue));
+  // Named as the current directory holds it, where a patch applies (a link stays a link).
+  preview_.path = files_.resolvedPath("files.bbs");
   screen_.startReading(shownDirectory_);
 
   Header header;
@@ -62,7 +64,6 @@ JobResult CatalogueJob::runLocked(const CatalogueNames& names) {
 
   DescriptionGatherer gatherer(catalogue, files_, settings_.extraLinesFile);
   if (mode_ == JobMode::kPreview) {
-    preview_.path = names.pathOf(names.catalogue);
     preview_.before = catalogue.bytes;
     preview_.after.clear();
     const Composed composed =

@@ -223,3 +223,50 @@ TEST(Terminal, ALogInTheCLocaleIsUtf8) {
 
 }  // namespace
 }  // namespace tavlorn
+
+namespace tavlorn {
+namespace {
+
+// A catalogue whose diff holds CP866 letters, control bytes and CR LF ends.
+void makeDiffArea(const testing::TempDir& area) {
+  area.write("FILES.BBS", "Z.ZIP \x85\x8B\x8A\x80 tree\r\nA.ZIP bell\a and \x1b[2J\r\n");
+}
+
+TEST(Terminal, ADiffOnATerminalIsColouredAndShowsNoControlByte) {
+  if (!haveUtf8Locale()) GTEST_SKIP() << "no C.UTF-8 locale on this system";
+  testing::TempDir area;
+  makeDiffArea(area);
+  const std::string shown = outputOf(area.path(), {"--diff"}, {"LC_ALL=C.UTF-8"}, true);
+  EXPECT_NE(shown.find("\x1b[1m--- a/FILES.BBS\x1b[m"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\x1b[36m@@ -1,2 +1,2 @@\x1b[m"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\x1b[31m-Z.ZIP ЕЛКА tree\x1b[m"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\x1b[32m+Z.ZIP        ЕЛКА tree\x1b[m"), std::string::npos) << shown;
+  EXPECT_EQ(testing::utf8Fault(shown), "") << shown;
+  // Only the program's own sequences and line ends: no byte from the data below 32.
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(shown[i]);
+    if (c == 0x1b) {
+      EXPECT_TRUE(shown.compare(i, 2, "\x1b[") == 0 && shown.compare(i, 3, "\x1b[2") != 0)
+          << "at " << i << " of " << shown;
+    } else {
+      EXPECT_TRUE(c >= 32 || c == '\r' || c == '\n') << "byte " << int{c} << " at " << i;
+    }
+  }
+  const std::string plain =
+      outputOf(area.path(), {"--diff"}, {"LC_ALL=C.UTF-8", "NO_COLOR=1"}, true);
+  EXPECT_EQ(plain.find('\x1b'), std::string::npos) << plain;
+  EXPECT_NE(plain.find("-Z.ZIP ЕЛКА tree"), std::string::npos) << plain;
+}
+
+TEST(Terminal, ADiffThroughAPipeIsTheRawPatch) {
+  testing::TempDir area;
+  makeDiffArea(area);
+  const std::string piped = outputOf(area.path(), {"--diff"}, {"LC_ALL=C.UTF-8"}, false);
+  const testing::RunResult run = testing::runProgramIn(area.path(), {"--diff"});
+  EXPECT_EQ(piped, run.output);
+  EXPECT_NE(piped.find("-Z.ZIP \x85\x8B\x8A\x80 tree\r\n"), std::string::npos) << piped;
+  EXPECT_EQ(piped.find("\x1b[3"), std::string::npos) << piped;
+}
+
+}  // namespace
+}  // namespace tavlorn
