@@ -58,11 +58,12 @@ bool haveTool(const char* name) {
 // Applies `patch` in `directory` with `command` ("patch -p1 -s" or "git apply"); true when it took
 // it.
 bool apply(const std::string& directory, const std::string& command, const std::string& patch) {
-  const std::string file = directory + "/../tidy.patch";
+  // Beside the directory, in a directory of its own: tests run side by side.
+  const TempDir beside;
+  const std::string file = beside.at("tidy.patch");
   testing::writeFile(file, patch);
   const int status = std::system(
       ("cd '" + directory + "' && " + command + " < '" + file + "' >/dev/null 2>&1").c_str());
-  std::remove(file.c_str());
   return status == 0;
 }
 
