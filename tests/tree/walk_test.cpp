@@ -2,8 +2,8 @@
 #include "tree/walk.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "catalogue/records.h"
@@ -35,7 +35,7 @@ TEST(WalkTree, RewritesEveryCatalogueOfTheTreeAndComesHome) {
   dir.write("nocat/README", "x");
   dir.write("outside/FILES.BBS", kTwoEntries);
   // A link to a directory is not followed: its catalogue is not processed twice.
-  ASSERT_EQ(::symlink(dir.at("games").c_str(), dir.at("link").c_str()), 0);
+  std::filesystem::create_directory_symlink(dir.at("games"), dir.at("link"));
   const RunResult run = testing::runProgramIn(dir.path(), {"/all"});
   ASSERT_EQ(run.status, kExitNormal) << run.screenText();
 
