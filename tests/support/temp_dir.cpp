@@ -36,6 +36,10 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+std::string TempDir::at(const std::string& name) const {
+  return (std::filesystem::path(path_) / name).make_preferred().string();
+}
+
 void TempDir::write(const std::string& name, const std::string& bytes) const {
   writeFile(at(name), bytes);
 }

@@ -26,7 +26,7 @@ bool passedOverByDesign(const std::vector<CallRecord>& calls, std::size_t index,
   if (calls[index].kind != CallKind::kListDirectory || error != EACCES) return false;
   std::size_t lookUp = 0;
   while (lookUp < calls.size() && !(calls[lookUp].kind == CallKind::kStat &&
-                                    calls[lookUp].path.ends_with("/filesbbs.dat"))) {
+                                    calls[lookUp].path.ends_with("filesbbs.dat"))) {
     ++lookUp;
   }
   return index < lookUp;
