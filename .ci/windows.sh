@@ -15,7 +15,7 @@ for package in "${packages[@]}"; do
 done
 step_start=$SECONDS
 step() {
-  echo "   ($((SECONDS - step_start)) s)"
+  [ "$1" = install ] || echo "   ($((SECONDS - step_start)) s)"
   step_start=$SECONDS
   echo "== $1"
 }
