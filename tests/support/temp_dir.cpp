@@ -44,7 +44,9 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
   writeFile(at(name), bytes);
 }
 
-std::string TempDir::read(const std::string& name) const { return readFile(at(name)); }
+std::string TempDir::read(const std::string& name) const {
+  return readFile(at(name));
+}
 
 bool TempDir::exists(const std::string& name) const {
   std::error_code ignored;
