@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 # compilers build the tests.
 SANITIZE_CXX ?= c++
 
-.PHONY: all release test test-sanitize demo bench fuzz install format clean
+.PHONY: all release test test-sanitize demo bench fuzz install format clean windows windows-zip windows-test
 
 all: release
 
@@ -37,6 +37,28 @@ fuzz:
 	$(CMAKE) -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTAVLORN_TESTS=OFF -DTAVLORN_FUZZ=ON
 	$(CMAKE) --build $(BUILD)/fuzz -j $(JOBS)
 	sh fuzz/run.sh $(BUILD)/fuzz/fuzz/catalogue_fuzzer $(FUZZ_SECONDS)
+
+# Windows, cross-built with mingw-w64 (see cmake/mingw-w64-x86_64.cmake):
+# one statically linked $(BUILD)/windows/tavlorn.exe, the zip for sysops,
+# and the unit tests (run them under wine with .ci/windows.sh).
+WINDOWS_CMAKE = $(CMAKE) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTAVLORN_WERROR=ON
+
+windows:
+	$(WINDOWS_CMAKE) -S . -B $(BUILD)/windows/cmake -DCMAKE_BUILD_TYPE=Release -DTAVLORN_TESTS=OFF
+	$(CMAKE) --build $(BUILD)/windows/cmake -j $(JOBS)
+	x86_64-w64-mingw32-strip -o $(BUILD)/windows/tavlorn.exe $(BUILD)/windows/cmake/src/app/tavlorn.exe
+
+windows-zip: windows
+	rm -rf $(BUILD)/windows/zip $(BUILD)/windows/tavlorn-windows.zip
+	mkdir -p $(BUILD)/windows/zip
+	cp $(BUILD)/windows/tavlorn.exe $(BUILD)/windows/zip/
+	sed 's/$$/\r/' README.md > $(BUILD)/windows/zip/README.TXT
+	groff -man -Tascii -P-cbou docs/tavlorn.1 | sed 's/$$/\r/' > $(BUILD)/windows/zip/TAVLORN.TXT
+	cd $(BUILD)/windows/zip && zip -q -X ../tavlorn-windows.zip tavlorn.exe README.TXT TAVLORN.TXT
+
+windows-test:
+	$(WINDOWS_CMAKE) -S . -B $(BUILD)/windows-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE) --build $(BUILD)/windows-test -j $(JOBS)
 
 install: release
 	$(CMAKE) --install $(BUILD)/release --prefix $(PREFIX)

@@ -6,6 +6,7 @@
 
 #include "dos/text.h"
 #include "platform/file_errors.h"
+#include "platform/path_form.h"
 
 namespace tavlorn {
 
@@ -29,6 +30,15 @@ bool isRefused(unsigned char c) {
   }
 }
 
+// `candidate`, an entry of `directory` found by its name, with that name
+// spelt as the directory holds it.
+std::string asSpeltOnDisk(SystemCalls& os, const std::string& directory, std::string candidate) {
+  std::string name;
+  // Gone meanwhile: the spelling asked for is as good as any.
+  if (os.spelling(candidate, name) != 0) return candidate;
+  return joinPath(directory, name);
+}
+
 }  // namespace
 
 void checkFileName(std::string_view name) {
@@ -41,35 +51,44 @@ void checkFileName(std::string_view name) {
 
 std::string joinPath(const std::string& directory, std::string_view name) {
   std::string path = directory;
-  if (path.empty() || path.back() != '/') path.push_back('/');
+  if (path.empty() || !isPathSeparator(path.back())) path.push_back(pathSeparator());
   path.append(name);
   return path;
 }
 
 std::string lastPartOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  std::size_t start = path.size();
+  while (start > 0 && !isPathSeparator(path[start - 1])) --start;
+  return path.substr(start);
 }
 
 std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos || slash == 0) return "/";
-  return path.substr(0, slash);
+  const std::size_t root = rootLength(path);
+  std::size_t end = path.size();
+  while (end > root && !isPathSeparator(path[end - 1])) --end;
+  while (end > root && isPathSeparator(path[end - 1])) --end;
+  return end == 0 ? path.substr(0, root) : path.substr(0, std::max(end, root));
 }
 
 ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
                          std::string_view name) {
-  const bool absolute = !name.empty() && (name.front() == '/' || name.front() == '\\');
-  std::vector<std::string> base =
-      absolute ? std::vector<std::string>{} : splitAt(currentDirectory, "/\\");
+  const std::size_t nameRoot = rootLength(name);
+  const std::size_t currentRoot = rootLength(currentDirectory);
+  const std::string root =
+      nameRoot > 0 ? rootSpelling(name.substr(0, nameRoot), currentDirectory)
+                   : rootSpelling(std::string_view(currentDirectory).substr(0, currentRoot),
+                                  currentDirectory);
+  std::vector<std::string> base = nameRoot > 0
+                                      ? std::vector<std::string>{}
+                                      : splitAt(currentDirectory.substr(currentRoot), "/\\");
   // Parts of the current directory are real already; only the name's own
   // parts are looked up.
   const std::size_t known = base.size();
   std::size_t firstLooked = known;
   // A name of nothing but "." and ".." parts names a directory that is there:
   // the current one, one above it, or the root.
-  bool onlyDots = !name.empty();
-  for (std::string& part : splitAt(name, "/\\")) {
+  bool onlyDots = !name.substr(nameRoot).empty();
+  for (std::string& part : splitAt(name.substr(nameRoot), "/\\")) {
     if (part == ".") continue;
     if (part == "..") {
       if (base.empty()) failOn(Message::kBadFileName, std::string(name), "refused name");
@@ -82,7 +101,7 @@ ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
   }
 
   ResolvedName result;
-  std::string path = "/";
+  std::string path = root;
   if (onlyDots) {
     for (const std::string& part : base) path = joinPath(path, part);
     result.path = std::move(path);
@@ -92,11 +111,16 @@ ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
   // Spelt exactly as asked at every level, the name is found at once; the
   // exact spelling wins at each level anyway.
   if (base.size() > firstLooked + 1) {
-    std::string exact = "/";
+    std::string exact = root;
     for (const std::string& part : base) exact = joinPath(exact, part);
     FileStatus status;
     if (os.status(exact, status) == 0) {
-      result.path = std::move(exact);
+      std::string spelt = root;
+      for (std::size_t i = 0; i < base.size(); ++i) {
+        std::string next = joinPath(spelt, base[i]);
+        spelt = i < firstLooked ? std::move(next) : asSpeltOnDisk(os, spelt, std::move(next));
+      }
+      result.path = std::move(spelt);
       result.exists = true;
       return result;
     }
@@ -116,7 +140,7 @@ ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
     }
     FileStatus status;
     if (os.status(candidate, status) == 0) {
-      path = std::move(candidate);
+      path = asSpeltOnDisk(os, path, std::move(candidate));
       if (last) {
         result.exists = true;
       } else if (status.kind != FileKind::kDirectory) {

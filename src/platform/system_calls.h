@@ -68,6 +68,9 @@ class SystemCalls {
   virtual int lock(int handle, bool exclusive);
   // The absolute path with every symbolic link resolved.
   virtual int resolveLinks(const std::string& path, std::string& resolved);
+  // The last part of `path`, an existing entry, spelt as its directory holds
+  // it: a system that ignores letter case finds "files.bbs" as FILES.BBS.
+  virtual int spelling(const std::string& path, std::string& name);
   // The system's words for `error`, as this object last reported it.
   virtual std::string reason(int error);
 

@@ -193,6 +193,13 @@ int SystemCalls::resolveLinks(const std::string& path, std::string& resolved) {
   return 0;
 }
 
+// Letter case counts here: an entry found by its name is spelt so.
+int SystemCalls::spelling(const std::string& path, std::string& name) {
+  const std::size_t slash = path.find_last_of('/');
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return 0;
+}
+
 std::string SystemCalls::reason(int error) {
   return std::strerror(error);
 }

@@ -32,7 +32,8 @@ std::set<std::string> filesIn(const TempDir& dir) {
   std::set<std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
     if (entry.is_regular_file()) {
-      files.insert(std::filesystem::relative(entry.path(), dir.path()).string());
+      // Spelt with "/" on Windows too, as the sweeps name them.
+      files.insert(std::filesystem::relative(entry.path(), dir.path()).generic_string());
     }
   }
   return files;

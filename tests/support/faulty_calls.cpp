@@ -4,6 +4,20 @@
 
 namespace tavlorn::testing {
 
+namespace {
+
+// Tests name paths with "/"; on Windows the file layer writes "\".
+bool endsWithPath(const std::string& path, const std::string& suffix) {
+  if (path.size() < suffix.size()) return false;
+  for (std::size_t i = 0, at = path.size() - suffix.size(); i < suffix.size(); ++i, ++at) {
+    const char c = path[at] == '\\' ? '/' : path[at];
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool FaultyCalls::shouldFail(CallKind kind, const std::string* path) {
   ++total_;
   const long n = ++counts_[static_cast<int>(kind)];
@@ -12,8 +26,7 @@ bool FaultyCalls::shouldFail(CallKind kind, const std::string* path) {
     hook_ = nullptr;
     hook();
   }
-  if (path && pathKind_ == kind && path->size() >= pathSuffix_.size() &&
-      path->compare(path->size() - pathSuffix_.size(), pathSuffix_.size(), pathSuffix_) == 0) {
+  if (path && pathKind_ == kind && endsWithPath(*path, pathSuffix_)) {
     failedOnce_ = true;
     errno = pathError_;
     return true;

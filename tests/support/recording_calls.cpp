@@ -1,14 +1,14 @@
 #include "support/recording_calls.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 namespace tavlorn::testing {
 
 void RecordingCalls::note(CallKind kind, std::string path, bool creates, int handle) {
   CallRecord record{kind, std::move(path), creates, false};
-  struct stat info;
-  if (handle >= 0 && ::fstat(handle, &info) == 0) record.directory = S_ISDIR(info.st_mode);
+  // The real call, past the faults: noting must not change what is noted.
+  FileStatus status;
+  if (handle >= 0 && SystemCalls::statusOf(handle, status) == 0) {
+    record.directory = status.kind == FileKind::kDirectory;
+  }
   records_.push_back(std::move(record));
 }
 
@@ -83,17 +83,6 @@ int RecordingCalls::lock(int handle, bool exclusive) {
 int RecordingCalls::resolveLinks(const std::string& path, std::string& resolved) {
   note(CallKind::kStat, path);
   return FaultyCalls::resolveLinks(path, resolved);
-}
-
-int openDescriptorCount() {
-  int count = 0;
-  if (DIR* fds = ::opendir("/proc/self/fd")) {
-    while (const dirent* entry = ::readdir(fds)) {
-      if (entry->d_name[0] != '.') ++count;
-    }
-    ::closedir(fds);
-  }
-  return count - 1;  // the one opendir holds
 }
 
 }  // namespace tavlorn::testing

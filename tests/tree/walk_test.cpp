@@ -2,9 +2,9 @@
 #include "tree/walk.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "catalogue/records.h"
@@ -37,7 +37,10 @@ TEST(WalkTree, RewritesEveryCatalogueOfTheTreeAndComesHome) {
   dir.write("nocat/README", "x");
   dir.write("outside/FILES.BBS", kTwoEntries);
   // A link to a directory is not followed: its catalogue is not processed twice.
-  ASSERT_EQ(::symlink(dir.at("games").c_str(), dir.at("link").c_str()), 0);
+  // (Where the system has no such links, wine for one, the rest still holds.)
+  std::error_code linkError;
+  std::filesystem::create_directory_symlink(dir.at("games"), dir.at("link"), linkError);
+  ASSERT_TRUE(!linkError || linkError == std::errc::function_not_supported) << linkError.message();
   const RunResult run = testing::runProgramIn(dir.path(), {"/all"});
   ASSERT_EQ(run.status, kExitNormal) << run.screenText();
 
@@ -56,7 +59,7 @@ TEST(WalkTree, RewritesEveryCatalogueOfTheTreeAndComesHome) {
   EXPECT_EQ(run.report.totals.processedCount, 7);
   EXPECT_TRUE(screenHas(run, "Processed: 7 files"));
   // The last catalogue shown, with its path; the longest description so far.
-  EXPECT_TRUE(screenHas(run, "Path: " + dir.at("outside")));
+  EXPECT_TRUE(screenHas(run, "Path: " + dir.at("outside"))) << run.screenText();
   EXPECT_TRUE(screenHas(run, "Maximum length of file description: 25 bytes"));
 }
 

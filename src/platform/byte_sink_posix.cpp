@@ -1,8 +1,8 @@
-#include "platform/byte_sink.h"
-
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/byte_sink.h"
 
 namespace tavlorn {
 

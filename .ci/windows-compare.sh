@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Runs the Linux build and the Windows build (under wine) side by side on the
+# same file areas with the same switches, and fails unless each pair left the
+# same files with the same bytes and ended with the same exit status.
+#
+#   .ci/windows-compare.sh LINUX_PROGRAM WINDOWS_PROGRAM [CORPUS_DIR]
+#
+# WINEPREFIX must name a prepared prefix (.ci/windows.sh makes one).
+set -euo pipefail
+
+linux=$(realpath "$1")
+windows=$(realpath "$2")
+corpus=${3:-}
+: "${WINEPREFIX:?WINEPREFIX must be set}"
+export WINEDEBUG=-all
+here=$(realpath "$(dirname "$0")/..")
+
+work=$(mktemp -d /tmp/tavlorn-compare-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+switch_sets=("" "/N /S" "/E" "PR /F20 /D5" "/K40")
+failures=0
+cases=0
+
+# run_pair NAME AREA_MAKER SWITCHES [COMPARE]: AREA_MAKER DIR fills a fresh
+# directory; both programs run in copies of it.
+run_pair() {
+  local name=$1 maker=$2 switches=$3 compare=${4:-tree}
+  local a="$work/$name/linux" b="$work/$name/windows"
+  mkdir -p "$a" "$b"
+  "$maker" "$a" linux
+  "$maker" "$b" windows
+  local status_a=0 status_b=0
+  # Word splitting of $switches is wanted: each switch is an argument.
+  # shellcheck disable=SC2086
+  (cd "$a" && "$linux" $switches </dev/null >"$work/$name/linux.log" 2>&1) || status_a=$?
+  # shellcheck disable=SC2086
+  (cd "$b" && wine "$windows" $switches </dev/null >"$work/$name/windows.log" 2>&1) ||
+    status_b=$?
+  cases=$((cases + 1))
+  local problem=""
+  [ "$status_a" = "$status_b" ] || problem="exit status $status_a on Linux, $status_b on Windows"
+  if [ -z "$problem" ]; then
+    if [ "$compare" = tree ]; then
+      diff -r "$a" "$b" >"$work/$name/diff" 2>&1 || problem="the areas differ"
+    else
+      # The area's other names are spelt differently on purpose: the
+      # catalogues only.
+      # catalogues:LINUX_DIR:WINDOWS_DIR names the area's directory in each copy.
+      local file dir_a dir_b
+      IFS=: read -r _ dir_a dir_b <<<"$compare"
+      for file in FILES.BBS FILES.BAK; do
+        if [ -e "$a/$dir_a/$file" ] || [ -e "$b/$dir_b/$file" ]; then
+          cmp "$a/$dir_a/$file" "$b/$dir_b/$file" >"$work/$name/diff" 2>&1 ||
+            problem="$file differs"
+        fi
+      done
+    fi
+  fi
+  if [ -n "$problem" ]; then
+    failures=$((failures + 1))
+    echo "FAIL $name [$switches]: $problem"
+    cat "$work/$name/diff" 2>/dev/null | head -20 || true
+    echo "-- Linux:"
+    head -20 "$work/$name/linux.log"
+    echo "-- Windows:"
+    head -20 "$work/$name/windows.log"
+  fi
+}
+
+sample_area() { cp -r "$here/examples/filearea/." "$1"; }
+
+corpus_file=""
+corpus_area() { cp "$corpus_file" "$1/FILES.BBS"; }
+
+# A small tree for /ALL: catalogues at several depths, one spelt in lower
+# case, a directory without one, the sample area among them.
+tree_area() {
+  mkdir -p "$1/GAMES" "$1/DOCS/OLD" "$1/misc" "$1/EMPTY"
+  cp -r "$here/examples/filearea/." "$1/GAMES"
+  cp "$here/examples/filearea/FILES.BBS" "$1/DOCS/OLD/FILES.BBS"
+  printf 'ZETA.ZIP  last\r\nALPHA.ZIP first\r\n' >"$1/misc/files.bbs"
+  printf 'B.ZIP two\r\nA.ZIP one\r\n' >"$1/FILES.BBS"
+}
+
+# A catalogue in CP866 naming a file that is there. Linux compares the bytes,
+# so its copy of the area has the file under the CP866 bytes; Windows looks
+# names up in the OEM code page (866 here), so its copy has the file under
+# its Unicode name, as a Windows program would have stored it.
+cp866_area() {
+  local name
+  name=$(printf '\x88\x83\x90\x9b.ZIP')  # ИГРЫ.ZIP in CP866
+  printf '%s  games\r\nABSENT.ZIP not there\r\nREADME.TXT about\r\n' "$name" >"$1/FILES.BBS"
+  if [ "$2" = windows ]; then
+    printf 'x' >"$1/ИГРЫ.ZIP"
+  else
+    printf 'x' >"$1/$name"
+  fi
+  printf 'x' >"$1/readme.txt"
+}
+
+index=0
+for switches in "${switch_sets[@]}"; do
+  index=$((index + 1))
+  run_pair "sample-$index" sample_area "$switches"
+done
+
+if [ -n "$corpus" ] && [ -d "$corpus" ]; then
+  for corpus_file in "$corpus"/*.bbs; do
+    index=0
+    for switches in "${switch_sets[@]}"; do
+      index=$((index + 1))
+      run_pair "$(basename "$corpus_file" .bbs)-$index" corpus_area "$switches"
+    done
+  done
+else
+  echo "SKIP the real catalogues: no corpus at '${corpus}'"
+fi
+
+# A tree whose catalogue lies in a directory named in CP866: the walk lists
+# the directory's name in the OEM code page and must find it again by it.
+cp866_tree() {
+  mkdir -p "$1/AREA"
+  printf 'B.ZIP two\r\nA.ZIP one\r\n' >"$1/AREA/FILES.BBS"
+  if [ "$2" = windows ]; then
+    mv "$1/AREA" "$1/ИГРЫ"
+  else
+    mv "$1/AREA" "$1/$(printf '\x88\x83\x90\x9b')"
+  fi
+}
+
+run_pair tree-all tree_area "/ALL"
+run_pair tree-all-e tree_area "/ALL /E /N"
+LC_ALL=ru_RU.UTF-8 run_pair cp866-e cp866_area "/E" catalogues::
+LC_ALL=ru_RU.UTF-8 run_pair cp866-tree cp866_tree "/ALL" \
+  "catalogues:$(printf '\x88\x83\x90\x9b'):ИГРЫ"
+
+echo "$cases pairs compared, $failures differ"
+[ "$failures" -eq 0 ]

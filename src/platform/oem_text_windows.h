@@ -1,0 +1,21 @@
+// Names as the program holds them (bytes in the console's OEM code page,
+// the code page of the catalogues) and as the wide-character Win32 API
+// takes them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavlorn {
+
+// `bytes` in the OEM code page as UTF-16.
+std::wstring wideFromOem(std::string_view bytes);
+
+// `wide` in the OEM code page. `exact`, when given, is set to false when a
+// character has no form there and was replaced.
+std::string oemFromWide(std::wstring_view wide, bool* exact = nullptr);
+
+// `bytes` in code page `codePage` (CP_UTF8, CP_OEMCP, ...) as UTF-16.
+std::wstring wideFrom(unsigned codePage, std::string_view bytes);
+
+}  // namespace tavlorn
