@@ -28,8 +28,8 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
       }
       continue;
     }
-    if (argument == "--diff" || argument == "--check") {
-      (argument == "--diff" ? line.diff : line.check) = true;
+    if (argument == "--diff" || argument == "--check" || argument == "--add-new") {
+      (argument == "--diff" ? line.diff : argument == "--check" ? line.check : line.addNew) = true;
       continue;
     }
     if (argument.starts_with("--")) {

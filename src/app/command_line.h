@@ -18,6 +18,8 @@ struct CommandLine {
   // --diff and --check: show what the run would change, and change nothing.
   bool diff = false;
   bool check = false;
+  // --add-new: an entry for every file the catalogue does not list yet.
+  bool addNew = false;
   // Arguments that begin with "--" and are none of tavlorn's own options.
   std::vector<std::string> unknownOptions;
 };

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/file_errors.h"
+
 namespace tavlorn {
 
 void failureReport(Console& console, const Failure& failure) {
@@ -20,15 +22,6 @@ void failureReport(Console& console, const Failure& failure) {
     console.printLineEnd();
   }
   console.flush();
-}
-
-std::string errorLine(std::string_view text) {
-  std::string line = "tavlorn: ";
-  line.append(text);
-  for (char& c : line) {
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  }
-  return line + "\n";
 }
 
 std::string reasonLine(const Failure& failure) {

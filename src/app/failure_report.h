@@ -16,8 +16,4 @@ void failureReport(Console& console, const Failure& failure);
 // the failure concerns and the system's reason.
 std::string reasonLine(const Failure& failure);
 
-// "tavlorn: " and `text` as one line for standard error. Names from the file
-// system or the command line are shown as they are, but never as control bytes.
-std::string errorLine(std::string_view text);
-
 }  // namespace tavlorn

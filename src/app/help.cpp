@@ -64,8 +64,8 @@ void showHelp(Console& console, HelpScreen screen, bool ownOptions) {
       "%9%Made for sysops who keep their file areas in order.%8% No warranty; keep backups.");
   if (ownOptions) {
     printMarkup(console,
-                "%11%Own options: %14%--help%15%, %14%-h%15% this screen, %14%--version%15% the "
-                "version (see man tavlorn)");
+                "%11%Own: %14%--help%15%, %14%-h%15%, %14%--version%15%, %14%--diff%15%, "
+                "%14%--check%15%, %14%--add-new%15% (see man tavlorn)");
   }
   console.setColour(7);
   printPlain(console, "");

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/failure_report.h"
 #include "diff/unified_diff.h"
+#include "platform/file_errors.h"
 
 namespace tavlorn {
 
@@ -72,7 +72,8 @@ void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
       printer.print(DiffLineKind::kFileHeader, "+++ /dev/null\n");
     } else {
       unifiedDiff(
-          preview.before, preview.deletes ? std::string() : preview.after, diffLabel("a/", path),
+          preview.before, preview.deletes ? std::string() : preview.after,
+          preview.creates ? "/dev/null" : diffLabel("a/", path),
           preview.deletes ? "/dev/null" : diffLabel("b/", path),
           [&printer](DiffLineKind kind, std::string_view line) { printer.print(kind, line); });
     }

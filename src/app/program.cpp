@@ -23,6 +23,7 @@ ExitStatus statusOf(JobResult result) {
     case JobResult::kDone: return ExitStatus::kNormal;
     case JobResult::kTableFull: return ExitStatus::kTableFull;
     case JobResult::kLeftAsItIs: return ExitStatus::kLeftAsItIs;
+    case JobResult::kNoCatalogue: return ExitStatus::kNoCatalogue;
   }
   return ExitStatus::kFailure;
 }
@@ -47,9 +48,11 @@ ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switc
   if (switches.allDirectories) {
     result = walkTree(silent, files, switches.settings, report.totals, context.errors, &shown);
     report.endDirectory = files.currentDirectory();
-  } else if (files.isPresent("files.bbs")) {
-    CatalogueJob job(silent, files, switches.settings, report.totals, {}, JobMode::kPreview);
+  } else if (files.isPresent("files.bbs") || switches.settings.addNew) {
+    CatalogueJob job(silent, files, switches.settings, report.totals, context.errors, {},
+                     JobMode::kPreview);
     result = job.run();
+    if (result == JobResult::kNoCatalogue) return notFound(context.console);
     shown.jobEnded(job, result);
   } else {
     return notFound(context.console);
@@ -83,7 +86,8 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
     showHelp(console, HelpScreen::kAsked, line.longOption == LongOption::kHelp);
     return ExitStatus::kNormal;
   }
-  const Switches switches = parseSwitches(line.commandText);
+  Switches switches = parseSwitches(line.commandText);
+  switches.settings.addNew = line.addNew;
   if (line.diff || line.check) return preview(context, line, switches, report);
   Files files(context.os, context.startDirectory);
   if (switches.allDirectories) {
@@ -92,9 +96,10 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
     report.endDirectory = files.currentDirectory();
     return statusOf(result);
   }
-  if (files.isPresent("files.bbs")) {
-    CatalogueJob job(console, files, switches.settings, report.totals);
-    return statusOf(job.run());
+  if (files.isPresent("files.bbs") || switches.settings.addNew) {
+    CatalogueJob job(console, files, switches.settings, report.totals, context.errors);
+    const JobResult result = job.run();
+    if (result != JobResult::kNoCatalogue) return statusOf(result);
   }
   return notFound(console);
 }

@@ -35,6 +35,14 @@ std::span<const Text> DescriptionGatherer::gather(const Entry& entry) {
   std::size_t count = 0;
   bool metTarget = false;
   std::size_t offset = entry.offset;
+  if (entry.upload) {
+    // An added file's lines, trimmed as a catalogue's lines are read, so that
+    // the next run finds them as this one writes them.
+    store(count++, entry.upload->empty() ? std::string_view() : trimBoth(entry.upload->front()));
+    for (std::size_t l = 1; l < entry.upload->size(); ++l)
+      store(count++, trimBoth((*entry.upload)[l]));
+    offset = catalogue_.end;
+  }
   while (offset < catalogue_.end) {
     const std::string_view trimmed = trimRight(viewImageLine(catalogue_, offset, scratch_));
     if (!isEntryLine(trimmed)) {

@@ -5,6 +5,7 @@
 #include "catalogue/reader.h"
 #include "catalogue/replace.h"
 #include "catalogue/sort.h"
+#include "catalogue/uploads.h"
 #include "catalogue/writer.h"
 #include "dos/failure.h"
 #include "platform/directory_lock.h"
@@ -12,28 +13,66 @@
 namespace tavlorn {
 
 CatalogueJob::CatalogueJob(Console& console, Files& files, const Settings& settings,
-                           RunTotals& totals, std::string shownDirectory, JobMode mode)
+                           RunTotals& totals, ByteSink& errors, std::string shownDirectory,
+                           JobMode mode)
     : files_(files),
       settings_(settings),
       totals_(totals),
+      errors_(errors),
       shownDirectory_(std::move(shownDirectory)),
       mode_(mode),
       screen_(console) {}
 
 JobResult CatalogueJob::run() {
-  const CatalogueNames names = locateCatalogue(files_);
+  // Only --add-new makes a catalogue where there is none.
+  const bool fresh = settings_.addNew && !files_.isPresent("files.bbs");
+  const CatalogueNames names =
+      fresh ? catalogueNamesFor(files_.currentDirectory(), "FILES.BBS") : locateCatalogue(files_);
   // A preview only reads, and needs only that no run rewrites the catalogue meanwhile.
   DirectoryLock lock(files_.os(), names.directory, mode_ == JobMode::kRewrite);
-  const JobResult result = runLocked(names);
+  const JobResult result = runLocked(names, fresh);
   lock.release();
   totals_.lastJob = counts_;
   return result;
 }
 
-JobResult CatalogueJob::runLocked(const CatalogueNames& names) {
-  const FileImage catalogue = files_.readImage(names.pathOf(names.catalogue));
+void CatalogueJob::findUploadsOnce(const CatalogueNames& names) {
+  if (uploadsFound_) return;
+  NotUploads notUploads{names.catalogue, {}};
+  if (settings_.extraLinesFile) {
+    notUploads.extraLinesPath = files_.resolvedPath(*settings_.extraLinesFile);
+  }
+  uploads_ = findUploads(files_.os(), files_.currentDirectory(), entries_, notUploads, errors_);
+  uploadsFound_ = true;
+}
+
+bool CatalogueJob::addUploads(const CatalogueNames& names) {
+  findUploadsOnce(names);
+  for (const Upload& upload : uploads_) {
+    if (entries_.size() == kMaxEntries) {
+      screen_.reportTableFull();
+      return false;
+    }
+    entries_.push_back({upload.name, 0, &upload.lines});
+    ++counts_.found;
+    ++counts_.added;
+    ++totals_.processedCount;
+  }
+  counts_.kept = static_cast<std::int32_t>(entries_.size());
+  return true;
+}
+
+JobResult CatalogueJob::runLocked(const CatalogueNames& names, bool fresh) {
+  FileImage catalogue;
+  if (!fresh) catalogue = files_.readImage(names.pathOf(names.catalogue));
   // Named as the current directory holds it, where a patch applies (a link stays a link).
-  preview_.path = files_.resolvedPath("files.bbs");
+  preview_.path = fresh ? names.pathOf(names.catalogue) : files_.resolvedPath("files.bbs");
+  preview_.creates = fresh;
+  if (fresh) {
+    // Nothing to add where there is no catalogue: the directory stays as it was.
+    findUploadsOnce(names);
+    if (uploads_.empty()) return JobResult::kNoCatalogue;
+  }
   screen_.startReading(shownDirectory_);
 
   Header header;
@@ -57,6 +96,10 @@ JobResult CatalogueJob::runLocked(const CatalogueNames& names) {
     screen_.reportNothingPresent();
     return JobResult::kLeftAsItIs;
   }
+  if (settings_.addNew) {
+    if (!addUploads(names)) return JobResult::kTableFull;
+    screen_.reportAdded(counts_.added);
+  }
 
   screen_.startSorting();
   sortEntries(entries_);
@@ -73,7 +116,8 @@ JobResult CatalogueJob::runLocked(const CatalogueNames& names) {
     preview_.droppedByLimit = composed.droppedByLimit;
     return JobResult::kDone;
   }
-  writeCatalogue(files_, settings_, names, catalogue, header, entries_, gatherer, screen_, totals_);
+  writeCatalogue(files_, settings_, names, catalogue, header, entries_, gatherer, screen_, totals_,
+                 fresh);
   return JobResult::kDone;
 }
 

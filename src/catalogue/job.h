@@ -8,6 +8,8 @@
 #include "catalogue/records.h"
 #include "catalogue/replace.h"
 #include "catalogue/settings.h"
+#include "catalogue/uploads.h"
+#include "platform/byte_sink.h"
 #include "platform/files.h"
 #include "screen/console.h"
 
@@ -20,18 +22,20 @@ enum class JobMode {
 
 // What a preview found: the catalogue as it is, and as a run would leave it.
 struct Preview {
-  std::string path;    // the catalogue, absolute
-  std::string before;  // its bytes
-  std::string after;   // the new catalogue's bytes
-  bool deletes = false;  // a run would delete it: it would hold no line at all
+  std::string path;                 // the catalogue, absolute
+  std::string before;               // its bytes
+  std::string after;                // the new catalogue's bytes
+  bool deletes = false;             // a run would delete it: it would hold no line at all
+  bool creates = false;             // there is none yet: --add-new would make it
   std::int32_t droppedByLimit = 0;  // descriptions /K would drop
 };
 
 class CatalogueJob {
  public:
   // `shownDirectory` is shown as "Path: " (tree mode); empty shows nothing.
+  // `errors` gets the lines about files --add-new passes over.
   CatalogueJob(Console& console, Files& files, const Settings& settings, RunTotals& totals,
-               std::string shownDirectory = {}, JobMode mode = JobMode::kRewrite);
+               ByteSink& errors, std::string shownDirectory = {}, JobMode mode = JobMode::kRewrite);
 
   // Reads, sorts and rewrites FILES.BBS (or, in a preview, builds the new
   // one in memory). Nothing is written when the entry table runs full.
@@ -41,16 +45,22 @@ class CatalogueJob {
   const Preview& preview() const { return preview_; }
 
  private:
-  JobResult runLocked(const CatalogueNames& names);
+  JobResult runLocked(const CatalogueNames& names, bool fresh);
+  void findUploadsOnce(const CatalogueNames& names);
+  // Adds an entry for every upload; false when the table runs full.
+  bool addUploads(const CatalogueNames& names);
 
   Files& files_;
   const Settings& settings_;
   RunTotals& totals_;
+  ByteSink& errors_;
   std::string shownDirectory_;
   JobMode mode_;
   JobScreen screen_;
   std::vector<Entry> entries_;
   JobCounts counts_;
+  bool uploadsFound_ = false;
+  std::vector<Upload> uploads_;  // the entries of added files point into it
   Preview preview_;
 };
 

@@ -124,6 +124,13 @@ void JobScreen::reportCounts(const JobCounts& counts, bool existOnly) {
   }
 }
 
+void JobScreen::reportAdded(std::int32_t added) {
+  console_.setColour(13);
+  console_.printText("New files added:");
+  console_.printText(numberText(std::int64_t{added}));
+  console_.printLineEnd();
+}
+
 void JobScreen::reportNothingPresent() {
   console_.setColour(12);
   console_.printText("Nothing is present: FILES.BBS left as it is.");

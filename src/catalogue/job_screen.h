@@ -23,6 +23,8 @@ class JobScreen {
   void reportTableFull();
   // Ends the reading phase with the counts; the /E lines only with `existOnly`.
   void reportCounts(const JobCounts& counts, bool existOnly);
+  // The files --add-new found that the catalogue did not list.
+  void reportAdded(std::int32_t added);
   // /E found none of the listed files: the catalogue stays as it is.
   void reportNothingPresent();
   void startSorting();

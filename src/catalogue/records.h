@@ -15,6 +15,8 @@ inline constexpr int kMaxEntries = 3300;
 struct Entry {
   Text name;
   std::size_t offset;  // of the first byte of its entry line in the catalogue
+  // For a file --add-new adds: its description (there is no entry line).
+  const std::vector<Text>* upload = nullptr;
 };
 
 struct JobCounts {
@@ -22,6 +24,7 @@ struct JobCounts {
   std::int32_t missing = 0;      // of them, dropped by /E
   std::int32_t duplicates = 0;   // entry lines of a name held already, dropped
   std::int32_t headerLines = 0;  // lines before the first entry line
+  std::int32_t added = 0;        // entries of new files (--add-new)
   std::int32_t kept = 0;         // entries written
 };
 
@@ -40,8 +43,9 @@ struct RunTotals {
 
 enum class JobResult {
   kDone,
-  kTableFull,   // nothing was written
-  kLeftAsItIs,  // done, but a catalogue was left as it is
+  kNoCatalogue,  // none, and no file to make one of (--add-new)
+  kTableFull,    // nothing was written
+  kLeftAsItIs,   // done, but a catalogue was left as it is
 };
 
 }  // namespace tavlorn

@@ -252,4 +252,20 @@ void replaceCatalogue(Files& files, const CatalogueNames& names, const FileImage
   syncDirectory(os, names.directory);
 }
 
+void placeNewCatalogue(Files& files, const CatalogueNames& names) {
+  SystemCalls& os = files.os();
+  const std::string catalogue = names.pathOf(names.catalogue);
+  const std::string sorted = files.resolvedPath(names.pathOf(names.sorted));
+  if (resolveName(os, names.directory, names.catalogue).exists) {
+    failOn(Message::kPermissionDenied, catalogue, "was made by another program meanwhile");
+  }
+  if (os.rename(sorted, catalogue, true) != 0) {
+    if (errno == EEXIST) {
+      failOn(Message::kPermissionDenied, catalogue, "was made by another program meanwhile");
+    }
+    failCall(os, FileOperation::kRename, errno, sorted);
+  }
+  syncDirectory(os, names.directory);
+}
+
 }  // namespace tavlorn

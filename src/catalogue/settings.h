@@ -17,6 +17,7 @@ struct Settings {
   std::optional<int> descriptionLimit;  // /Kn: longer descriptions are dropped
   std::optional<Text> prefix;           // /T"text"
   std::optional<Text> extraLinesFile;   // /Cfilename
+  bool addNew = false;  // --add-new: an entry for every file the catalogue does not list
 };
 
 }  // namespace tavlorn

@@ -7,10 +7,10 @@ namespace tavlorn {
 void writeCatalogue(Files& files, const Settings& settings, const CatalogueNames& names,
                     const FileImage& catalogue, const Header& header,
                     const std::vector<Entry>& entries, DescriptionGatherer& gatherer,
-                    JobScreen& screen, RunTotals& totals) {
+                    JobScreen& screen, RunTotals& totals, bool fresh) {
   OutputFile sorted = files.create(names.pathOf(names.sorted));
   // The new catalogue must never be more readable than the old one was.
-  sorted.copyAccessFrom(names.pathOf(names.catalogue));
+  if (!fresh) sorted.copyAccessFrom(names.pathOf(names.catalogue));
   screen.startWriting();
   const Composed composed =
       composeCatalogue(settings, catalogue, header, entries, gatherer, screen, totals,
@@ -20,6 +20,11 @@ void writeCatalogue(Files& files, const Settings& settings, const CatalogueNames
   sorted.close();
   screen.endWriting();
 
+  if (fresh) {
+    placeNewCatalogue(files, names);
+    screen.reportDone(totals.longestDescription);
+    return;
+  }
   checkUnchanged(files, names, catalogue);
   const std::string refusal = files.deleteIfPresent(names.pathOf(names.backup));
   if (!refusal.empty()) screen.reportUndeleted(names.backup, refusal);

@@ -140,13 +140,18 @@ void failCall(SystemCalls& os, FileOperation operation, int error, const std::st
                 FailureContext{path, actionText(operation), error, os.reason(error)}, file, line);
 }
 
-std::string failedCallLine(SystemCalls& os, FileOperation operation, int error,
-                           const std::string& path) {
-  std::string line = "tavlorn: " + path + ": " + actionText(operation) + ": " + os.reason(error);
+std::string errorLine(std::string_view text) {
+  std::string line = "tavlorn: ";
+  line.append(text);
   for (char& c : line) {
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
   }
   return line + "\n";
+}
+
+std::string failedCallLine(SystemCalls& os, FileOperation operation, int error,
+                           const std::string& path) {
+  return errorLine(path + ": " + actionText(operation) + ": " + os.reason(error));
 }
 
 void failOn(Message message, const std::string& subject, const std::string& action,

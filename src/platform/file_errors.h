@@ -44,6 +44,10 @@ Message messageFor(FileOperation operation, int error);
 [[noreturn]] void failOn(Message message, const std::string& subject, const std::string& action,
                          const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 
+// "tavlorn: " and `text` as one line for standard error. Names from the file
+// system or the command line are shown as they are, but never as control bytes.
+std::string errorLine(std::string_view text);
+
 // One line for standard error of `error` failing `operation` on `path`, for
 // a failure the program goes on after, in the words of the failure reason
 // line: "tavlorn: PATH: cannot list: REASON" and a line end. Control bytes of

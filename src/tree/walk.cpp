@@ -91,7 +91,7 @@ JobResult walkTree(Console& console, Files& files, const Settings& settings, Run
     std::string directory = line.substr(0, line.size() - kNameWithSeparator);
     if (directory.empty()) directory = "/";
     files.changeDirectory(directory);
-    CatalogueJob job(console, files, settings, totals, directory,
+    CatalogueJob job(console, files, settings, totals, errors, directory,
                      preview ? JobMode::kPreview : JobMode::kRewrite);
     const JobResult result = job.run();
     if (preview) preview->jobEnded(job, result);

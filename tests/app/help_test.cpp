@@ -126,13 +126,19 @@ TEST(Help, ADirectoryWithoutCatalogueEndsWithTheNotFoundScreenAndStatusThree) {
 // --help and -h show the help screen with tavlorn's own options below it.
 std::vector<Row> helpRowsWithOwnOptions() {
   std::vector<Row> rows = helpRows();
-  rows.insert(rows.end() - 1, Row{{"Own options: ", 11},
+  rows.insert(rows.end() - 1, Row{{"Own: ", 11},
                                   {"--help", 14},
                                   {", ", 15},
                                   {"-h", 14},
-                                  {" this screen, ", 15},
+                                  {", ", 15},
                                   {"--version", 14},
-                                  {" the version (see man tavlorn)", 15}});
+                                  {", ", 15},
+                                  {"--diff", 14},
+                                  {", ", 15},
+                                  {"--check", 14},
+                                  {", ", 15},
+                                  {"--add-new", 14},
+                                  {" (see man tavlorn)", 15}});
   return rows;
 }
 

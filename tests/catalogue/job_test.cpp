@@ -10,6 +10,7 @@
 #include "support/exit_statuses.h"
 #include "support/faulty_calls.h"
 #include "support/run.h"
+#include "support/string_sink.h"
 #include "support/temp_dir.h"
 
 namespace tavlorn {
@@ -307,7 +308,8 @@ TEST(CatalogueJob, ACatalogueWithoutAnyLineIsRemovedAndKeptAsBackup) {
     Files files(SystemCalls::real(), dir.path());
     const Settings settings;
     RunTotals totals;
-    EXPECT_EQ(CatalogueJob(console, files, settings, totals).run(), JobResult::kDone);
+    testing::StringSink errors;
+    EXPECT_EQ(CatalogueJob(console, files, settings, totals, errors).run(), JobResult::kDone);
     EXPECT_EQ(dir.list(), std::vector<std::string>{"FILES.BAK"});
     EXPECT_EQ(dir.read("FILES.BAK"), catalogue);
     const std::string row2 = console.screen().rowText(2);

@@ -1,0 +1,115 @@
+#include "catalogue/uploads.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <set>
+
+#include "archive/description.h"
+#include "dos/text.h"
+#include "platform/file_errors.h"
+#include "platform/names.h"
+
+namespace tavlorn {
+
+namespace {
+
+// Why `name` cannot stand as an entry's name, or null when it can: a name
+// ends at its first blank, and the file-name rules refuse the rest.
+const char* unfitName(std::string_view name) {
+  for (unsigned char c : name) {
+    if (c == ' ') return "holds a blank";
+    if (c < 32 || c == 127) return "holds a control character";
+  }
+  for (unsigned char c : name) {
+    switch (c) {
+      case '"':
+      case '+':
+      case ',':
+      case ':':
+      case ';':
+      case '<':
+      case '=':
+      case '>':
+      case '[':
+      case ']':
+      case '|':
+      case '*':
+      case '?': return "holds a character that file names may not hold";
+      default: break;
+    }
+  }
+  return nullptr;
+}
+
+bool isOwnFile(std::string_view name, const NotUploads& notUploads) {
+  for (std::string_view own :
+       {"files.bbs", "files.srt", "files.bak", "filesbbs.dat", "file_id.diz", "desc.sdi"}) {
+    if (equalIgnoringCase(name, own)) return true;
+  }
+  return equalIgnoringCase(name, notUploads.catalogue);
+}
+
+// The spellings on disk that the catalogue's names resolve to.
+std::set<std::string> listedSpellings(const std::vector<DirectoryEntry>& entries,
+                                      const std::vector<Entry>& listed) {
+  std::set<std::string> spellings;
+  for (const Entry& entry : listed) {
+    if (entry.name.find_first_of("/\\") != std::string::npos) continue;
+    const std::string* best = nullptr;
+    for (const DirectoryEntry& candidate : entries) {
+      if (candidate.name == entry.name) {
+        best = &candidate.name;
+        break;
+      }
+      if (equalIgnoringCase(candidate.name, entry.name) &&
+          (!best || compareText(candidate.name, *best) < 0)) {
+        best = &candidate.name;
+      }
+    }
+    if (best) spellings.insert(*best);
+  }
+  return spellings;
+}
+
+}  // namespace
+
+std::vector<Upload> findUploads(SystemCalls& os, const std::string& directory,
+                                const std::vector<Entry>& listed, const NotUploads& notUploads,
+                                ByteSink& errors) {
+  std::vector<DirectoryEntry> entries;
+  if (os.listDirectory(directory, entries) != 0) {
+    failCall(os, FileOperation::kList, errno, directory);
+  }
+  std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
+    return compareText(a.name, b.name) < 0;
+  });
+  const std::set<std::string> spellings = listedSpellings(entries, listed);
+  std::vector<Upload> uploads;
+  for (const DirectoryEntry& entry : entries) {
+    const std::string& name = entry.name;
+    if (entry.isDirectory || name.starts_with('.') || spellings.contains(name) ||
+        isOwnFile(name, notUploads)) {
+      continue;
+    }
+    const std::string path = joinPath(directory, name);
+    if (path == notUploads.extraLinesPath) continue;
+    FileStatus status;
+    if (os.status(path, status) != 0) {
+      if (errno == ENOENT) continue;  // a link to nothing, or gone meanwhile
+      failCall(os, FileOperation::kExamine, errno, path);
+    }
+    if (status.kind != FileKind::kRegular || status.size == 0) continue;
+    if (const char* why = unfitName(name)) {
+      errors.write(errorLine("not added: " + name + ": " + why));
+      continue;
+    }
+    ArchiveDescription description = readArchiveDescription(os, path);
+    if (!description.problem.empty()) {
+      errors.write(errorLine("no description: " + name + ": " + description.problem));
+    }
+    uploads.push_back({name, std::move(description.lines)});
+  }
+  return uploads;
+}
+
+}  // namespace tavlorn
