@@ -62,7 +62,7 @@ void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
     output_.write(path + " would change\n");
   } else if (changes) {
     DiffPrinter printer(output_, style_);
-    if (preview.before.empty()) {
+    if (preview.deletes && preview.before.empty()) {
       // An empty file has no line for a hunk to take away: only git's own
       // header says that it goes.
       printer.print(DiffLineKind::kFileHeader,
