@@ -37,6 +37,7 @@ fuzz:
 	$(CMAKE) -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTAVLORN_TESTS=OFF -DTAVLORN_FUZZ=ON
 	$(CMAKE) --build $(BUILD)/fuzz -j $(JOBS)
 	sh fuzz/run.sh $(BUILD)/fuzz/fuzz/catalogue_fuzzer $(FUZZ_SECONDS)
+	sh fuzz/run_descriptions.sh $(BUILD)/fuzz/fuzz/description_fuzzer $(FUZZ_SECONDS)
 
 # Windows, cross-built with mingw-w64 (see cmake/mingw-w64-x86_64.cmake):
 # one statically linked $(BUILD)/windows/tavlorn.exe, the zip for sysops,

@@ -26,7 +26,7 @@ finish() {
 }
 trap finish EXIT
 
-packages=(build-essential debhelper dpkg-dev fakeroot lintian man-db cmake)
+packages=(build-essential debhelper dpkg-dev fakeroot lintian man-db cmake libarchive-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f '${db:Status-Abbrev}' "$package" 2>/dev/null | grep -q '^ii' ||

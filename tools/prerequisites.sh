@@ -28,19 +28,22 @@ compiler="g++:c++"
 optional=""
 case $1 in
   build)
-    required="cmake:${CMAKE:-cmake} $compiler"
+    # libarchive's headers: --add-new loads the library itself only when it
+    # reads an archive.
+    required="cmake:${CMAKE:-cmake} $compiler libarchive-dev"
     what="the build and the demo"
     ;;
   test)
-    required="cmake:${CMAKE:-cmake} $compiler libgtest-dev"
+    required="cmake:${CMAKE:-cmake} $compiler libgtest-dev libarchive-dev"
     what="the tests"
-    # Without tmux the terminal tests skip (and say so) instead of running.
-    optional="tmux:tmux"
+    # Without tmux the terminal tests skip (and say so) instead of running;
+    # without patch and git the round trips of --diff skip.
+    optional="tmux:tmux patch:patch git:git"
     ;;
   deb)
     # What dpkg-buildpackage checks for itself: build-essential and the
     # package's build dependencies.
-    required="build-essential debhelper dpkg-dev cmake"
+    required="build-essential debhelper dpkg-dev cmake libarchive-dev"
     what="make deb and its package build"
     ;;
   *) usage ;;
