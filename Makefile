@@ -47,7 +47,7 @@ WINDOWS_CMAKE = $(CMAKE) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DT
 windows:
 	$(WINDOWS_CMAKE) -S . -B $(BUILD)/windows/cmake -DCMAKE_BUILD_TYPE=Release -DTAVLORN_TESTS=OFF
 	$(CMAKE) --build $(BUILD)/windows/cmake -j $(JOBS)
-	x86_64-w64-mingw32-strip -o $(BUILD)/windows/tavlorn.exe $(BUILD)/windows/cmake/src/app/tavlorn.exe
+	x86_64-w64-mingw32-strip -o $(BUILD)/windows/tavlorn.exe $(BUILD)/windows/cmake/tavlorn.exe
 
 windows-zip: windows
 	rm -rf $(BUILD)/windows/zip $(BUILD)/windows/tavlorn-windows.zip

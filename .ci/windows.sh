@@ -70,7 +70,7 @@ step "unit tests under wine"
     --gtest_filter=-WalkTree.RewritesEveryCatalogueOfTheTreeAndComesHome)
 
 step "Linux and Windows programs side by side"
-.ci/windows-compare.sh build/ci-windows/release/src/app/tavlorn build/windows/tavlorn.exe \
+.ci/windows-compare.sh build/ci-windows/release/tavlorn build/windows/tavlorn.exe \
   "${TAVLORN_CORPUS:-../shared/corpus/real}"
 
 step "done"
