@@ -38,6 +38,10 @@ constexpr std::int64_t kMaxPassedOverBytes = std::int64_t{256} * 1024 * 1024;
 // The read size for a file: about what a description member takes whole.
 constexpr std::size_t kBlockSize = 64 * 1024;
 
+// Files up to this size are read whole, into memory (an upload of a few
+// hundred kilobytes is the common case); larger ones are read block by block.
+constexpr std::int64_t kWholeFile = 1024 * 1024;
+
 // The errno libarchive sets when no format it was asked for recognises the
 // bytes (its ARCHIVE_ERRNO_FILE_FORMAT, not in its public header).
 constexpr int kUnrecognisedFormat = EILSEQ;
@@ -191,7 +195,55 @@ la_int64_t skipOver(struct archive*, void* data, la_int64_t request) {
   return source.os.seek(source.handle, request, SystemCalls::SeekFrom::kCurrent) < 0 ? 0 : request;
 }
 
-ArchiveDescription readWith(const std::function<int(const Libarchive&, struct archive*)>& open) {
+// The kinds of archive an upload may be, told from its first bytes, so that
+// libarchive is asked about the one format the bytes claim (and a text or a
+// picture, a normal upload without a description, costs no libarchive at all).
+enum Formats : unsigned {
+  kNoFormat = 0,
+  kZip = 1 << 0,
+  kSevenZip = 1 << 1,
+  kRar = 1 << 2,
+  kLha = 1 << 3,
+  kCab = 1 << 4,
+  kIso = 1 << 5,
+  kTar = 1 << 6,
+  kCompressedTar = 1 << 7,  // tar through any of the compression filters
+  kEveryFormat = 0xFF,
+};
+
+// The ISO 9660 volume descriptor's identifier, at the start of sector 16.
+constexpr std::size_t kIsoIdentifier = 16 * 2048 + 1;
+// The tar header's "ustar" magic.
+constexpr std::size_t kTarMagic = 257;
+
+unsigned formatsOf(std::string_view head) {
+  const auto at = [&head](std::size_t offset, std::string_view magic) {
+    return head.size() >= offset + magic.size() && head.substr(offset, magic.size()) == magic;
+  };
+  if (at(0, "PK\x03\x04") || at(0, "PK\x05\x06") || at(0, "PK\x07\x08")) return kZip;
+  // A program may carry an archive behind it (a self-extracting upload).
+  if (at(0, "MZ")) return kEveryFormat;
+  if (at(0, "7z\xBC\xAF\x27\x1C")) return kSevenZip;
+  if (at(0, "Rar!\x1A\x07")) return kRar;
+  if (at(0, "MSCF")) return kCab;
+  if (at(2, "-lh") || at(2, "-lz")) return kLha;
+  if (at(0, "\x1F\x8B") || at(0, "\x1F\x9D") || at(0, "BZh") ||
+      at(0,
+         "\xFD"
+         "7zXZ") ||
+      at(0, "\x28\xB5\x2F\xFD") || at(0, "\x04\x22\x4D\x18") || at(0, "LZIP") ||
+      at(0, "\x5D\x00\x00")) {
+    return kCompressedTar;
+  }
+  if (at(kIsoIdentifier, "CD001")) return kIso;
+  if (at(kTarMagic, "ustar")) return kTar;
+  // An old tar has no magic; its bidder looks at the header's checksum.
+  return head.size() >= 512 ? kTar : kNoFormat;
+}
+
+ArchiveDescription readWith(unsigned formats,
+                            const std::function<int(const Libarchive&, struct archive*)>& open) {
+  if (formats == kNoFormat) return {};
   const LoadedLibarchive& loaded = libarchive();
   if (!loaded.ok) return {{}, loaded.failure};
   const Libarchive& lib = loaded.functions;
@@ -199,28 +251,38 @@ ArchiveDescription readWith(const std::function<int(const Libarchive&, struct ar
   if (a == nullptr) return {{}, "out of memory"};
   // The formats an upload comes in, and no others: "raw" and "empty" would take
   // any file as an archive, and mtree would read the files it names.
-  lib.support_format_zip(a.get());
-  lib.support_format_7zip(a.get());
-  lib.support_format_rar(a.get());
-  lib.support_format_rar5(a.get());
-  lib.support_format_lha(a.get());
-  lib.support_format_cab(a.get());
-  lib.support_format_iso9660(a.get());
-  lib.support_format_tar(a.get());
-  lib.support_filter_gzip(a.get());
-  lib.support_filter_bzip2(a.get());
-  lib.support_filter_xz(a.get());
-  lib.support_filter_lzma(a.get());
-  lib.support_filter_lzip(a.get());
-  lib.support_filter_zstd(a.get());
-  lib.support_filter_lz4(a.get());
-  lib.support_filter_compress(a.get());
+  if (formats & kZip) lib.support_format_zip(a.get());
+  if (formats & kSevenZip) lib.support_format_7zip(a.get());
+  if (formats & kRar) {
+    lib.support_format_rar(a.get());
+    lib.support_format_rar5(a.get());
+  }
+  if (formats & kLha) lib.support_format_lha(a.get());
+  if (formats & kCab) lib.support_format_cab(a.get());
+  if (formats & kIso) lib.support_format_iso9660(a.get());
+  if (formats & (kTar | kCompressedTar)) lib.support_format_tar(a.get());
+  if (formats & kCompressedTar) {
+    lib.support_filter_gzip(a.get());
+    lib.support_filter_bzip2(a.get());
+    lib.support_filter_xz(a.get());
+    lib.support_filter_lzma(a.get());
+    lib.support_filter_lzip(a.get());
+    lib.support_filter_zstd(a.get());
+    lib.support_filter_lz4(a.get());
+    lib.support_filter_compress(a.get());
+  }
   if (open(lib, a.get()) < ARCHIVE_WARN) {
     // A text or a picture is a normal upload that simply has no description.
     if (lib.error_number(a.get()) == kUnrecognisedFormat) return {};
     return {{}, problemText(lib, a.get())};
   }
   return search(lib, a.get());
+}
+
+ArchiveDescription readFromMemory(std::string_view bytes) {
+  return readWith(formatsOf(bytes), [bytes](const Libarchive& lib, struct archive* a) {
+    return lib.open_memory(a, bytes.data(), bytes.size());
+  });
 }
 
 }  // namespace
@@ -235,9 +297,29 @@ ArchiveDescription readArchiveDescription(SystemCalls& os, const std::string& pa
     description.problem = os.reason(errno);
   } else if (status.kind != FileKind::kRegular) {
     description.problem = "not a regular file";
+  } else if (status.size <= kWholeFile) {
+    // A small upload (nearly all are) is read whole in a call or two, and
+    // libarchive then seeks in memory rather than through the system.
+    std::string bytes(static_cast<std::size_t>(status.size), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      const long n = os.read(handle, bytes.data() + got, bytes.size() - got);
+      if (n < 0) {
+        description.problem = os.reason(errno);
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    if (description.problem.empty()) description = readFromMemory(bytes);
   } else {
     Source source{os, handle, std::vector<char>(kBlockSize)};
-    description = readWith([&source](const Libarchive& lib, struct archive* a) {
+    std::string head(kIsoIdentifier + 8, '\0');
+    const long n = os.read(handle, head.data(), head.size());
+    head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    if (os.seek(handle, 0, SystemCalls::SeekFrom::kStart) != 0) head.clear();
+    description = readWith(formatsOf(head), [&source](const Libarchive& lib, struct archive* a) {
       lib.set_read_callback(a, readBlock);
       lib.set_seek_callback(a, seekTo);
       lib.set_skip_callback(a, skipOver);
@@ -254,9 +336,7 @@ ArchiveDescription readArchiveDescription(SystemCalls& os, const std::string& pa
 }
 
 ArchiveDescription readArchiveDescriptionFrom(std::string_view bytes) {
-  return readWith([bytes](const Libarchive& lib, struct archive* a) {
-    return lib.open_memory(a, bytes.data(), bytes.size());
-  });
+  return readFromMemory(bytes);
 }
 
 }  // namespace tavlorn

@@ -58,13 +58,9 @@ bool belongsToGroup(gid_t group) {
 }  // namespace
 
 int SystemCalls::openForReading(const std::string& path) {
-  // O_NONBLOCK: a FIFO or device opens at once instead of waiting for a peer.
-  const int fd = retried([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
-  if (fd >= 0) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  }
-  return fd;
+  // O_NONBLOCK: a FIFO or device opens at once instead of waiting for a peer
+  // (and reads from it never wait); reads of a regular file ignore it.
+  return retried([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
 }
 
 int SystemCalls::createForWriting(const std::string& path) {
