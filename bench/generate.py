@@ -13,10 +13,12 @@ re-running tavlorn's own rules; a check then compares tavlorn's result with it e
   generate.py tree --dirs D --entries N --seed S --out DIR
       DIR/pristine/...   D directories holding a FILES.BBS each
       DIR/expect/...     the same tree with the result of `tavlorn /ALL` in every FILES.BBS
+      DIR/expect-NS/...  the same with the result of `tavlorn /ALL /N /S`
       DIR/meta.json      totals over the tree
   generate.py check --result FILE --expect FILE [--log LOG --meta META]
-  generate.py check-tree --result DIR --expect DIR [--log LOG --meta META]
+  generate.py check-tree --result DIR --expect DIR [--log LOG --meta META] [--no-backup]
       exit 0 when the result matches; otherwise print what differs and exit 1
+      (--no-backup: the tree was patched, not rewritten, so no FILES.BAK may be there)
 """
 
 import argparse
@@ -203,9 +205,13 @@ def tree_paths(dirs):
 def cmd_tree(args):
     totals = {"dirs": 0, "distinct": 0, "bytes": 0, "longest": 0}
     for i, rel in enumerate(tree_paths(args.dirs)):
-        catalogue, expected, meta = build_catalogue(args.entries, args.seed * 100003 + i, False)
+        seed = args.seed * 100003 + i
+        catalogue, expected, meta = build_catalogue(args.entries, seed, False)
+        same, stripped, _ = build_catalogue(args.entries, seed, True)
+        assert same == catalogue
         write(os.path.join(args.out, "pristine", rel, "FILES.BBS"), catalogue)
         write(os.path.join(args.out, "expect", rel, "FILES.BBS"), expected)
+        write(os.path.join(args.out, "expect-NS", rel, "FILES.BBS"), stripped)
         totals["dirs"] += 1
         totals["distinct"] += meta["distinct"]
         totals["bytes"] += meta["bytes"]
@@ -307,7 +313,10 @@ def cmd_check_tree(args):
                 want = f.read()
             if got != want:
                 notes += ["%s: %s" % (rel, n) for n in describe_difference(got, want)]
-            if not os.path.exists(os.path.join(os.path.dirname(got_path), "FILES.BAK")):
+            backup = os.path.exists(os.path.join(os.path.dirname(got_path), "FILES.BAK"))
+            if args.no_backup and backup:
+                notes.append("%s: a FILES.BAK beside it" % rel)
+            elif not args.no_backup and not backup:
                 notes.append("%s: no FILES.BAK beside it" % rel)
         if len(notes) > 5:
             notes.append("(more faults not shown)")
@@ -347,6 +356,8 @@ def main():
         p.add_argument("--expect", required=True)
         p.add_argument("--log")
         p.add_argument("--meta")
+        if name == "check-tree":
+            p.add_argument("--no-backup", action="store_true")
         p.set_defaults(run=run)
     args = parser.parse_args()
     return args.run(args)

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Times tavlorn's catalogue job against GNU sort and cat on generated catalogues, and its
-# tree mode against reading every catalogue of the tree. Checks every result on the way.
+# tree mode against reading every catalogue of the tree; then the preview (tavlorn --diff)
+# against the real run of the same switches, on a catalogue and on the tree. Checks every
+# result on the way.
 #
 #   sh bench/run.sh path/to/tavlorn        (or: make bench)
 #
@@ -47,7 +49,7 @@ LC_ALL=C
 export LC_ALL
 
 mkdir -p "$out" || exit 1
-rm -rf "$out"/cat-* "$out/tree" "$out/results.txt"
+rm -rf "$out"/cat-* "$out/tree" "$out/results.txt" "$out/preview.txt"
 
 if [ "${BENCH_TIMER:-}" != loop ] && command -v hyperfine >/dev/null 2>&1; then
   timer=hyperfine
@@ -121,6 +123,21 @@ mib() {
   awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'
 }
 
+# only_catalogue DIR: true when DIR holds FILES.BBS and nothing else (no FILES.SRT, no
+# FILES.BAK, no filesbbs.dat), as a preview must leave it.
+only_catalogue() {
+  [ "$(find "$1" -mindepth 1 -maxdepth 1 -printf '%f\n')" = FILES.BBS ]
+}
+
+# apply_patch DIR PATCH: applies PATCH in DIR as a user would (patch -p1, else git apply).
+apply_patch() {
+  if command -v patch >/dev/null 2>&1; then
+    (cd "$1" && patch -p1 -s -F0 <"$2")
+  else
+    (cd "$1" && git apply "$2")
+  fi
+}
+
 # ---------------------------------------------------------------------------------------
 # Single catalogues
 
@@ -154,10 +171,46 @@ for n in $sizes; do
     fi
   fi
 
+  # The preview: one checked tavlorn --diff /N /S on a fresh copy, which also gives its peak
+  # memory. It must leave the directory as it was, print one summary line, and its diff,
+  # applied to the old catalogue, must give what the real run gives.
+  cp "$dir/pristine.bbs" "$dir/area/FILES.BBS"
+  rm -f "$dir/area/FILES.BAK"
+  dstatus=0
+  (cd "$dir/area" && peak_rss "$dir/diff-rss" "$binary" --diff /N /S </dev/null \
+    >"$dir/tidy.patch" 2>"$dir/diff-log") || dstatus=$?
+  dresult=ok
+  drss=-
+  if [ "$dstatus" -ne 0 ]; then
+    dresult="tavlorn --diff failed, exit status $dstatus (see $dir/diff-log)"
+    faults=$((faults + 1))
+  else
+    drss=$(mib "$(tail -n 1 "$dir/diff-rss")")
+    mkdir -p "$dir/patched"
+    cp "$dir/pristine.bbs" "$dir/patched/FILES.BBS"
+    if ! only_catalogue "$dir/area" || ! cmp -s "$dir/pristine.bbs" "$dir/area/FILES.BBS"; then
+      echo "  FAULT: tavlorn --diff changed the directory $dir/area"
+      dresult="WRONG (wrote files)"
+      faults=$((faults + 1))
+    elif ! grep -q '^tavlorn: FILES.BBS: .*; would change$' "$dir/diff-log"; then
+      echo "  FAULT: no 'would change' summary line in $dir/diff-log"
+      dresult="WRONG (summary)"
+      faults=$((faults + 1))
+    elif ! apply_patch "$dir/patched" "$dir/tidy.patch"; then
+      echo "  FAULT: the diff of tavlorn --diff does not apply (see $dir/tidy.patch)"
+      dresult="WRONG (diff does not apply)"
+      faults=$((faults + 1))
+    elif ! $generate check --result "$dir/patched/FILES.BBS" --expect "$dir/expect-NS.bbs"; then
+      dresult="WRONG (patched catalogue, see above)"
+      faults=$((faults + 1))
+    fi
+  fi
+
   # sync: no run pays for writing back what the restore left dirty.
   restore="cp '$dir/pristine.bbs' FILES.BBS && rm -f FILES.BAK && sync"
-  if [ "$status" -ne 0 ]; then
+  if [ "$status" -ne 0 ] || [ "$dstatus" -ne 0 ]; then
     times="- - -"
+    dtime=-
   elif [ "$timer" = hyperfine ]; then
     # shellcheck disable=SC2046 # two numbers
     set -- $(rounds_of "$runs" "$rounds")
@@ -170,20 +223,28 @@ for n in $sizes; do
         -n "tavlorn /N /S" "'$binary' /N /S" \
         -n "sort -o" "sort -o sorted.txt FILES.BBS" \
         -n "cat" "cat FILES.BBS" \
+        -n "tavlorn --diff /N /S" "'$binary' --diff /N /S" \
         --export-json "$dir/times-$round.json" >>"$dir/hyperfine.txt" 2>&1) || {
         echo "bench: hyperfine failed, see $dir/hyperfine.txt" >&2
         exit 1
       }
       round=$((round + 1))
     done
-    times=$(medians_ms "$dir"/times-*.json)
+    # shellcheck disable=SC2046 # four numbers
+    set -- $(medians_ms "$dir"/times-*.json)
+    times="$1 $2 $3"
+    dtime=$4
   else
     t=$(cd "$dir/area" && loop_ms "$runs" "$restore" "'$binary' /N /S")
     s=$(cd "$dir/area" && loop_ms "$runs" "$restore" "sort -o sorted.txt FILES.BBS")
     c=$(cd "$dir/area" && loop_ms "$runs" "$restore" "cat FILES.BBS")
+    dtime=$(cd "$dir/area" && loop_ms "$runs" "$restore" "'$binary' --diff /N /S")
     times="$t $s $c"
   fi
   echo "$n $bytes $times $rss|$result" >>"$out/results.txt"
+  # shellcheck disable=SC2086 # three numbers
+  set -- $times
+  echo "catalogue, $n entries|$1|$dtime|$rss|$drss|$dresult" >>"$out/preview.txt"
 done
 
 # ---------------------------------------------------------------------------------------
@@ -257,6 +318,96 @@ else
 fi
 
 # ---------------------------------------------------------------------------------------
+# Tree preview: tavlorn --diff /ALL /N /S against the real tavlorn /ALL /N /S
+
+echo "bench: tree, /ALL /N /S and --diff /ALL /N /S: checking, timing"
+rm -rf "$tree/work"
+cp -a "$tree/pristine" "$tree/work"
+ns_status=0
+(cd "$tree/work" && peak_rss "$tree/ns-rss" "$binary" /ALL /N /S </dev/null >"$tree/ns-log" 2>&1) ||
+  ns_status=$?
+ns_result=ok
+ns_rss=-
+if [ "$ns_status" -ne 0 ]; then
+  ns_result="tavlorn failed, exit status $ns_status (see $tree/ns-log)"
+  faults=$((faults + 1))
+else
+  ns_rss=$(mib "$(tail -n 1 "$tree/ns-rss")")
+  if ! $generate check-tree --result "$tree/work" --expect "$tree/expect-NS" \
+      --log "$tree/ns-log" --meta "$tree/meta.json"; then
+    ns_result="WRONG (see above)"
+    faults=$((faults + 1))
+  fi
+fi
+
+rm -rf "$tree/work" "$tree/patched"
+cp -a "$tree/pristine" "$tree/work"
+td_status=0
+(cd "$tree/work" && peak_rss "$tree/diff-rss" "$binary" --diff /ALL /N /S </dev/null \
+  >"$tree/tidy.patch" 2>"$tree/diff-log") || td_status=$?
+td_result=ok
+td_rss=-
+if [ "$td_status" -ne 0 ]; then
+  td_result="tavlorn --diff failed, exit status $td_status (see $tree/diff-log)"
+  faults=$((faults + 1))
+else
+  td_rss=$(mib "$(tail -n 1 "$tree/diff-rss")")
+  cp -a "$tree/pristine" "$tree/patched"
+  changed=$(grep -c '; would change$' "$tree/diff-log")
+  if ! diff -r "$tree/pristine" "$tree/work" >/dev/null; then
+    echo "  FAULT: tavlorn --diff /ALL changed the tree (diff -r $tree/pristine $tree/work)"
+    td_result="WRONG (wrote files)"
+    faults=$((faults + 1))
+  elif [ "$changed" -ne "$tree_dirs" ]; then
+    echo "  FAULT: $changed 'would change' summary lines in $tree/diff-log, $tree_dirs expected"
+    td_result="WRONG (summary)"
+    faults=$((faults + 1))
+  elif ! apply_patch "$tree/patched" "$tree/tidy.patch"; then
+    echo "  FAULT: the diff of tavlorn --diff /ALL does not apply (see $tree/tidy.patch)"
+    td_result="WRONG (diff does not apply)"
+    faults=$((faults + 1))
+  elif ! $generate check-tree --no-backup --result "$tree/patched" --expect "$tree/expect-NS"; then
+    td_result="WRONG (patched tree, see above)"
+    faults=$((faults + 1))
+  fi
+fi
+
+run_tree_ns="cd '$tree/work' && '$binary' /ALL /N /S"
+diff_tree="cd '$tree/work' && '$binary' --diff /ALL /N /S"
+if [ "$ns_status" -ne 0 ] || [ "$td_status" -ne 0 ]; then
+  ns_time=-
+  td_time=-
+elif [ "$timer" = hyperfine ]; then
+  # shellcheck disable=SC2046 # two numbers
+  set -- $(rounds_of "$tree_runs" "$tree_rounds")
+  per_round=$1
+  round_count=$2
+  round=1
+  warmup=1
+  : >"$tree/preview-hyperfine.txt"
+  while [ "$round" -le "$round_count" ]; do
+    hyperfine --style basic --warmup "$warmup" --runs "$per_round" --prepare "$restore_tree" \
+      -n "tavlorn /ALL /N /S" "$run_tree_ns" -n "tavlorn --diff /ALL /N /S" "$diff_tree" \
+      --export-json "$tree/preview-$round.json" >>"$tree/preview-hyperfine.txt" 2>&1 || {
+      echo "bench: hyperfine failed, see $tree/preview-hyperfine.txt" >&2
+      exit 1
+    }
+    warmup=0
+    round=$((round + 1))
+  done
+  # shellcheck disable=SC2046 # two numbers
+  set -- $(medians_ms "$tree"/preview-*.json)
+  ns_time=$1
+  td_time=$2
+else
+  ns_time=$(loop_ms "$tree_runs" "$restore_tree" "$run_tree_ns")
+  td_time=$(loop_ms "$tree_runs" "$restore_tree" "$diff_tree")
+fi
+result_tree_ns=$td_result
+[ "$ns_result" != ok ] && result_tree_ns="real run: $ns_result"
+echo "tree, /ALL, $tree_dirs dirs|$ns_time|$td_time|$ns_rss|$td_rss|$result_tree_ns" >>"$out/preview.txt"
+
+# ---------------------------------------------------------------------------------------
 # Report
 
 if [ "$timer" = hyperfine ]; then
@@ -323,6 +474,23 @@ if [ -n "$nosync_tree" ]; then
 else
   echo "  (install eatmydata to see tavlorn /ALL without fsync as well)"
 fi
+echo
+echo "Preview: tavlorn --diff against the real run of the same switches (/N /S, on the tree"
+echo "/ALL /N /S), each restored before every run; timed as above ($tree_runs runs for the tree);"
+echo "peak RSS of one run each"
+printf '  %-24s %10s %10s %7s %10s %10s  %s\n' \
+  "" "real ms" "--diff ms" ratio "real RSS" "--diff RSS" result
+preview_verdicts=
+while IFS='|' read -r what real dtime rrss drss presult; do
+  pratio=$(awk -v t="$real" -v d="$dtime" 'BEGIN { if (t != "-" && d != "-" && t > 0) printf "%.2f", d / t; else print "-" }')
+  printf '  %-24s %10s %10s %7s %10s %10s  %s\n' "$what" "$real" "$dtime" "$pratio" "$rrss" "$drss" "$presult"
+  case $what in
+    "catalogue, $last_size entries"|tree*) preview_verdicts="$preview_verdicts
+  --diff/real, $what <= 3: $pratio, $(verdict "$pratio" '<=' 3)" ;;
+  esac
+done <"$out/preview.txt"
+echo
+echo "Targets:$preview_verdicts"
 echo
 echo "Details in $out: the data, the log of every checked run and the timer's own output"
 
