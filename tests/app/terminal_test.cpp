@@ -270,3 +270,41 @@ TEST(Terminal, ADiffThroughAPipeIsTheRawPatch) {
 
 }  // namespace
 }  // namespace tavlorn
+
+namespace tavlorn {
+namespace {
+
+TEST(Terminal, ADiffOnTmuxShowsItsColoursAndLetters) {
+  if (!tmuxPresent()) GTEST_SKIP() << "tmux is not installed; the terminal check needs it";
+  if (!haveUtf8Locale()) GTEST_SKIP() << "no C.UTF-8 locale on this system";
+  testing::TempDir area;
+  makeDiffArea(area);
+  testing::TempDir socket;
+  Tmux tmux(socket.path());
+  ASSERT_TRUE(tmux.start("cd " + quoted(area.path()) +
+                         " && env -u NO_COLOR TERM=xterm LC_ALL=C.UTF-8 " + quoted(TAVLORN_BINARY) +
+                         " --diff; sleep 60"));
+  std::vector<CapturedRow> rows;
+  std::string capture;
+  const auto row = [&rows](std::string_view start) -> const CapturedRow* {
+    for (const CapturedRow& r : rows) {
+      if (r.text.starts_with(start)) return &r;
+    }
+    return nullptr;
+  };
+  for (int attempt = 0; attempt < 100 && !row("+Z.ZIP"); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    capture = tmux.capture();
+    rows = parseCapture(capture);
+  }
+  ASSERT_NE(row("+Z.ZIP"), nullptr) << "the diff did not appear:\n" << capture;
+  // Removed red, added green, hunk headers cyan; CP866 letters as themselves.
+  EXPECT_EQ(row("-Z.ZIP ЕЛКА tree")->colours.front(), 4) << capture;
+  EXPECT_EQ(row("+Z.ZIP        ЕЛКА tree")->colours.front(), 2) << capture;
+  EXPECT_EQ(row("@@ -1,2 +1,2 @@")->colours.front(), 3) << capture;
+  // The control bytes of the data show as glyphs: the bell and the escape.
+  EXPECT_NE(row("-A.ZIP bell• and ←[2J"), nullptr) << capture;
+}
+
+}  // namespace
+}  // namespace tavlorn
