@@ -5,7 +5,7 @@
 # fastest of DIFF_RUNS runs (default 200) and checks that `patch -p1` turns the old
 # catalogue into the new one with the diff.
 #
-#   sh bench/diff.sh [build-directory]     (default build/release, built with its library)
+#   sh bench/diff.sh [build-directory]     (default build/release, as make release builds it)
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,9 +13,16 @@ root=$(dirname "$here")
 build=${1:-$root/build/release}
 entries=${DIFF_ENTRIES:-3300}
 runs=${DIFF_RUNS:-200}
-for needed in "$build/tavlorn" "$build/libtavlorn_core.a"; do
-  [ -e "$needed" ] || { echo "bench/diff.sh: $needed is missing; build first" >&2; exit 1; }
+# The program and the diff floor's library, where the build puts them.
+program=
+for candidate in "$build/tavlorn" "$build/src/app/tavlorn"; do
+  [ -x "$candidate" ] && { program=$candidate; break; }
 done
+library=$build/src/diff/libtavlorn_diff.a
+if [ -z "$program" ] || [ ! -e "$library" ]; then
+  echo "bench/diff.sh: the program or $library is missing in $build; build first" >&2
+  exit 1
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -62,11 +69,11 @@ int main(int argc, char** argv) {
               before.size(), after.size(), changed - 2, ms[ms.size() / 2], ms.front());
 }
 EOF
-${CXX:-g++} -std=c++20 -O2 -I"$root/src" "$work/time_diff.cpp" "$build/libtavlorn_core.a" \
+${CXX:-g++} -std=c++20 -O2 -I"$root/src" "$work/time_diff.cpp" "$library" \
   -o "$work/time_diff"
 
 python3 "$here/generate.py" catalogue --entries "$entries" --out "$work/area" >/dev/null
-(cd "$work/area" && "$build/tavlorn" /N /S >/dev/null)
+(cd "$work/area" && "$program" /N /S >/dev/null)
 printf '%s entries: ' "$entries"
 "$work/time_diff" "$work/area/FILES.BAK" "$work/area/FILES.BBS" "$work/tidy.patch" "$runs"
 
