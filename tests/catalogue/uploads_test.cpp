@@ -144,8 +144,7 @@ TEST(AddNew, AddedEntriesCountAgainstTheTableAndShowOnTheScreen) {
   dir.write("NEW1.TXT", "1");
   const RunResult fits = testing::runProgramIn(dir.path(), {"--add-new"});
   EXPECT_EQ(fits.status, kExitNormal);
-  EXPECT_NE(fits.screenText().find("New files added: 1\n"), std::string::npos)
-      << fits.screenText();
+  EXPECT_NE(fits.screenText().find("New files added: 1\n"), std::string::npos) << fits.screenText();
   EXPECT_EQ(fits.report.totals.processedCount, kMaxEntries);
 
   dir.write("NEW2.TXT", "2");

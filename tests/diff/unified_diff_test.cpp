@@ -312,12 +312,8 @@ Pair makePair(LineMaker& maker, int maxLines) {
   std::vector<std::string> after = before;
   Pair pair;
   switch (maker.below(8)) {
-    case 0:
-      std::shuffle(after.begin(), after.end(), maker.random());
-      break;
-    case 1:
-      std::sort(after.begin(), after.end());
-      break;
+    case 0: std::shuffle(after.begin(), after.end(), maker.random()); break;
+    case 1: std::sort(after.begin(), after.end()); break;
     case 2:
     case 3: {
       pair.edits = 0;
@@ -341,15 +337,12 @@ Pair makePair(LineMaker& maker, int maxLines) {
         after.insert(after.begin() + maker.below(after.size() + 1), pool[maker.below(pool.size())]);
       }
       break;
-    case 5:
-      after.insert(after.end(), before.begin(), before.end());
-      break;
+    case 5: after.insert(after.end(), before.begin(), before.end()); break;
     case 6:
       after.clear();
       if (maker.chance(50)) pair.newLabel = "/dev/null";
       break;
-    default:
-      after = maker.from(pool, static_cast<int>(maker.below(maxLines + 1)));
+    default: after = maker.from(pool, static_cast<int>(maker.below(maxLines + 1)));
   }
   if (maker.chance(50)) std::swap(before, after), pair.newLabel = "b/F";
   pair.before = joined(before);
