@@ -4,6 +4,7 @@
 
 #include "diff/unified_diff.h"
 #include "platform/file_errors.h"
+#include "platform/names.h"
 
 namespace tavlorn {
 
@@ -16,9 +17,7 @@ PreviewReport::PreviewReport(PreviewForm form, std::string startDirectory, ByteS
       errors_(errors) {}
 
 std::string PreviewReport::relative(const std::string& path) const {
-  std::string start = startDirectory_;
-  if (!start.ends_with('/')) start.push_back('/');
-  return path.starts_with(start) ? path.substr(start.size()) : path;
+  return pathBelow(startDirectory_, path);
 }
 
 std::string diffLabel(std::string_view side, const std::string& path) {
@@ -49,6 +48,11 @@ std::string diffLabel(std::string_view side, const std::string& path) {
 void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
   const Preview& preview = job.preview();
   const JobCounts& counts = job.counts();
+  if (result == JobResult::kTableFull) {
+    errors_.write(errorLine(relative(preview.path) + ": more names than the entry table holds (" +
+                            std::to_string(kMaxEntries) + "); nothing would be written"));
+    return;
+  }
   if (result == JobResult::kLeftAsItIs) {
     errors_.write(
         errorLine(relative(preview.path) + ": Nothing is present: FILES.BBS left as it is."));
@@ -64,12 +68,9 @@ void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
     DiffPrinter printer(output_, style_);
     if (preview.deletes && preview.before.empty()) {
       // An empty file has no line for a hunk to take away: only git's own
-      // header says that it goes.
-      printer.print(DiffLineKind::kFileHeader,
-                    "diff --git " + diffLabel("a/", path) + " " + diffLabel("b/", path) + "\n");
-      printer.print(DiffLineKind::kFileHeader, "deleted file mode 100644\n");
-      printer.print(DiffLineKind::kFileHeader, "--- " + diffLabel("a/", path) + "\n");
-      printer.print(DiffLineKind::kFileHeader, "+++ /dev/null\n");
+      // form says that it goes, and both patch and git apply take that form
+      // only where no plain diff follows it.
+      emptyDeletions_.push_back(path);
     } else {
       unifiedDiff(
           preview.before, preview.deletes ? std::string() : preview.after,
@@ -86,6 +87,18 @@ void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
                           (preview.deletes ? "would be deleted"
                            : changes       ? "would change"
                                            : "unchanged")));
+}
+
+void PreviewReport::finish() {
+  DiffPrinter printer(output_, style_);
+  for (const std::string& path : emptyDeletions_) {
+    printer.print(DiffLineKind::kFileHeader,
+                  "diff --git " + diffLabel("a/", path) + " " + diffLabel("b/", path) + "\n");
+    printer.print(DiffLineKind::kFileHeader, "deleted file mode 100644\n");
+    // The object name of empty contents, as git writes it.
+    printer.print(DiffLineKind::kFileHeader, "index e69de29..0000000\n");
+  }
+  emptyDeletions_.clear();
 }
 
 void PreviewReport::passedOver(const std::string& directory) {

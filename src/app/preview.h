@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "catalogue/job.h"
 #include "platform/byte_sink.h"
@@ -25,6 +26,8 @@ class PreviewReport : public WalkPreview {
   // One catalogue job has ended with `result`.
   void jobEnded(const CatalogueJob& job, JobResult result) override;
   void passedOver(const std::string& directory) override;
+  // Writes what has to stand after every other diff.
+  void finish();
   // Whether any catalogue would change.
   bool anyChange() const { return anyChange_; }
 
@@ -37,6 +40,7 @@ class PreviewReport : public WalkPreview {
   DiffStyle style_;
   ByteSink& errors_;
   bool anyChange_ = false;
+  std::vector<std::string> emptyDeletions_;
 };
 
 // The label of a path in a diff's file header: "a/" or "b/" and the path,

@@ -57,6 +57,7 @@ ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switc
   } else {
     return notFound(context.console);
   }
+  shown.finish();
   if (result == JobResult::kDone && line.check && shown.anyChange()) {
     return ExitStatus::kWouldChange;
   }

@@ -1,14 +1,14 @@
 // --diff and --check: what a run would change, shown without changing a byte.
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "catalogue/records.h"
 #include "support/exit_statuses.h"
 #include "support/faulty_calls.h"
 #include "support/recording_calls.h"
@@ -21,24 +21,16 @@ namespace {
 using testing::RunResult;
 using testing::TempDir;
 
-// Every file below `root`, by its path relative to it, with its bytes.
-std::map<std::string, std::string> snapshot(const std::string& root, const std::string& at = "") {
+// Every file below `root`, by its path relative to it ("games/files.bbs"),
+// with its bytes.
+std::map<std::string, std::string> snapshot(const std::string& root) {
+  namespace fs = std::filesystem;
   std::map<std::string, std::string> files;
-  DIR* directory = ::opendir((root + "/" + at).c_str());
-  if (directory == nullptr) return files;
-  while (const dirent* entry = ::readdir(directory)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string relative = at.empty() ? name : at + "/" + name;
-    struct stat info;
-    if (::lstat((root + "/" + relative).c_str(), &info) != 0) continue;
-    if (S_ISDIR(info.st_mode)) {
-      files.merge(snapshot(root, relative));
-    } else {
-      files[relative] = testing::readFile(root + "/" + relative);
-    }
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_directory()) continue;
+    files[entry.path().lexically_relative(root).generic_string()] =
+        testing::readFile(entry.path().string());
   }
-  ::closedir(directory);
   return files;
 }
 
@@ -101,8 +93,8 @@ void makeArea(const std::string& root, std::mt19937& random, bool tree) {
   testing::writeFile(root + "/A.ZIP", "present");
   testing::writeFile(root + "/README", "present");
   if (!tree) return;
-  ::mkdir((root + "/games").c_str(), 0755);
-  ::mkdir((root + "/My Files").c_str(), 0755);
+  std::filesystem::create_directory(root + "/games");
+  std::filesystem::create_directory(root + "/My Files");
   testing::writeFile(root + "/games/files.bbs", generatedCatalogue(random));
   testing::writeFile(root + "/games/ZOO.ZIP", "present");
   testing::writeFile(root + "/My Files/Files.Bbs", generatedCatalogue(random));
@@ -126,7 +118,7 @@ TEST(Preview, ADiffChangesNothingAndPatchesToWhatTheRunWrites) {
     const auto before = snapshot(area.path());
     for (const auto& [name, bytes] : before) {
       const std::size_t slash = name.rfind('/');
-      if (slash != std::string::npos) ::mkdir(patched.at(name.substr(0, slash)).c_str(), 0755);
+      if (slash != std::string::npos) patched.makeDirectory(name.substr(0, slash));
       testing::writeFile(patched.at(name), bytes);
     }
 
@@ -192,18 +184,44 @@ TEST(Preview, ACatalogueTheRunWouldDeleteIsPatchedAway) {
   }
 }
 
-TEST(Preview, AnEmptyCatalogueThatAWalkDeletesIsDeletedByGitApply) {
+TEST(Preview, AnEmptyCatalogueThatAWalkDeletesIsDeletedByPatchAndGitApply) {
   TempDir area;
   area.makeDirectory("sub");
   area.write("sub/FILES.BBS", "");
+  area.makeDirectory("zzz");
+  area.write("zzz/FILES.BBS", "B.ZIP b\r\nA.ZIP a\r\n");
   const RunResult run = testing::runProgramIn(area.path(), {"--diff", "/ALL"});
   EXPECT_EQ(run.status, kExitNormal);
-  EXPECT_EQ(run.output,
+  // It stands after every other diff: git's form takes no plain diff behind it.
+  EXPECT_EQ(run.output.substr(run.output.find("diff --git")),
             "diff --git a/sub/FILES.BBS b/sub/FILES.BBS\ndeleted file mode 100644\n"
-            "--- a/sub/FILES.BBS\n+++ /dev/null\n");
-  if (!haveTool("git")) GTEST_SKIP() << "git is not installed: the deletion cannot be applied";
-  ASSERT_TRUE(apply(area.path(), "git apply", run.output));
-  EXPECT_FALSE(area.exists("sub/FILES.BBS"));
+            "index e69de29..0000000\n");
+  EXPECT_NE(run.output.find("--- a/zzz/FILES.BBS"), std::string::npos) << run.output;
+  for (const char* command : {"git apply", "patch -p1 -s"}) {
+    if (!haveTool(command[0] == 'g' ? "git" : "patch")) continue;
+    SCOPED_TRACE(command);
+    TempDir copy;
+    copy.makeDirectory("sub");
+    copy.makeDirectory("zzz");
+    copy.write("sub/FILES.BBS", "");
+    copy.write("zzz/FILES.BBS", "B.ZIP b\r\nA.ZIP a\r\n");
+    ASSERT_TRUE(apply(copy.path(), command, run.output)) << run.output;
+    EXPECT_FALSE(copy.exists("sub/FILES.BBS"));
+    EXPECT_EQ(copy.read("zzz/FILES.BBS"), "A.ZIP        a\r\nB.ZIP        b\r\n");
+  }
+}
+
+TEST(Preview, AFullTableIsSaidAndNothingShown) {
+  TempDir area;
+  std::string catalogue;
+  for (int i = 0; i <= kMaxEntries; ++i) catalogue += "F" + std::to_string(10000 + i) + " x\r\n";
+  area.write("FILES.BBS", catalogue);
+  const RunResult run = testing::runProgramIn(area.path(), {"--diff"});
+  EXPECT_EQ(run.status, kExitTableFull);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors,
+            "tavlorn: FILES.BBS: more names than the entry table holds (3300); nothing would be "
+            "written\n");
 }
 
 TEST(Preview, CheckSaysWhatWouldChangeAndEndsWithFive) {
