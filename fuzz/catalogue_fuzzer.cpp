@@ -201,9 +201,20 @@ bool hasHeader(std::string_view catalogue) {
 // its way into a line's text. In a catalogue with carriage returns, a line
 // feed that does not follow one would put one there, and so would either byte
 // in the switch line (a /T text).
+// Where reading stops: at a byte 26 behind which stand only more of them and
+// padding (bytes 0, 9, 10, 13, 32), else at the end.
+std::size_t endMark(std::string_view catalogue) {
+  std::size_t padding = catalogue.size();
+  while (padding > 0 && std::string_view("\0\t\n\r\x1A ", 6).find(catalogue[padding - 1]) !=
+                            std::string_view::npos) {
+    --padding;
+  }
+  return std::min(catalogue.find('\x1A', padding), catalogue.size());
+}
+
 bool linesAreClean(std::string_view catalogue, std::string_view switches) {
   if (switches.find_first_of("\r\n") != std::string_view::npos) return false;
-  const std::size_t end = std::min(catalogue.find('\x1A'), catalogue.size());
+  const std::size_t end = endMark(catalogue);
   // Read with line feeds as line ends: no line can hold either byte.
   if (catalogue.substr(0, end).find('\r') == std::string_view::npos) return true;
   for (std::size_t i = 0; i < end; ++i) {
