@@ -42,7 +42,11 @@ std::string asSpeltOnDisk(SystemCalls& os, const std::string& directory, std::st
 }  // namespace
 
 void checkFileName(std::string_view name) {
-  for (unsigned char c : name) {
+  // The root of an absolute path ("C:\" on Windows) is no part of a name;
+  // "A:B" is refused as a name, whatever DOS made of it.
+  std::size_t root = rootLength(name);
+  if (root > 0 && !isPathSeparator(name[root - 1])) root = 0;
+  for (unsigned char c : name.substr(root)) {
     if (isRefused(c) || c == '*' || c == '?') {
       failOn(Message::kBadFileName, std::string(name), "refused name");
     }
@@ -68,6 +72,19 @@ std::string directoryOf(const std::string& path) {
   while (end > root && !isPathSeparator(path[end - 1])) --end;
   while (end > root && isPathSeparator(path[end - 1])) --end;
   return end == 0 ? path.substr(0, root) : path.substr(0, std::max(end, root));
+}
+
+std::string pathBelow(const std::string& start, const std::string& path) {
+  const bool startEnded = !start.empty() && isPathSeparator(start.back());
+  if (!path.starts_with(start) || path.size() <= start.size() ||
+      (!startEnded && !isPathSeparator(path[start.size()]))) {
+    return path;
+  }
+  std::string below = path.substr(startEnded ? start.size() : start.size() + 1);
+  for (char& c : below) {
+    if (isPathSeparator(c)) c = '/';
+  }
+  return below;
 }
 
 ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,

@@ -15,7 +15,8 @@ struct ResolvedName {
 };
 
 // Fails with "Bad file name" when `name` holds a refused character (a byte
-// below 32, " + , : ; < = > [ ] |) or a wildcard (* ?).
+// below 32, " + , : ; < = > [ ] |) or a wildcard (* ?); the root of an
+// absolute path ("C:\\" on Windows) is not looked at.
 void checkFileName(std::string_view name);
 
 // "\" and "/" both separate directories; "." is dropped and ".." removes the
@@ -31,5 +32,9 @@ std::string joinPath(const std::string& directory, std::string_view name);
 std::string lastPartOf(const std::string& path);
 // An absolute path less its last part ("/" for a file at the root).
 std::string directoryOf(const std::string& path);
+// `path` as a patch names it from the directory `start`: the part below
+// `start`, with "/" between directories whatever this system's separator;
+// `path` as it is when it is not below `start`.
+std::string pathBelow(const std::string& start, const std::string& path);
 
 }  // namespace tavlorn

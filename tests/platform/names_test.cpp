@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/path_form.h"
 #include "support/failure_matchers.h"
 #include "support/temp_dir.h"
 
@@ -14,8 +15,15 @@ TEST(ResolveName, ExactSpellingWinsElseTheFirstMatchInByteOrder) {
   dir.write("Files.Bbs", "");
   dir.write("FILES.BBS", "");
   SystemCalls& os = SystemCalls::real();
-  EXPECT_EQ(resolveName(os, dir.path(), "files.bbs").path, dir.at("files.bbs"));
-  EXPECT_EQ(resolveName(os, dir.path(), "fILES.bbs").path, dir.at("FILES.BBS"));
+  if (dir.list().size() == 3) {
+    EXPECT_EQ(resolveName(os, dir.path(), "files.bbs").path, dir.at("files.bbs"));
+    EXPECT_EQ(resolveName(os, dir.path(), "fILES.bbs").path, dir.at("FILES.BBS"));
+  } else {
+    // A file system that ignores letter case (Windows) kept one file, spelt
+    // as first written, and finds it by any spelling.
+    ASSERT_EQ(dir.list(), std::vector<std::string>{"files.bbs"});
+    EXPECT_EQ(resolveName(os, dir.path(), "fILES.bbs").path, dir.at("files.bbs"));
+  }
   const ResolvedName missing = resolveName(os, dir.path(), "new.srt");
   EXPECT_FALSE(missing.exists);
   EXPECT_TRUE(missing.directoryFound);
@@ -77,11 +85,30 @@ TEST(CheckFileName, RefusesControlAndReservedCharactersAndWildcards) {
 }
 
 TEST(JoinPath, PutsOneSeparatorBetweenDirectoryAndName) {
+  const std::string separator(1, pathSeparator());  // "\\" on Windows
   EXPECT_EQ(joinPath("/", "X"), "/X");
-  EXPECT_EQ(joinPath("/a", "X"), "/a/X");
+  EXPECT_EQ(joinPath("/a", "X"), "/a" + separator + "X");
   EXPECT_EQ(joinPath("/a/", "X"), "/a/X");
   EXPECT_EQ(lastPartOf("/a/b.txt"), "b.txt");
   EXPECT_EQ(lastPartOf("b.txt"), "b.txt");
+}
+
+TEST(PathBelow, NamesAPathFromTheStartWithSlashesAndLeavesOthersWhole) {
+  const std::string s(1, pathSeparator());  // "\\" on Windows
+  struct Case {
+    std::string start, path, below;
+  } cases[] = {
+      {"/a", "/a" + s + "F", "F"},
+      {"/a" + s, "/a" + s + "F", "F"},
+      {"/a", "/a" + s + "b" + s + "deep" + s + "F", "b/deep/F"},
+      {"/a", "/ab" + s + "F", "/ab" + s + "F"},  // a longer name is no directory below
+      {"/a", "/a", "/a"},                        // the start itself
+      {"/a", "/x" + s + "F", "/x" + s + "F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(pathBelow(c.start, c.path), c.below);
+  }
 }
 
 }  // namespace
