@@ -1,6 +1,7 @@
 #include "catalogue/replace.h"
 
 #include <cerrno>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,9 @@
 namespace tavlorn {
 
 namespace {
+
+// The reads that compare a catalogue with what was read of it.
+constexpr std::size_t kChunk = 64 * 1024;
 
 bool isAllLower(const std::string& name) {
   for (char c : name) {
@@ -58,20 +62,21 @@ class ReadHandle {
 // (the part that matched is taken from the image: nothing is read twice).
 bool readsAsImage(SystemCalls& os, const ReadHandle& file, const FileImage& image,
                   std::string* whole) {
-  std::vector<char> chunk(64 * 1024);
+  // Not zeroed first: every byte used is read into it.
+  const auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
   std::size_t at = 0;
   bool same = true;
   for (;;) {
-    const long got = os.read(file.handle(), chunk.data(), chunk.size());
+    const long got = os.read(file.handle(), chunk.get(), kChunk);
     if (got < 0) failCall(os, FileOperation::kRead, errno, file.path());
     if (got == 0) break;
     const auto n = static_cast<std::size_t>(got);
-    if (same && (at + n > image.bytes.size() || image.bytes.compare(at, n, chunk.data(), n) != 0)) {
+    if (same && (at + n > image.bytes.size() || image.bytes.compare(at, n, chunk.get(), n) != 0)) {
       if (!whole) return false;
       same = false;
       whole->assign(image.bytes, 0, at);
     }
-    if (!same) whole->append(chunk.data(), n);
+    if (!same) whole->append(chunk.get(), n);
     at += n;
   }
   if (same && at != image.bytes.size()) {
@@ -107,12 +112,13 @@ bool sameAsRead(SystemCalls& os, const std::string& path, const FileImage& image
 std::string readWholeFile(SystemCalls& os, const std::string& path) {
   ReadHandle file(os, path);
   std::string bytes;
-  std::vector<char> chunk(64 * 1024);
+  // Not zeroed first: every byte used is read into it.
+  const auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
   for (;;) {
-    const long got = os.read(file.handle(), chunk.data(), chunk.size());
+    const long got = os.read(file.handle(), chunk.get(), kChunk);
     if (got < 0) failCall(os, FileOperation::kRead, errno, path);
     if (got == 0) break;
-    bytes.append(chunk.data(), static_cast<std::size_t>(got));
+    bytes.append(chunk.get(), static_cast<std::size_t>(got));
   }
   file.close();
   return bytes;
