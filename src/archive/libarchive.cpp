@@ -19,7 +19,7 @@ LoadedLibarchive loadLibarchive(const char* soname) {
   std::string why;
   void* library = loadSharedLibrary(soname, why);
   if (library == nullptr) {
-    loaded.failure = "libarchive is not installed (Debian package libarchive13): " + why;
+    loaded.failure = std::string("libarchive is not installed (") + kLibarchiveSource + "): " + why;
     return loaded;
   }
   std::string& failure = loaded.failure;
@@ -66,7 +66,7 @@ LoadedLibarchive loadLibarchive(const char* soname) {
 }
 
 const LoadedLibarchive& libarchive() {
-  static const LoadedLibarchive loaded = loadLibarchive("libarchive.so.13");
+  static const LoadedLibarchive loaded = loadLibarchive(kLibarchiveName);
   return loaded;
 }
 

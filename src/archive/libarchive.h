@@ -62,7 +62,7 @@ struct LoadedLibarchive {
 // stays loaded for the rest of the process.
 LoadedLibarchive loadLibarchive(const char* soname);
 
-// libarchive.so.13, loaded by the first call and kept for every later one (a
+// libarchive (kLibarchiveName), loaded by the first call and kept for every later one (a
 // second load would cost the same milliseconds again).
 const LoadedLibarchive& libarchive();
 

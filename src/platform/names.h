@@ -16,7 +16,7 @@ struct ResolvedName {
 
 // Fails with "Bad file name" when `name` holds a refused character (a byte
 // below 32, " + , : ; < = > [ ] |) or a wildcard (* ?); the root of an
-// absolute path ("C:\\" on Windows) is not looked at.
+// absolute path ("C:\" on Windows) is not looked at.
 void checkFileName(std::string_view name);
 
 // "\" and "/" both separate directories; "." is dropped and ".." removes the

@@ -37,4 +37,19 @@ std::string oemFromWide(std::wstring_view wide, bool* exact) {
   return bytes;
 }
 
+std::string windowsMessage(unsigned long code) {
+  wchar_t text[512];
+  const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                                        text, sizeof text / sizeof text[0], nullptr);
+  std::wstring message(text, length);
+  // Windows ends its messages in ".\r\n"; the reason line ends itself.
+  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' ||
+                              message.back() == L' ' || message.back() == L'.')) {
+    message.pop_back();
+  }
+  if (message.empty()) return "Windows error " + std::to_string(code);
+  return oemFromWide(message);
+}
+
 }  // namespace tavlorn

@@ -18,4 +18,8 @@ std::string oemFromWide(std::wstring_view wide, bool* exact = nullptr);
 // `bytes` in code page `codePage` (CP_UTF8, CP_OEMCP, ...) as UTF-16.
 std::wstring wideFrom(unsigned codePage, std::string_view bytes);
 
+// The system's words for the Windows error `code` (GetLastError's), in the
+// OEM code page and without the closing full stop.
+std::string windowsMessage(unsigned long code);
+
 }  // namespace tavlorn

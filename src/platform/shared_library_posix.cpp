@@ -5,6 +5,9 @@
 
 namespace tavlorn {
 
+const char kLibarchiveName[] = "libarchive.so.13";
+const char kLibarchiveSource[] = "Debian package libarchive13";
+
 void* loadSharedLibrary(const char* name, std::string& failure) {
   void* library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {

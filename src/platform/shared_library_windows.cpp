@@ -1,13 +1,26 @@
 // Shared libraries on Windows.
 #include <windows.h>
 
+#include "platform/oem_text_windows.h"
 #include "platform/shared_library.h"
 
 namespace tavlorn {
 
+// The name libarchive's own build gives its DLL on Windows; put it, and the
+// DLLs it needs, beside tavlorn.exe.
+const char kLibarchiveName[] = "archive.dll";
+const char kLibarchiveSource[] = "archive.dll beside tavlorn.exe";
+
 void* loadSharedLibrary(const char* name, std::string& failure) {
-  HMODULE library = ::LoadLibraryA(name);
-  if (library == nullptr) failure = std::string(name) + " cannot be loaded";
+  // The program's own directory and the system's, never the current
+  // directory or PATH: the program runs inside file areas, where anyone who
+  // uploads could leave a DLL of the name. The library's own DLLs are looked
+  // for in the same two places. (Windows 7 takes these flags once it has
+  // update KB2533623.)
+  const HMODULE library =
+      ::LoadLibraryExW(wideFromOem(name).c_str(), nullptr,
+                       LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (library == nullptr) failure = std::string(name) + ": " + windowsMessage(::GetLastError());
   return reinterpret_cast<void*>(library);
 }
 

@@ -69,6 +69,7 @@ constexpr ErrorRow kErrors[] = {
     {ERROR_DIR_NOT_EMPTY, ENOTEMPTY},     {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
     {ERROR_BUFFER_OVERFLOW, ENAMETOOLONG}, {ERROR_CANT_RESOLVE_FILENAME, ELOOP},
     {ERROR_INVALID_PARAMETER, EINVAL},    {ERROR_CALL_NOT_IMPLEMENTED, ENOSYS},
+    {ERROR_NEGATIVE_SEEK, EINVAL},        {ERROR_SEEK_ON_DEVICE, ESPIPE},
 };
 // clang-format on
 
@@ -236,19 +237,25 @@ int claimLock(int handle, const std::wstring& prefix, bool exclusive) {
   return 0;
 }
 
-std::string messageOf(DWORD code) {
-  wchar_t text[512];
-  const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                        text, sizeof text / sizeof text[0], nullptr);
-  std::wstring message(text, length);
-  // Windows ends its messages in ".\r\n"; the reason line ends itself.
-  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' ||
-                              message.back() == L' ' || message.back() == L'.')) {
-    message.pop_back();
+// POSIX replaces a name whose file is open and leaves the open file readable;
+// Windows refuses to replace a file that is open, even one opened with
+// FILE_SHARE_DELETE as this layer opens every file. Such a file can be
+// renamed, though: it is moved aside under a name of its own, `source` takes
+// its name, and it is deleted (it goes when its last handle is closed). For
+// that moment `target` names no file; the caller that holds the old file open
+// (the catalogue's switch-over where links are refused) has its backup whole
+// on the disk before.
+bool replaceOpenFile(const std::wstring& source, const std::wstring& target) {
+  const std::wstring aside = target + L".~" + hex(::GetCurrentProcessId()).substr(8);
+  if (!::MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return false;
+  if (!::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD code = ::GetLastError();
+    ::MoveFileExW(aside.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    ::SetLastError(code);
+    return false;
   }
-  if (message.empty()) return "Windows error " + std::to_string(code);
-  return oemFromWide(message);
+  evenIfReadOnly(aside, [&] { return ::DeleteFileW(aside.c_str()); });
+  return true;
 }
 
 }  // namespace
@@ -315,13 +322,22 @@ long SystemCalls::read(int handle, void* buffer, std::size_t size) {
 }
 
 std::int64_t SystemCalls::seek(int handle, std::int64_t offset, SeekFrom from) {
+  const HANDLE file = osHandle(handle);
+  // SetFilePointerEx "succeeds" on a pipe or a console and means nothing
+  // there; lseek refuses them.
+  const DWORD type = ::GetFileType(file);
+  if (type != FILE_TYPE_DISK) {
+    if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR)
+      return failWith(::GetLastError());
+    return failPosix(ESPIPE);
+  }
   LARGE_INTEGER distance;
   distance.QuadPart = offset;
   LARGE_INTEGER position;
   DWORD method = FILE_BEGIN;
   if (from == SeekFrom::kCurrent) method = FILE_CURRENT;
   if (from == SeekFrom::kEnd) method = FILE_END;
-  if (!::SetFilePointerEx(osHandle(handle), distance, &position, method)) {
+  if (!::SetFilePointerEx(file, distance, &position, method)) {
     return failWith(::GetLastError());
   }
   return position.QuadPart;
@@ -395,10 +411,10 @@ int SystemCalls::rename(const std::string& from, const std::string& to, bool noR
   const std::wstring target = widePath(to);
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (noReplace ? 0 : MOVEFILE_REPLACE_EXISTING);
   const auto move = [&] { return ::MoveFileExW(source.c_str(), target.c_str(), flags); };
-  if (!(noReplace ? move() : evenIfReadOnly(target, move))) {
-    return failMissing(source, ::GetLastError());
-  }
-  return 0;
+  if (noReplace ? move() : evenIfReadOnly(target, move)) return 0;
+  const DWORD code = ::GetLastError();
+  if (!noReplace && code == ERROR_ACCESS_DENIED && replaceOpenFile(source, target)) return 0;
+  return failMissing(source, code);
 }
 
 int SystemCalls::link(const std::string& from, const std::string& to) {
@@ -538,7 +554,7 @@ int SystemCalls::spelling(const std::string& path, std::string& name) {
 
 std::string SystemCalls::reason(int error) {
   const LastFailure& last = lastFailure();
-  if (last.code != 0 && last.error == error) return messageOf(last.code);
+  if (last.code != 0 && last.error == error) return windowsMessage(last.code);
   return std::strerror(error);
 }
 
