@@ -80,9 +80,10 @@ TerminalFacts standardTerminal() {
   facts.keyWait = outputIsConsole && ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &inputMode);
   const char* noColour = std::getenv("NO_COLOR");
   facts.noColour = noColour != nullptr && *noColour != '\0';
-  // The console is written in UTF-16 from the screen's UTF-8, and a
-  // redirected log is UTF-8, whatever the code pages.
-  facts.utf8 = true;
+  facts.outputIsTerminal = outputIsConsole;
+  // The console is written in UTF-16 from the screen's UTF-8 (byte_sink_windows.cpp),
+  // whatever its code pages, and a redirected log is UTF-8.
+  facts.characterSet = CharacterSet::kUtf8;
   return facts;
 }
 
