@@ -1,7 +1,6 @@
 #include "diff/unified_diff.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -354,22 +353,16 @@ void emit(const Side& a, const Side& b, std::string_view oldLabel, std::string_v
     const Index a1 = std::min(a.lines(), changes[last].a1 + context);
     const Index b1 = changes[last].b1 + (a1 - changes[last].a1);
 
-    char header[80] = "@@ -";
-    char* end = header + 4;
+    std::string header = "@@ -";
     const auto range = [&](Index start, Index count) {
-      end = std::to_chars(end, header + sizeof header, count == 0 ? start : start + 1).ptr;
-      if (count != 1) {
-        *end++ = ',';
-        end = std::to_chars(end, header + sizeof header, count).ptr;
-      }
+      header += std::to_string(count == 0 ? start : start + 1);
+      if (count != 1) header += "," + std::to_string(count);
     };
     range(a0, a1 - a0);
-    std::memcpy(end, " +", 2);
-    end += 2;
+    header += " +";
     range(b0, b1 - b0);
-    std::memcpy(end, " @@\n", 4);
-    end += 4;
-    put(DiffLineKind::kHunkHeader, std::string_view(header, end - header), "", "");
+    header += " @@\n";
+    put(DiffLineKind::kHunkHeader, header, "", "");
 
     Index at = a0;
     for (std::size_t c = first; c <= last; ++c) {
