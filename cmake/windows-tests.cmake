@@ -14,6 +14,9 @@ file(GLOB_RECURSE tavlorn_test_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURREN
      *.cpp)
 file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/windows_excluded.txt tavlorn_excluded REGEX "^[^#]")
 list(REMOVE_ITEM tavlorn_test_sources ${tavlorn_excluded})
+# A change to the list configures again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_CURRENT_SOURCE_DIR}/windows_excluded.txt)
 
 add_executable(tavlorn_tests ${tavlorn_test_sources})
 target_include_directories(tavlorn_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
