@@ -11,6 +11,7 @@
 
 #include "app/failure_report.h"
 #include "platform/files.h"
+#include "platform/path_form.h"
 #include "support/faulty_calls.h"
 #include "support/temp_dir.h"
 
@@ -165,6 +166,9 @@ TEST(FileErrors, EachFailedCallGivesItsMessageAndTellsPathAndError) {
                  std::to_string(static_cast<int>(row.step)));
     TempDir dir;
     makeFiles(dir);
+    // Where the file system ignores letter case (Windows), "in.txt" is
+    // found as asked and no directory is listed for its spelling.
+    if (row.step == S::kReadAnyCase && dir.exists("in.txt")) continue;
     FaultyCalls calls;
     calls.failNth(row.kind, row.nth, row.error);
     Files files(calls, dir.path());
@@ -189,7 +193,7 @@ TEST(FileErrors, TheReasonLineNamesThePathTheActionAndTheSystemsWords) {
     CallKind kind;
     int error;  // 0: nothing fails but the call itself
     std::function<void(Files&)> call;
-    std::string line;  // "@" stands for the test directory
+    std::string line;  // "@/" stands for the test directory and the separator
   };
   const Case cases[] = {
       {"create refused", K::kOpen, EACCES, [](Files& f) { f.create("FILES.SRT"); },
@@ -221,8 +225,8 @@ TEST(FileErrors, TheReasonLineNamesThePathTheActionAndTheSystemsWords) {
     if (c.error != 0) calls.failNth(c.kind, 1, c.error);
     Files files(calls, dir.path());
     std::string expected = c.line;
-    if (const std::size_t at = expected.find('@'); at != std::string::npos) {
-      expected.replace(at, 1, dir.path());
+    if (const std::size_t at = expected.find("@/"); at != std::string::npos) {
+      expected.replace(at, 2, dir.path() + pathSeparator());
     }
     try {
       c.call(files);

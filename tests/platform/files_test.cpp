@@ -9,6 +9,7 @@
 #include "platform/line_reader.h"
 #include "support/failure_matchers.h"
 #include "support/faulty_calls.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace tavlorn {
@@ -38,10 +39,14 @@ TEST(ReadLine, FollowsTheLineRulesOfEachKindOfFile) {
        "ef\r\n",
        {"ab", "cdef"},
        {4, 11}},
-      {"a byte 26 followed by padding only ends the file", "ab\r\ncd\x1A\r\n\x1A \t\0",
-       {"ab", "cd"}, {4, 6}},
+      {"a byte 26 followed by padding only ends the file",
+       "ab\r\ncd\x1A\r\n\x1A \t\0",
+       {"ab", "cd"},
+       {4, 6}},
       {"a byte 26 in the padding: the first of the trailing ones ends the file",
-       "ab\r\n\x1A\x1A\r\n", {"ab"}, {4}},
+       "ab\r\n\x1A\x1A\r\n",
+       {"ab"},
+       {4}},
       {"no final line end", "ab\r\ncd", {"ab", "cd"}, {4, 6}},
       {"a 26 before the only CR: LF rule", "a\nb\x1A\r", {"a", "b"}, {2, 3}},
       {"empty lines", "\r\n\r\nx", {"", "", "x"}, {2, 4, 5}},
@@ -210,13 +215,15 @@ TEST(IsPresent, TellsWhetherANonEmptyFileIsThere) {
   dir.write("FILES.BAK", "old");
   dir.write("EMPTY.BAK", "");
   dir.makeDirectory("SUB");
-  ASSERT_EQ(::mkfifo(dir.at("PIPE").c_str(), 0600), 0);
+  const bool fifo = testing::makeFifo(dir.at("PIPE"));
   Files files(SystemCalls::real(), dir.path());
   EXPECT_TRUE(files.isPresent("files.bak"));
   EXPECT_FALSE(files.isPresent("EMPTY.BAK"));
   EXPECT_FALSE(files.isPresent("NONE.BAK"));
   EXPECT_FALSE(files.isPresent("NODIR/FILES.BAK"));
-  EXPECT_FALSE(files.isPresent("PIPE"));
+  if (fifo) {
+    EXPECT_FALSE(files.isPresent("PIPE"));
+  }
   EXPECT_FAILS_WITH(Message::kPathFileAccessError, files.isPresent("SUB"));
   EXPECT_FAILS_WITH(Message::kBadFileName, files.isPresent("*.BAK"));
   EXPECT_FAILS_WITH(Message::kBadFileNameOrNumber, files.isPresent(""));
@@ -298,6 +305,7 @@ TEST(ChangeDirectory, FollowsLetterCaseAndRefusesMissingPaths) {
 }
 
 TEST(CopyAccess, GivesTheNewFileTheModelsPermissionBitsWhateverTheUmask) {
+  if (!testing::hasPermissionBits()) GTEST_SKIP() << "no permission bits on this system";
   for (const mode_t mask : {0000, 0077}) {
     SCOPED_TRACE(mask);
     TempDir dir;

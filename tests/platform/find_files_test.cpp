@@ -1,14 +1,13 @@
 #include "platform/find_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
 #include "support/failure_matchers.h"
 #include "support/faulty_calls.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace tavlorn {
@@ -18,8 +17,9 @@ using testing::FaultyCalls;
 using testing::TempDir;
 
 // A tree with catalogues at several depths, spelt in several ways, and
-// things of the same name that are no catalogues.
-void makeArea(const TempDir& dir) {
+// things of the same name that are no catalogues. Whether the two symbolic
+// links could be made (Windows lets only some users make them).
+bool makeArea(const TempDir& dir) {
   dir.write("FILES.BBS", "");
   dir.makeDirectory("b/deep");
   dir.makeDirectory("a");
@@ -32,21 +32,21 @@ void makeArea(const TempDir& dir) {
   dir.write("B2/FILES.BBS", "");
   dir.write("a/FILES.BAK", "");
   dir.write("c/files.bbs/FILES.BBS", "");
-  ASSERT_EQ(::symlink(dir.at("a").c_str(), dir.at("link").c_str()), 0);
-  ASSERT_EQ(::symlink(dir.at("a/FILES.BBS").c_str(), dir.at("linked/files.BBS").c_str()), 0);
-  ASSERT_EQ(::mkfifo(dir.at("B2/Files.bbs").c_str(), 0600), 0);
+  testing::makeFifo(dir.at("B2/Files.bbs"));
+  return testing::makeSymbolicLink(dir.at("a"), dir.at("link")) &&
+         testing::makeSymbolicLink(dir.at("a/FILES.BBS"), dir.at("linked/files.BBS"));
 }
 
 TEST(FindFiles, ListsEveryCatalogueDepthFirstInByteOrderWithoutFollowingLinks) {
   TempDir dir;
-  makeArea(dir);
+  const bool links = makeArea(dir);
+  std::vector<std::string> expected = {
+      dir.at("FILES.BBS"),   dir.at("B2/FILES.BBS"),     dir.at("a/FILES.BBS"),
+      dir.at("b/files.bbs"), dir.at("b/deep/Files.Bbs"), dir.at("c/files.bbs/FILES.BBS"),
+  };
+  if (links) expected.push_back(dir.at("linked/files.BBS"));  // a link to a file counts
   const FoundFiles found = findFiles(SystemCalls::real(), dir.path(), "files.bbs");
-  EXPECT_EQ(found.paths,
-            (std::vector<std::string>{
-                dir.at("FILES.BBS"), dir.at("B2/FILES.BBS"), dir.at("a/FILES.BBS"),
-                dir.at("b/files.bbs"), dir.at("b/deep/Files.Bbs"), dir.at("c/files.bbs/FILES.BBS"),
-                dir.at("linked/files.BBS"),  // a link to a file counts
-            }));
+  EXPECT_EQ(found.paths, expected);
   EXPECT_TRUE(found.passedOver.empty());
 }
 
@@ -60,7 +60,7 @@ TEST(FindFiles, PassesOverDirectoriesThatCannotBeReadAndSaysWhere) {
     std::size_t before;
   };
   TempDir dir;
-  makeArea(dir);
+  const bool links = makeArea(dir);
   const Case cases[] = {
       {"a directory in the middle",
        "/B2",
@@ -90,7 +90,9 @@ TEST(FindFiles, PassesOverDirectoriesThatCannotBeReadAndSaysWhere) {
     calls.failPath(CallKind::kListDirectory, c.suffix, c.error);
     const FoundFiles found = findFiles(calls, dir.path(), "FILES.BBS");
     std::vector<std::string> expected;
-    for (const std::string& path : c.paths) expected.push_back(dir.at(path));
+    for (const std::string& path : c.paths) {
+      if (links || path != "linked/files.BBS") expected.push_back(dir.at(path));
+    }
     EXPECT_EQ(found.paths, expected);
     ASSERT_EQ(found.passedOver.size(), 1u);
     EXPECT_EQ(found.passedOver[0].directory, c.passedOver);

@@ -1,17 +1,19 @@
 #include "support/faulty_calls.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace tavlorn::testing {
 
 namespace {
 
-// Tests name paths with "/"; on Windows the file layer writes "\".
+// Tests name paths with "/" (or with a temporary directory's own "\" on
+// Windows); on Windows the file layer writes "\".
 bool endsWithPath(const std::string& path, const std::string& suffix) {
   if (path.size() < suffix.size()) return false;
   for (std::size_t i = 0, at = path.size() - suffix.size(); i < suffix.size(); ++i, ++at) {
     const char c = path[at] == '\\' ? '/' : path[at];
-    if (c != suffix[i]) return false;
+    if (c != (suffix[i] == '\\' ? '/' : suffix[i])) return false;
   }
   return true;
 }
@@ -20,6 +22,7 @@ bool endsWithPath(const std::string& path, const std::string& suffix) {
 
 bool FaultyCalls::shouldFail(CallKind kind, const std::string* path) {
   ++total_;
+  lastFailedHere_ = false;
   const long n = ++counts_[static_cast<int>(kind)];
   if (hook_ && hookKind_ == kind && hookAt_ == n) {
     auto hook = std::move(hook_);
@@ -27,13 +30,13 @@ bool FaultyCalls::shouldFail(CallKind kind, const std::string* path) {
     hook();
   }
   if (path && pathKind_ == kind && endsWithPath(*path, pathSuffix_)) {
-    failedOnce_ = true;
+    failedOnce_ = lastFailedHere_ = true;
     errno = pathError_;
     return true;
   }
   const long index = kind_ ? (kind_ == kind ? n : 0) : total_;
   if (failAt_ != 0 && index == failAt_) {
-    failedOnce_ = true;
+    failedOnce_ = lastFailedHere_ = true;
     errno = error_;
     return true;
   }
@@ -121,6 +124,9 @@ int FaultyCalls::lock(int handle, bool exclusive) {
 }
 int FaultyCalls::resolveLinks(const std::string& path, std::string& resolved) {
   return shouldFail(CallKind::kStat, &path) ? -1 : SystemCalls::resolveLinks(path, resolved);
+}
+std::string FaultyCalls::reason(int error) {
+  return lastFailedHere_ ? std::strerror(error) : SystemCalls::reason(error);
 }
 
 }  // namespace tavlorn::testing

@@ -48,6 +48,9 @@ class FaultyCalls : public SystemCalls {
   int copyAccess(int handle, const std::string& model) override;
   int lock(int handle, bool exclusive) override;
   int resolveLinks(const std::string& path, std::string& resolved) override;
+  // For a failure made here, the C library's words for `error`: there is no
+  // system error behind it (Windows would give the words of an older one).
+  std::string reason(int error) override;
 
  private:
   // Counts a call; true when it is the one to fail (errno is then set).
@@ -59,6 +62,7 @@ class FaultyCalls : public SystemCalls {
   std::optional<CallKind> kind_;
   int error_ = 0;
   bool failedOnce_ = false;
+  bool lastFailedHere_ = false;  // the latest call was one made to fail
   std::optional<CallKind> hookKind_;
   long hookAt_ = 0;
   std::function<void()> hook_;
