@@ -5,12 +5,16 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "catalogue/records.h"
+#include "screen/log_output.h"
 #include "support/exit_statuses.h"
 #include "support/faulty_calls.h"
 #include "support/run.h"
+#include "support/string_sink.h"
 #include "support/temp_dir.h"
 
 namespace tavlorn {
@@ -58,9 +62,29 @@ TEST(WalkTree, RewritesEveryCatalogueOfTheTreeAndComesHome) {
   // Names are counted per catalogue: 2 + 2 + 1 + 2.
   EXPECT_EQ(run.report.totals.processedCount, 7);
   EXPECT_TRUE(screenHas(run, "Processed: 7 files"));
-  // The last catalogue shown, with its path; the longest description so far.
-  EXPECT_TRUE(screenHas(run, "Path: " + dir.at("outside"))) << run.screenText();
+  // The longest description so far.
   EXPECT_TRUE(screenHas(run, "Maximum length of file description: 25 bytes"));
+
+  // The catalogues in their order, each with its path. On the screen the
+  // write phase's status (row 1 from column 45) covers the end of a longer
+  // path, as wine's temporary directories are: a log of a second walk holds
+  // every "Path:" line whole.
+  std::string log;
+  ASSERT_EQ(
+      testing::runProgramWith(std::make_unique<LogOutput>(
+                                  std::make_unique<testing::SharedSink>(log), CharacterSet::kUtf8),
+                              dir.path(), {"/all"}),
+      kExitNormal);
+  std::vector<std::string> shown;
+  for (std::size_t at = log.find("Path: "); at != std::string::npos; at = log.find("Path: ", at)) {
+    const std::size_t end = log.find_first_of("\r\n", at);
+    shown.push_back(log.substr(at, end - at));
+    at = end;
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"Path: " + dir.path(), "Path: " + dir.at("games"),
+                                             "Path: " + dir.at("games/old"),
+                                             "Path: " + dir.at("outside")}))
+      << log;
 }
 
 TEST(WalkTree, ComesHomeWhereTheListedPathsWouldLeadElsewhere) {
