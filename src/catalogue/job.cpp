@@ -9,6 +9,7 @@
 #include "catalogue/writer.h"
 #include "dos/failure.h"
 #include "platform/directory_lock.h"
+#include "platform/names.h"
 
 namespace tavlorn {
 
@@ -24,10 +25,12 @@ CatalogueJob::CatalogueJob(Console& console, Files& files, const Settings& setti
       screen_(console) {}
 
 JobResult CatalogueJob::run() {
-  // Only --add-new makes a catalogue where there is none.
+  // Only --add-new makes a catalogue where there is none, or only an empty one.
   const bool fresh = settings_.addNew && !files_.isPresent("files.bbs");
-  const CatalogueNames names =
-      fresh ? catalogueNamesFor(files_.currentDirectory(), "FILES.BBS") : locateCatalogue(files_);
+  CatalogueNames names = locateCatalogue(files_);
+  if (fresh && !resolveName(files_.os(), names.directory, names.catalogue).exists) {
+    names = catalogueNamesFor(files_.currentDirectory(), "FILES.BBS");
+  }
   // A preview only reads, and needs only that no run rewrites the catalogue meanwhile.
   DirectoryLock lock(files_.os(), names.directory, mode_ == JobMode::kRewrite);
   const JobResult result = runLocked(names, fresh);
@@ -66,7 +69,9 @@ JobResult CatalogueJob::runLocked(const CatalogueNames& names, bool fresh) {
   FileImage catalogue;
   if (!fresh) catalogue = files_.readImage(names.pathOf(names.catalogue));
   // Named as the current directory holds it, where a patch applies (a link stays a link).
-  preview_.path = fresh ? names.pathOf(names.catalogue) : files_.resolvedPath("files.bbs");
+  if (mode_ == JobMode::kPreview) {
+    preview_.path = fresh ? names.pathOf(names.catalogue) : files_.resolvedPath("files.bbs");
+  }
   preview_.creates = fresh;
   if (fresh) {
     // Nothing to add where there is no catalogue: the directory stays as it was.

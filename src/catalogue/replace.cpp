@@ -262,10 +262,15 @@ void placeNewCatalogue(Files& files, const CatalogueNames& names) {
   SystemCalls& os = files.os();
   const std::string catalogue = names.pathOf(names.catalogue);
   const std::string sorted = files.resolvedPath(names.pathOf(names.sorted));
-  if (resolveName(os, names.directory, names.catalogue).exists) {
+  // An empty catalogue holds nothing to keep: the new one takes its place.
+  const ResolvedName old = resolveName(os, names.directory, names.catalogue);
+  FileStatus status;
+  const bool empty = old.exists && os.status(old.path, status) == 0 &&
+                     status.kind == FileKind::kRegular && status.size == 0;
+  if (old.exists && !empty) {
     failOn(Message::kPermissionDenied, catalogue, "was made by another program meanwhile");
   }
-  if (os.rename(sorted, catalogue, true) != 0) {
+  if (os.rename(sorted, catalogue, !empty) != 0) {
     if (errno == EEXIST) {
       failOn(Message::kPermissionDenied, catalogue, "was made by another program meanwhile");
     }

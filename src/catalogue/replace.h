@@ -41,8 +41,8 @@ void checkUnchanged(Files& files, const CatalogueNames& names, const FileImage& 
 // kept as the sorted file, and it fails with "Permission denied".
 void replaceCatalogue(Files& files, const CatalogueNames& names, const FileImage& image);
 
-// Puts the sorted file in place where there was no catalogue; another
-// program that made one meanwhile keeps it ("Permission denied").
+// Puts the sorted file in place where there was no catalogue, or an empty
+// one; another program that made one meanwhile keeps it ("Permission denied").
 void placeNewCatalogue(Files& files, const CatalogueNames& names);
 
 }  // namespace tavlorn

@@ -13,6 +13,11 @@ namespace tavlorn {
 
 namespace {
 
+// The longest description line taken from an archive. A catalogue line may
+// hold at most 32767 bytes, its column included; a longer one would make the
+// catalogue unreadable for every later run. A real FILE_ID.DIZ line has 45.
+constexpr std::size_t kMaxLine = 4096;
+
 // Why `name` cannot stand as an entry's name, or null when it can: a name
 // ends at its first blank, and the file-name rules refuse the rest.
 const char* unfitName(std::string_view name) {
@@ -104,6 +109,9 @@ std::vector<Upload> findUploads(SystemCalls& os, const std::string& directory,
       continue;
     }
     ArchiveDescription description = readArchiveDescription(os, path);
+    for (Text& line : description.lines) {
+      if (line.size() > kMaxLine) line.resize(kMaxLine);
+    }
     if (!description.problem.empty()) {
       errors.write(errorLine("no description: " + name + ": " + description.problem));
     }

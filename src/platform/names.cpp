@@ -89,6 +89,14 @@ std::string pathBelow(const std::string& start, const std::string& path) {
 
 ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
                          std::string_view name) {
+  // A path below the current directory (as the job names its own files) is
+  // looked up from there: the current directory's parts are real already.
+  const std::string_view current = currentDirectory;
+  if (rootLength(current) < current.size() && name.size() > current.size() + 1 &&
+      name.starts_with(current) && isPathSeparator(name[current.size()]) &&
+      !isPathSeparator(current.back())) {
+    name.remove_prefix(current.size() + 1);
+  }
   const std::size_t nameRoot = rootLength(name);
   const std::size_t currentRoot = rootLength(currentDirectory);
   const std::string root =

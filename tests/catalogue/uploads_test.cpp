@@ -126,6 +126,33 @@ TEST(AddNew, AddsEveryUnlistedFileWithItsArchivesDescription) {
   });
 }
 
+TEST(AddNew, AnEmptyCatalogueIsMadeAnewOrLeftAlone) {
+  TempDir dir;
+  dir.write("files.bbs", "");
+  dir.write("NEW.TXT", "n");
+  const RunResult made = testing::runProgramIn(dir.path(), {"--add-new"});
+  EXPECT_EQ(made.status, kExitNormal) << made.errors;
+  EXPECT_EQ(dir.list(), (std::vector<std::string>{"NEW.TXT", "files.bbs"}));
+  EXPECT_EQ(dir.read("files.bbs"), "NEW.TXT      \r\n");
+
+  TempDir nothing;
+  nothing.write("FILES.BBS", "");
+  const RunResult left = testing::runProgramIn(nothing.path(), {"--add-new"});
+  EXPECT_EQ(left.status, kExitNoCatalogue);
+  EXPECT_EQ(nothing.list(), std::vector<std::string>{"FILES.BBS"});
+}
+
+TEST(AddNew, ADescriptionLineTooLongForACatalogueIsCut) {
+  TempDir dir;
+  dir.write("FILES.BBS", "A.ZIP        a\r\n");
+  dir.write("LONG.ZIP", zipWith("FILE_ID.DIZ", std::string(40000, 'x') + "\r\nsecond"));
+  ASSERT_EQ(testing::runProgramIn(dir.path(), {"--add-new"}).status, kExitNormal);
+  EXPECT_EQ(dir.read("FILES.BBS"), "A.ZIP        a\r\nLONG.ZIP     " + std::string(4096, 'x') +
+                                       "\r\n             second\r\n");
+  // The catalogue stays readable for the next run.
+  EXPECT_EQ(testing::runProgramIn(dir.path(), {}).status, kExitNormal);
+}
+
 TEST(AddNew, ADirectoryWithNothingToAddAndNoCatalogueIsNotFound) {
   TempDir dir;
   dir.write("EMPTY.TXT", "");
