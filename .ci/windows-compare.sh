@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Linux build and the Windows build (under wine) side by side on the
 # same file areas with the same switches, and fails unless each pair left the
-# same files with the same bytes and ended with the same exit status.
+# same files with the same bytes and ended with the same exit status; for the
+# previews (--diff, --check) standard output must be the same bytes too.
 #
 #   .ci/windows-compare.sh LINUX_PROGRAM WINDOWS_PROGRAM [CORPUS_DIR]
 #
@@ -18,7 +19,7 @@ here=$(realpath "$(dirname "$0")/..")
 work=$(mktemp -d /tmp/tavlorn-compare-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-switch_sets=("" "/N /S" "/E" "PR /F20 /D5" "/K40")
+switch_sets=("" "/N /S" "/E" "PR /F20 /D5" "/K40" "--diff /N /S" "--check")
 failures=0
 cases=0
 
@@ -33,13 +34,22 @@ run_pair() {
   local status_a=0 status_b=0
   # Word splitting of $switches is wanted: each switch is an argument.
   # shellcheck disable=SC2086
-  (cd "$a" && "$linux" $switches </dev/null >"$work/$name/linux.log" 2>&1) || status_a=$?
+  (cd "$a" && "$linux" $switches </dev/null >"$work/$name/linux.out" 2>"$work/$name/linux.err") ||
+    status_a=$?
   # shellcheck disable=SC2086
-  (cd "$b" && wine "$windows" $switches </dev/null >"$work/$name/windows.log" 2>&1) ||
-    status_b=$?
+  (cd "$b" && wine "$windows" $switches </dev/null >"$work/$name/windows.out" \
+    2>"$work/$name/windows.err") || status_b=$?
   cases=$((cases + 1))
   local problem=""
   [ "$status_a" = "$status_b" ] || problem="exit status $status_a on Linux, $status_b on Windows"
+  # A preview's standard output is the diff or the list of catalogues that
+  # would change, with paths relative to the area: the same bytes on both.
+  # (A run's own standard output is the screen's log, which names the
+  # directories as each system spells them.)
+  if [ -z "$problem" ] && [[ " $switches " == *" --diff "* || " $switches " == *" --check "* ]]; then
+    cmp "$work/$name/linux.out" "$work/$name/windows.out" >"$work/$name/diff" 2>&1 ||
+      problem="standard output differs"
+  fi
   if [ -z "$problem" ]; then
     if [ "$compare" = tree ]; then
       diff -r "$a" "$b" >"$work/$name/diff" 2>&1 || problem="the areas differ"
@@ -62,9 +72,9 @@ run_pair() {
     echo "FAIL $name [$switches]: $problem"
     cat "$work/$name/diff" 2>/dev/null | head -20 || true
     echo "-- Linux:"
-    head -20 "$work/$name/linux.log"
+    head -20 "$work/$name/linux.out" "$work/$name/linux.err"
     echo "-- Windows:"
-    head -20 "$work/$name/windows.log"
+    head -20 "$work/$name/windows.out" "$work/$name/windows.err"
   fi
 }
 
@@ -131,6 +141,8 @@ cp866_tree() {
 
 run_pair tree-all tree_area "/ALL"
 run_pair tree-all-e tree_area "/ALL /E /N"
+run_pair tree-all-diff tree_area "--diff /ALL /N /S"
+run_pair tree-all-check tree_area "--check /ALL"
 LC_ALL=ru_RU.UTF-8 run_pair cp866-e cp866_area "/E" catalogues::
 LC_ALL=ru_RU.UTF-8 run_pair cp866-tree cp866_tree "/ALL" \
   "catalogues:$(printf '\x88\x83\x90\x9b'):ИГРЫ"

@@ -3,12 +3,15 @@
 # cross-builds tavlorn.exe and the zip, builds the unit tests with mingw-w64
 # and runs them under wine, and compares the Windows program with the Linux
 # one on the sample area and the real catalogues. Prints how long each step
-# took; any failure fails the run.
+# took; any failure fails the run. BUILD (default build) is where the builds go.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build=${BUILD:-build}
 
-packages=(g++ cmake make zip groff-base googletest g++-mingw-w64-x86-64-posix mingw-w64 wine
-          wine64 locales)
+# libarchive-dev: its headers for both builds (the programs load the library
+# at run time; the Windows one finds none and says so for an archive).
+packages=(g++ cmake make zip groff-base googletest libarchive-dev g++-mingw-w64-x86-64-posix
+          mingw-w64 wine wine64 locales)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
@@ -44,33 +47,27 @@ cleanup() {
 trap cleanup EXIT
 
 step "make windows-zip (tavlorn.exe, static, and the zip)"
-make windows-zip
-if x86_64-w64-mingw32-objdump -p build/windows/tavlorn.exe | grep -i 'DLL Name' |
+make windows-zip BUILD="$build"
+if x86_64-w64-mingw32-objdump -p "$build/windows/tavlorn.exe" | grep -i 'DLL Name' |
     grep -viE 'kernel32|msvcrt|user32|advapi32|shell32'; then
   echo "tavlorn.exe needs a DLL that a clean Windows does not have"
   exit 1
 fi
 
 step "make release (the Linux program to compare with)"
-make release BUILD=build/ci-windows
+make release BUILD="$build/ci-windows"
 
 step "make windows-test (the unit tests, mingw-w64)"
-make windows-test
+make windows-test BUILD="$build"
 
 step "wine prefix"
 wineboot --init >/dev/null 2>&1
 
 step "unit tests under wine"
-# Open on Windows: in-process, the last catalogue the walk shows is the
-# start directory's rather than outside's (tavlorn.exe itself walks in the
-# right order, see the comparison below); until that is understood the case
-# runs on Linux only.
-(cd build/windows-test/tests &&
-  wine ./tavlorn_tests.exe --gtest_brief=1 \
-    --gtest_filter=-WalkTree.RewritesEveryCatalogueOfTheTreeAndComesHome)
+(cd "$build/windows-test/tests" && wine ./tavlorn_tests.exe --gtest_brief=1)
 
 step "Linux and Windows programs side by side"
-.ci/windows-compare.sh build/ci-windows/release/tavlorn build/windows/tavlorn.exe \
+.ci/windows-compare.sh "$build/ci-windows/release/tavlorn" "$build/windows/tavlorn.exe" \
   "${TAVLORN_CORPUS:-../shared/corpus/real}"
 
 step "done"
