@@ -19,7 +19,7 @@ here=$(realpath "$(dirname "$0")/..")
 work=$(mktemp -d /tmp/tavlorn-compare-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-switch_sets=("" "/N /S" "/E" "PR /F20 /D5" "/K40" "--diff /N /S" "--check")
+switch_sets=("" "/N /S" "/E" "PR /F20 /D5" "/K40" "--diff /N /S" "--check" "--add-new /N")
 failures=0
 cases=0
 
@@ -84,12 +84,16 @@ corpus_file=""
 corpus_area() { cp "$corpus_file" "$1/FILES.BBS"; }
 
 # A small tree for /ALL: catalogues at several depths, one spelt in lower
-# case, a directory without one, the sample area among them.
+# case, a directory without one, the sample area among them, files that no
+# catalogue lists (one an archive in name only: --add-new describes it on
+# neither system, Linux for want of a description, Windows of libarchive).
 tree_area() {
   mkdir -p "$1/GAMES" "$1/DOCS/OLD" "$1/misc" "$1/EMPTY"
   cp -r "$here/examples/filearea/." "$1/GAMES"
   cp "$here/examples/filearea/FILES.BBS" "$1/DOCS/OLD/FILES.BBS"
   printf 'ZETA.ZIP  last\r\nALPHA.ZIP first\r\n' >"$1/misc/files.bbs"
+  printf 'notes\r\n' >"$1/misc/NOTES.TXT"
+  printf 'not an archive' >"$1/DOCS/OLD/NEW.ZIP"
   printf 'B.ZIP two\r\nA.ZIP one\r\n' >"$1/FILES.BBS"
 }
 
@@ -143,6 +147,7 @@ run_pair tree-all tree_area "/ALL"
 run_pair tree-all-e tree_area "/ALL /E /N"
 run_pair tree-all-diff tree_area "--diff /ALL /N /S"
 run_pair tree-all-check tree_area "--check /ALL"
+run_pair tree-all-add-new tree_area "--add-new /ALL /N"
 LC_ALL=ru_RU.UTF-8 run_pair cp866-e cp866_area "/E" catalogues::
 LC_ALL=ru_RU.UTF-8 run_pair cp866-tree cp866_tree "/ALL" \
   "catalogues:$(printf '\x88\x83\x90\x9b'):ИГРЫ"
