@@ -268,8 +268,13 @@ void checkRun(const std::string& directory, std::string_view catalogue, std::str
     check(!exists(bak), "a backup without a switch-over");
     return;
   }
-  check(exists(bak) && readAll(bak) == catalogue, "the backup is not the old catalogue");
   check(!exists(join(directory, "FILES.SRT")), "the sorted file is left after a switch-over");
+  // --add-new makes an empty catalogue anew, without a backup of nothing.
+  if (switches.find("--add-new") != std::string_view::npos && catalogue.empty()) {
+    check(!exists(bak) && exists(bbs), "an empty catalogue was not made anew");
+    return;
+  }
+  check(exists(bak) && readAll(bak) == catalogue, "the backup is not the old catalogue");
 
   std::vector<std::string> expected;
   try {
@@ -282,7 +287,11 @@ void checkRun(const std::string& directory, std::string_view catalogue, std::str
   const bool kept = report.totals.lastJob.kept > 0;
   check(exists(bbs) == (kept || hasHeader(catalogue)),
         "a catalogue without any line was not removed, or one with lines was");
-  if (!kept || settings.firstColumn != 14 || !linesAreClean(catalogue, switches)) return;
+  // Files of the directory that the catalogue does not list join the entries.
+  const bool addsFiles = switches.find("--add-new") != std::string_view::npos;
+  if (!kept || addsFiles || settings.firstColumn != 14 || !linesAreClean(catalogue, switches)) {
+    return;
+  }
 
   const std::vector<std::string> written = writtenNames(readAll(bbs));
   check(written.size() == static_cast<std::size_t>(report.totals.lastJob.kept),
@@ -331,7 +340,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tavlorn::RunReport report;
     const int status =
         static_cast<int>(tavlorn::runProgram(context, tavlorn::splitAtBlanks(switches), &report));
-    if (!(status >= 0 && status <= 4) && status != 64) fault("an exit status that means nothing");
+    if (!(status >= 0 && status <= 5) && status != 64) fault("an exit status that means nothing");
     checkRun(directory, catalogue, switches, console, report, status);
   }
   removeTree(directory);
