@@ -26,21 +26,8 @@ const char* unfitName(std::string_view name) {
     if (c < 32 || c == 127) return "holds a control character";
   }
   for (unsigned char c : name) {
-    switch (c) {
-      case '"':
-      case '+':
-      case ',':
-      case ':':
-      case ';':
-      case '<':
-      case '=':
-      case '>':
-      case '[':
-      case ']':
-      case '|':
-      case '*':
-      case '?': return "holds a character that file names may not hold";
-      default: break;
+    if (isRefused(c) || c == '*' || c == '?') {
+      return "holds a character that file names may not hold";
     }
   }
   return nullptr;

@@ -10,8 +10,6 @@
 
 namespace tavlorn {
 
-namespace {
-
 bool isRefused(unsigned char c) {
   if (c < 32) return true;
   switch (c) {
@@ -29,6 +27,8 @@ bool isRefused(unsigned char c) {
     default: return false;
   }
 }
+
+namespace {
 
 // `candidate`, an entry of `directory` found by its name, with that name
 // spelt as the directory holds it.

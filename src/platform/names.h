@@ -14,6 +14,9 @@ struct ResolvedName {
   bool directoryFound = true;  // every directory on the way exists
 };
 
+// Whether a file name may not hold `c`: a byte below 32, " + , : ; < = > [ ] |.
+bool isRefused(unsigned char c);
+
 // Fails with "Bad file name" when `name` holds a refused character (a byte
 // below 32, " + , : ; < = > [ ] |) or a wildcard (* ?); the root of an
 // absolute path ("C:\" on Windows) is not looked at.
