@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/exit_statuses.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace tavlorn {
@@ -49,29 +50,14 @@ struct Ended {
 Ended runBinary(const std::string& directory, const std::vector<std::string>& arguments,
                 const std::optional<Identity>& identity = std::nullopt, int seconds = 20) {
   TempDir outputs;
-  const std::string out = outputs.at("out"), err = outputs.at("err");
-  std::vector<std::string> words = {TAVLORN_BINARY};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid < 0) return {};
-  if (pid == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 ||
-        ::chdir(directory.c_str()) != 0) {
-      ::_exit(127);
-    }
-    if (identity && (::setgroups(identity->groups.size(), identity->groups.data()) != 0 ||
-                     ::setgid(identity->group) != 0 || ::setuid(identity->user) != 0)) {
-      ::_exit(126);
-    }
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+  testing::ProgramStart start{outputs.at("out"), outputs.at("err"), {}};
+  if (identity) {
+    start.beforeExec = [&identity] {
+      return ::setgroups(identity->groups.size(), identity->groups.data()) == 0 &&
+             ::setgid(identity->group) == 0 && ::setuid(identity->user) == 0;
+    };
   }
+  const pid_t pid = testing::startProgram(directory, arguments, start);
   Ended ended;
   int status = 0;
   const time_t deadline = ::time(nullptr) + seconds;

@@ -64,19 +64,12 @@ TEST(HostileInput, ALineOfAHundredMegabytesFailsAndChangesNothing) {
 // Runs the program with its address space limited to `limit` bytes; its output
 // goes to `output`. Returns the exit status, or -signal.
 int runWithin(const std::string& directory, rlim_t limit, const std::string& output) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
+  const auto bounded = [limit] {
     const rlimit bound{limit, limit};
-    if (::chdir(directory.c_str()) != 0 || ::setrlimit(RLIMIT_AS, &bound) != 0) ::_exit(120);
-    if (!std::freopen(output.c_str(), "w", stdout) || !std::freopen("/dev/null", "w", stderr)) {
-      ::_exit(121);
-    }
-    ::execl(TAVLORN_BINARY, TAVLORN_BINARY, "/N", static_cast<char*>(nullptr));
-    ::_exit(122);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return ::setrlimit(RLIMIT_AS, &bound) == 0;
+  };
+  return testing::waitProgram(testing::startProgram(
+      directory, {"/N"}, testing::ProgramStart{output, "/dev/null", bounded}));
 }
 
 TEST(HostileInput, RunningOutOfMemoryAnywhereEndsInTheReport) {

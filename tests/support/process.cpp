@@ -12,6 +12,11 @@ namespace tavlorn::testing {
 
 pid_t startProgram(const std::string& directory, const std::vector<std::string>& arguments,
                    const std::string& output) {
+  return startProgram(directory, arguments, ProgramStart{output, {}, {}});
+}
+
+pid_t startProgram(const std::string& directory, const std::vector<std::string>& arguments,
+                   const ProgramStart& start) {
   // Everything the child needs is made before fork: it only calls what is
   // safe between fork and exec.
   std::vector<std::string> words = {TAVLORN_BINARY};
@@ -23,11 +28,15 @@ pid_t startProgram(const std::string& directory, const std::vector<std::string>&
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 ||
-        ::chdir(directory.c_str()) != 0) {
+    const int out = ::open(start.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = start.errors.empty()
+                        ? out
+                        : ::open(start.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+        ::dup2(err, 2) < 0 || ::chdir(directory.c_str()) != 0) {
       ::_exit(127);
     }
+    if (start.beforeExec && !start.beforeExec()) ::_exit(126);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,17 @@ namespace tavlorn::testing {
 // is /dev/null.
 pid_t startProgram(const std::string& directory, const std::vector<std::string>& arguments,
                    const std::string& output = "/dev/null");
+
+// How else a start may go.
+struct ProgramStart {
+  std::string output = "/dev/null";
+  std::string errors;  // a path of its own for standard error; empty: with the output
+  // Runs in the child just before exec (to take another identity, to set a
+  // limit): system calls only. False ends the child with status 126.
+  std::function<bool()> beforeExec;
+};
+pid_t startProgram(const std::string& directory, const std::vector<std::string>& arguments,
+                   const ProgramStart& start);
 
 // Waits for the process to end: its exit status, or -signal when a signal ended
 // it. `peakKilobytes`, when given, gets its peak resident memory.
