@@ -26,9 +26,9 @@
 #include "app/command_line.h"
 #include "app/program.h"
 #include "app/switches.h"
-#include "dos/failure.h"
-#include "dos/text.h"
-#include "platform/line_reader.h"
+#include "basic/failure.h"
+#include "basic/text.h"
+#include "files/line_reader.h"
 #include "screen/console.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/text.h"
+#include "basic/text.h"
 
 namespace tavlorn {
 

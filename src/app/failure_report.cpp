@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/file_errors.h"
+#include "files/file_errors.h"
 
 namespace tavlorn {
 

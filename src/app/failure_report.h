@@ -1,7 +1,7 @@
 // How a failure ends the program.
 #pragma once
 
-#include "dos/failure.h"
+#include "basic/failure.h"
 #include "platform/byte_sink.h"
 #include "screen/console.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/version.h"
 #include "catalogue/records.h"
-#include "dos/number.h"
-#include "dos/text.h"
+#include "basic/number.h"
+#include "basic/text.h"
 #include "screen/markup.h"
 
 namespace tavlorn {

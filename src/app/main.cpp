@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "dos/failure.h"
+#include "basic/failure.h"
 #include "platform/process.h"
 #include "screen/standard_output.h"
 
@@ -28,7 +28,7 @@ void releaseReserve() {
 
 // The report for a program that runs out of memory before its console exists.
 int outOfMemoryAtStart() {
-  const tavlorn::Failure failure(tavlorn::Message::kOutOfMemory);
+  const tavlorn::Failure failure(tavlorn::ErrorCode::kOutOfMemory);
   std::printf("\r\n%s in line 0 of module RORAZAVO at address %s\r\n", failure.what(),
               failure.place().c_str());
   std::fflush(stdout);

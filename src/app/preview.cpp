@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "diff/unified_diff.h"
-#include "platform/file_errors.h"
-#include "platform/names.h"
+#include "files/file_errors.h"
+#include "files/names.h"
 
 namespace tavlorn {
 

@@ -9,8 +9,8 @@
 #include "app/switches.h"
 #include "app/version.h"
 #include "catalogue/job.h"
-#include "platform/file_errors.h"
-#include "platform/files.h"
+#include "files/file_errors.h"
+#include "files/files.h"
 #include "screen/markup.h"
 #include "tree/walk.h"
 
@@ -68,7 +68,7 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
                     RunReport& report) {
   Console& console = context.console;
   if (context.startDirectory.empty()) {
-    failOn(Message::kPathNotFound, ".", "cannot find the current directory");
+    failOn(ErrorCode::kPathNotFound, ".", "cannot find the current directory");
   }
   const CommandLine line = readCommandLine(arguments);
   if (!line.unknownOptions.empty()) {
@@ -117,7 +117,7 @@ ExitStatus runProgram(ProgramContext& context, const std::vector<std::string>& a
     try {
       status = dispatch(context, arguments, filled);
     } catch (const std::bad_alloc&) {
-      throw Failure(Message::kOutOfMemory);
+      throw Failure(ErrorCode::kOutOfMemory);
     }
   } catch (const Failure& failure) {
     failureReport(context.console, failure);

@@ -1,7 +1,7 @@
 #include "app/switches.h"
 
-#include "dos/failure.h"
-#include "dos/number.h"
+#include "basic/failure.h"
+#include "basic/number.h"
 
 namespace tavlorn {
 

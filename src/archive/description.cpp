@@ -12,7 +12,7 @@
 #include <string>
 
 #include "archive/libarchive.h"
-#include "dos/text.h"
+#include "basic/text.h"
 
 namespace tavlorn {
 namespace {

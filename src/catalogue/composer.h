@@ -10,7 +10,7 @@
 #include "catalogue/job_screen.h"
 #include "catalogue/records.h"
 #include "catalogue/settings.h"
-#include "platform/line_reader.h"
+#include "files/line_reader.h"
 
 namespace tavlorn {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dos/failure.h"
+#include "basic/failure.h"
 
 namespace tavlorn {
 
@@ -31,7 +31,7 @@ void appendField(Text& out, std::string_view text, int column, const char* switc
   const std::int64_t width = std::int64_t{column} - 1;
   if (width < 2) {
     throw Failure(
-        Message::kIllegalFunctionCall,
+        ErrorCode::kIllegalFunctionCall,
         FailureContext{
             switchName + std::to_string(column), "leaves a field of fewer than 2 columns", 0, {}});
   }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "catalogue/settings.h"
-#include "dos/text.h"
+#include "basic/text.h"
 
 namespace tavlorn {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "catalogue/records.h"
-#include "platform/files.h"
-#include "platform/line_reader.h"
+#include "files/files.h"
+#include "files/line_reader.h"
 
 namespace tavlorn {
 

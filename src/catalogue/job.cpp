@@ -7,9 +7,9 @@
 #include "catalogue/sort.h"
 #include "catalogue/uploads.h"
 #include "catalogue/writer.h"
-#include "dos/failure.h"
-#include "platform/directory_lock.h"
-#include "platform/names.h"
+#include "basic/failure.h"
+#include "files/directory_lock.h"
+#include "files/names.h"
 
 namespace tavlorn {
 

@@ -10,7 +10,7 @@
 #include "catalogue/settings.h"
 #include "catalogue/uploads.h"
 #include "platform/byte_sink.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "screen/console.h"
 
 namespace tavlorn {

@@ -1,6 +1,6 @@
 #include "catalogue/job_screen.h"
 
-#include "dos/number.h"
+#include "basic/number.h"
 
 namespace tavlorn {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "dos/text.h"
+#include "basic/text.h"
 
 namespace tavlorn {
 

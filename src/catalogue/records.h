@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dos/text.h"
+#include "basic/text.h"
 
 namespace tavlorn {
 

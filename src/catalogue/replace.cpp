@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/directory_lock.h"
-#include "platform/file_errors.h"
-#include "platform/names.h"
+#include "files/directory_lock.h"
+#include "files/file_errors.h"
+#include "files/names.h"
 
 namespace tavlorn {
 
@@ -147,7 +147,7 @@ void writeWholeFile(SystemCalls& os, const std::string& path, std::string_view b
 [[noreturn]] void failChangedMeanwhile(SystemCalls& os, const std::string& directory,
                                        const std::string& catalogue) {
   syncDirectory(os, directory);
-  failOn(Message::kPermissionDenied, catalogue,
+  failOn(ErrorCode::kPermissionDenied, catalogue,
          "was changed by another program during the switch-over; left as it is");
 }
 
@@ -235,7 +235,7 @@ CatalogueNames locateCatalogue(Files& files) {
 
 void checkUnchanged(Files& files, const CatalogueNames& names, const FileImage& image) {
   if (!sameAsRead(files.os(), names.pathOf(names.catalogue), image, true)) {
-    failOn(Message::kPermissionDenied, names.pathOf(names.catalogue),
+    failOn(ErrorCode::kPermissionDenied, names.pathOf(names.catalogue),
            "was changed by another program meanwhile; left as it is");
   }
 }
@@ -246,7 +246,7 @@ void replaceCatalogue(Files& files, const CatalogueNames& names, const FileImage
   const std::string sorted = files.resolvedPath(names.pathOf(names.sorted));
   const ResolvedName backup = resolveName(os, names.directory, names.backup);
   if (backup.exists)
-    failOn(Message::kFileAlreadyExists, backup.path, "is in the way of the backup");
+    failOn(ErrorCode::kFileAlreadyExists, backup.path, "is in the way of the backup");
 
   if (os.link(catalogue, backup.path) == 0) {
     switchByLink(os, names, catalogue, sorted, backup.path, image);
@@ -268,11 +268,11 @@ void placeNewCatalogue(Files& files, const CatalogueNames& names) {
   const bool empty = old.exists && os.status(old.path, status) == 0 &&
                      status.kind == FileKind::kRegular && status.size == 0;
   if (old.exists && !empty) {
-    failOn(Message::kPermissionDenied, catalogue, "was made by another program meanwhile");
+    failOn(ErrorCode::kPermissionDenied, catalogue, "was made by another program meanwhile");
   }
   if (os.rename(sorted, catalogue, !empty) != 0) {
     if (errno == EEXIST) {
-      failOn(Message::kPermissionDenied, catalogue, "was made by another program meanwhile");
+      failOn(ErrorCode::kPermissionDenied, catalogue, "was made by another program meanwhile");
     }
     failCall(os, FileOperation::kRename, errno, sorted);
   }

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/files.h"
-#include "platform/line_reader.h"
+#include "files/files.h"
+#include "files/line_reader.h"
 
 namespace tavlorn {
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "dos/text.h"
+#include "basic/text.h"
 
 namespace tavlorn {
 

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "archive/description.h"
-#include "dos/text.h"
-#include "platform/file_errors.h"
-#include "platform/names.h"
+#include "basic/text.h"
+#include "files/file_errors.h"
+#include "files/names.h"
 
 namespace tavlorn {
 

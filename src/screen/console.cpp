@@ -1,6 +1,6 @@
 #include "screen/console.h"
 
-#include "dos/failure.h"
+#include "basic/failure.h"
 #include "screen/glyphs.h"
 
 namespace tavlorn {
@@ -121,14 +121,14 @@ void Console::clearScreen() {
 }
 
 void Console::setColour(int colour) {
-  if (colour < 0 || colour > 31) throw Failure(Message::kIllegalFunctionCall);
+  if (colour < 0 || colour > 31) throw Failure(ErrorCode::kIllegalFunctionCall);
   if (colour != screen_.colour_) ++changes_;
   screen_.colour_ = colour;
 }
 
 void Console::moveCursor(int row, int column) {
   if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) {
-    throw Failure(Message::kIllegalFunctionCall);
+    throw Failure(ErrorCode::kIllegalFunctionCall);
   }
   ++changes_;
   screen_.row_ = row;

@@ -1,7 +1,7 @@
 #include "screen/markup.h"
 
-#include "dos/number.h"
-#include "dos/text.h"
+#include "basic/number.h"
+#include "basic/text.h"
 
 namespace tavlorn {
 

@@ -1,9 +1,9 @@
 #include "tree/walk.h"
 
 #include "catalogue/job.h"
-#include "dos/number.h"
-#include "platform/file_errors.h"
-#include "platform/find_files.h"
+#include "basic/number.h"
+#include "files/file_errors.h"
+#include "files/find_files.h"
 
 namespace tavlorn {
 

@@ -7,7 +7,7 @@
 #include "catalogue/records.h"
 #include "catalogue/settings.h"
 #include "platform/byte_sink.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "screen/console.h"
 
 namespace tavlorn {

@@ -258,8 +258,8 @@ TEST(Preview, NeverCreatesWritesRenamesOrDeletesAFile) {
       EXPECT_NE(call.kind, CallKind::kWrite);
       EXPECT_NE(call.kind, CallKind::kRename) << call.path;
       EXPECT_NE(call.kind, CallKind::kLink) << call.path;
-      EXPECT_NE(call.kind, CallKind::kUnlink) << call.path;
-      EXPECT_NE(call.kind, CallKind::kChmod) << call.path;
+      EXPECT_NE(call.kind, CallKind::kRemove) << call.path;
+      EXPECT_NE(call.kind, CallKind::kCopyAccess) << call.path;
     }
     EXPECT_GT(calls.calls(CallKind::kLock), 0);
   }

@@ -61,8 +61,8 @@ TEST(ParseSwitches, DecodesSwitchesAnywhereWithTheirNumbers) {
 }
 
 TEST(ParseSwitches, NumbersBeyondSixteenBitsFail) {
-  EXPECT_FAILS_WITH(Message::kOverflow, decode({"/F99999"}));
-  EXPECT_FAILS_WITH(Message::kOverflow, decode({"/K40000"}));
+  EXPECT_FAILS_WITH(ErrorCode::kOverflow, decode({"/F99999"}));
+  EXPECT_FAILS_WITH(ErrorCode::kOverflow, decode({"/K40000"}));
 }
 
 TEST(ParseSwitches, TakesThePrefixTextAndTheExtraLinesFile) {

@@ -221,7 +221,7 @@ TEST(Concurrency, AFailureWhileTheSwitchOverIsUndoneLosesNeitherCatalogue) {
              !(calls[index].creates && calls[index].path.ends_with("/FILES.SRT"))) {
         ++index;
       }
-      while (index < calls.size() && calls[index].kind != CallKind::kFsync) ++index;
+      while (index < calls.size() && calls[index].kind != CallKind::kSync) ++index;
       ASSERT_LT(index, calls.size());
       appendUnsafeTo = index;
     }
@@ -266,7 +266,7 @@ TEST(Concurrency, AChangeThatKeepsSizeAndTimeIsFoundByContent) {
   testing::FaultyCalls calls;
   std::string changed = kCatalogue;
   changed[0] = 'X';  // XOO.ZIP: same length
-  calls.before(CallKind::kFsync, 1, [&] {
+  calls.before(CallKind::kSync, 1, [&] {
     struct stat info;
     ASSERT_EQ(::stat(dir.at("FILES.BBS").c_str(), &info), 0);
     dir.write("FILES.BBS", changed);

@@ -105,9 +105,9 @@ TEST(FormatEntry, LaysOutNameAndLinesInTheirColumns) {
 TEST(FormatEntry, AFieldOfFewerThanTwoColumnsFails) {
   Text out;
   const std::vector<Text> two = {"a", "b"};
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall,
+  EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall,
                     formatEntry(with(2, 14), "A.ZIP", two, "\n", out));
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall,
+  EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall,
                     formatEntry(with(14, 2), "A.ZIP", two, "\n", out));
   // A second column that no line needs is never used.
   out.clear();

@@ -24,7 +24,7 @@ const std::string kCatalogue =
 // Some file systems cannot sync a directory; the job goes on without it.
 std::optional<ByDesign> directorySyncRefused(const std::vector<CallRecord>& calls,
                                              std::size_t index, int error) {
-  if (calls[index].kind == CallKind::kFsync && calls[index].directory && error == EROFS)
+  if (calls[index].kind == CallKind::kSync && calls[index].directory && error == EROFS)
     return ByDesign{};
   return std::nullopt;
 }

@@ -290,7 +290,7 @@ TEST(CatalogueJob, ShowsTheStatusLineWhileWriting) {
   TempDir dir;
   dir.write("FILES.BBS", "B.ZIP        b\r\nLONGNAME.ZIP a\r\n");
   FaultyCalls calls;
-  calls.failNth(CallKind::kFsync, 1, EIO);
+  calls.failNth(CallKind::kSync, 1, EIO);
   const RunResult run = testing::runProgramIn(dir.path(), {}, calls);
   EXPECT_EQ(run.status, kExitFailure);
   const Screen& screen = run.console->screen();
@@ -386,7 +386,7 @@ TEST(CatalogueJob, EveryFailureLeavesTheCatalogueAsItWas) {
        "File already exists",
        [](FaultyCalls& calls, TempDir& dir) {
          dir.write("FILES.BAK", "older");
-         calls.failPath(CallKind::kUnlink, "/FILES.BAK", EACCES);
+         calls.failPath(CallKind::kRemove, "/FILES.BAK", EACCES);
        },
        true},
       {"a full disk",
@@ -398,7 +398,7 @@ TEST(CatalogueJob, EveryFailureLeavesTheCatalogueAsItWas) {
        {},
        "Permission denied",
        [](FaultyCalls& calls, TempDir& dir) {
-         calls.before(CallKind::kFsync, 1, [&dir] {
+         calls.before(CallKind::kSync, 1, [&dir] {
            dir.write("FILES.BBS", dir.read("FILES.BBS") + "NEW.ZIP      uploaded\r\n");
          });
        },

@@ -56,7 +56,7 @@ TEST(ReplaceCatalogue, WhereLinksAreRefusedTheBackupIsACopyWithTheOldAccess) {
     std::string lastCreated;
     for (const testing::CallRecord& call : calls.records()) {
       if (call.creates) lastCreated = call.path;
-      if (call.kind == CallKind::kFsync && lastCreated.ends_with("/FILES.BAK")) backupSynced = true;
+      if (call.kind == CallKind::kSync && lastCreated.ends_with("/FILES.BAK")) backupSynced = true;
       if (call.kind == CallKind::kRename) {
         ++renames;
         EXPECT_TRUE(call.path.ends_with("/FILES.BBS")) << call.path;

@@ -155,7 +155,7 @@ TEST(Console, ColoursAndPlacesOutOfRangeAreIllegalFunctionCalls) {
       console.moveCursor(p.row, p.column);
       EXPECT_EQ(cursorOf(console), (Place{p.row, p.column}));
     } else {
-      EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, console.moveCursor(p.row, p.column))
+      EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall, console.moveCursor(p.row, p.column))
           << p.row << "," << p.column;
     }
   }
@@ -164,7 +164,7 @@ TEST(Console, ColoursAndPlacesOutOfRangeAreIllegalFunctionCalls) {
     EXPECT_EQ(console.screen().colour(), colour);
   }
   for (int colour : {-1, 32, 255}) {
-    EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, console.setColour(colour)) << colour;
+    EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall, console.setColour(colour)) << colour;
   }
   EXPECT_EQ(console.screen().colour(), 31) << "a refused colour changes nothing";
 }

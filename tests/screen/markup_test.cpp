@@ -51,15 +51,15 @@ TEST(PrintMarkup, CodesSetColoursAndLonePercentSignsPrint) {
 
 TEST(PrintMarkup, ACodeThatIsNoPlainWholeNumberIsATypeMismatch) {
   Console console;
-  EXPECT_FAILS_WITH(Message::kTypeMismatch, printMarkup(console, "%1.5%x"));
-  EXPECT_FAILS_WITH(Message::kTypeMismatch, printMarkup(console, "%1E2%x"));
-  EXPECT_FAILS_WITH(Message::kTypeMismatch, printMarkup(console, "%40000%x"));
+  EXPECT_FAILS_WITH(ErrorCode::kTypeMismatch, printMarkup(console, "%1.5%x"));
+  EXPECT_FAILS_WITH(ErrorCode::kTypeMismatch, printMarkup(console, "%1E2%x"));
+  EXPECT_FAILS_WITH(ErrorCode::kTypeMismatch, printMarkup(console, "%40000%x"));
   EXPECT_EQ(shownRow(console.screen(), 1), "");
 }
 
 TEST(PrintMarkup, AColourOutsideTheConsoleRangeIsRefusedBySetColour) {
   Console console;
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, printMarkup(console, "ab%32%c"));
+  EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall, printMarkup(console, "ab%32%c"));
   EXPECT_EQ(shownRow(console.screen(), 1), "ab");
 }
 

@@ -7,15 +7,15 @@ enum class CallKind {
   kOpen,  // a file for reading or writing, or a directory
   kRead,
   kWrite,
-  kFsync,
+  kSync,
   kClose,
   kRename,
   kLink,
-  kUnlink,
-  kChdir,  // the check that a directory can be entered
-  kStat,
+  kRemove,
+  kCheckDirectory,  // the check that a directory can be entered
+  kStatus,
   kListDirectory,
-  kChmod,  // the access of a new file
+  kCopyAccess,  // the access of a new file
   kLock,
   kSeek,
 };

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/line_reader.h"
+#include "files/line_reader.h"
 
 namespace tavlorn::testing {
 

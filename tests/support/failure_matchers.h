@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dos/failure.h"
+#include "basic/failure.h"
 
 namespace tavlorn::testing {
 
@@ -13,7 +13,7 @@ int failureOf(Call&& call) {
   try {
     call();
   } catch (const Failure& failure) {
-    return static_cast<int>(failure.message());
+    return static_cast<int>(failure.code());
   }
   return -1;
 }

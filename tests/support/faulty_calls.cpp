@@ -48,15 +48,15 @@ const char* callKindName(CallKind kind) {
     case CallKind::kOpen: return "open";
     case CallKind::kRead: return "read";
     case CallKind::kWrite: return "write";
-    case CallKind::kFsync: return "fsync";
+    case CallKind::kSync: return "sync";
     case CallKind::kClose: return "close";
     case CallKind::kRename: return "rename";
     case CallKind::kLink: return "link";
-    case CallKind::kUnlink: return "unlink";
-    case CallKind::kChdir: return "chdir";
-    case CallKind::kStat: return "stat";
+    case CallKind::kRemove: return "remove";
+    case CallKind::kCheckDirectory: return "checkDirectory";
+    case CallKind::kStatus: return "status";
     case CallKind::kListDirectory: return "listDirectory";
-    case CallKind::kChmod: return "chmod";
+    case CallKind::kCopyAccess: return "copyAccess";
     case CallKind::kLock: return "lock";
     case CallKind::kSeek: return "seek";
   }
@@ -82,7 +82,7 @@ long FaultyCalls::write(int handle, const void* buffer, std::size_t size) {
   return shouldFail(CallKind::kWrite) ? -1 : SystemCalls::write(handle, buffer, size);
 }
 int FaultyCalls::sync(int handle) {
-  return shouldFail(CallKind::kFsync) ? -1 : SystemCalls::sync(handle);
+  return shouldFail(CallKind::kSync) ? -1 : SystemCalls::sync(handle);
 }
 int FaultyCalls::close(int handle) {
   // The handle is released even when the call reports a failure.
@@ -95,10 +95,10 @@ int FaultyCalls::close(int handle) {
   return SystemCalls::close(handle);
 }
 int FaultyCalls::status(const std::string& path, FileStatus& status, bool follow) {
-  return shouldFail(CallKind::kStat, &path) ? -1 : SystemCalls::status(path, status, follow);
+  return shouldFail(CallKind::kStatus, &path) ? -1 : SystemCalls::status(path, status, follow);
 }
 int FaultyCalls::statusOf(int handle, FileStatus& status) {
-  return shouldFail(CallKind::kStat) ? -1 : SystemCalls::statusOf(handle, status);
+  return shouldFail(CallKind::kStatus) ? -1 : SystemCalls::statusOf(handle, status);
 }
 int FaultyCalls::rename(const std::string& from, const std::string& to, bool noReplace) {
   return shouldFail(CallKind::kRename, &to) ? -1 : SystemCalls::rename(from, to, noReplace);
@@ -107,23 +107,23 @@ int FaultyCalls::link(const std::string& from, const std::string& to) {
   return shouldFail(CallKind::kLink, &to) ? -1 : SystemCalls::link(from, to);
 }
 int FaultyCalls::remove(const std::string& path) {
-  return shouldFail(CallKind::kUnlink, &path) ? -1 : SystemCalls::remove(path);
+  return shouldFail(CallKind::kRemove, &path) ? -1 : SystemCalls::remove(path);
 }
 int FaultyCalls::checkDirectory(const std::string& path) {
-  return shouldFail(CallKind::kChdir, &path) ? -1 : SystemCalls::checkDirectory(path);
+  return shouldFail(CallKind::kCheckDirectory, &path) ? -1 : SystemCalls::checkDirectory(path);
 }
 int FaultyCalls::listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) {
   return shouldFail(CallKind::kListDirectory, &path) ? -1
                                                      : SystemCalls::listDirectory(path, entries);
 }
 int FaultyCalls::copyAccess(int handle, const std::string& model) {
-  return shouldFail(CallKind::kChmod) ? -1 : SystemCalls::copyAccess(handle, model);
+  return shouldFail(CallKind::kCopyAccess) ? -1 : SystemCalls::copyAccess(handle, model);
 }
 int FaultyCalls::lock(int handle, bool exclusive) {
   return shouldFail(CallKind::kLock) ? -1 : SystemCalls::lock(handle, exclusive);
 }
 int FaultyCalls::resolveLinks(const std::string& path, std::string& resolved) {
-  return shouldFail(CallKind::kStat, &path) ? -1 : SystemCalls::resolveLinks(path, resolved);
+  return shouldFail(CallKind::kStatus, &path) ? -1 : SystemCalls::resolveLinks(path, resolved);
 }
 std::string FaultyCalls::reason(int error) {
   return lastFailedHere_ ? std::strerror(error) : SystemCalls::reason(error);

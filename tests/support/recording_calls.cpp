@@ -37,7 +37,7 @@ long RecordingCalls::write(int handle, const void* buffer, std::size_t size) {
   return FaultyCalls::write(handle, buffer, size);
 }
 int RecordingCalls::sync(int handle) {
-  note(CallKind::kFsync, {}, false, handle);
+  note(CallKind::kSync, {}, false, handle);
   return FaultyCalls::sync(handle);
 }
 int RecordingCalls::close(int handle) {
@@ -45,11 +45,11 @@ int RecordingCalls::close(int handle) {
   return FaultyCalls::close(handle);
 }
 int RecordingCalls::status(const std::string& path, FileStatus& status, bool follow) {
-  note(CallKind::kStat, path);
+  note(CallKind::kStatus, path);
   return FaultyCalls::status(path, status, follow);
 }
 int RecordingCalls::statusOf(int handle, FileStatus& status) {
-  note(CallKind::kStat);
+  note(CallKind::kStatus);
   return FaultyCalls::statusOf(handle, status);
 }
 int RecordingCalls::rename(const std::string& from, const std::string& to, bool noReplace) {
@@ -61,11 +61,11 @@ int RecordingCalls::link(const std::string& from, const std::string& to) {
   return FaultyCalls::link(from, to);
 }
 int RecordingCalls::remove(const std::string& path) {
-  note(CallKind::kUnlink, path);
+  note(CallKind::kRemove, path);
   return FaultyCalls::remove(path);
 }
 int RecordingCalls::checkDirectory(const std::string& path) {
-  note(CallKind::kChdir, path);
+  note(CallKind::kCheckDirectory, path);
   return FaultyCalls::checkDirectory(path);
 }
 int RecordingCalls::listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) {
@@ -73,7 +73,7 @@ int RecordingCalls::listDirectory(const std::string& path, std::vector<Directory
   return FaultyCalls::listDirectory(path, entries);
 }
 int RecordingCalls::copyAccess(int handle, const std::string& model) {
-  note(CallKind::kChmod);
+  note(CallKind::kCopyAccess);
   return FaultyCalls::copyAccess(handle, model);
 }
 int RecordingCalls::lock(int handle, bool exclusive) {
@@ -81,7 +81,7 @@ int RecordingCalls::lock(int handle, bool exclusive) {
   return FaultyCalls::lock(handle, exclusive);
 }
 int RecordingCalls::resolveLinks(const std::string& path, std::string& resolved) {
-  note(CallKind::kStat, path);
+  note(CallKind::kStatus, path);
   return FaultyCalls::resolveLinks(path, resolved);
 }
 

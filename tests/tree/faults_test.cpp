@@ -27,12 +27,12 @@ const std::string kOld = "OLD.ZIP      old one\r\nNEW.ZIP      new one\r\n";
 // fail the run).
 std::optional<ByDesign> passedOverByDesign(const std::vector<CallRecord>& calls, std::size_t index,
                                            int error) {
-  if (calls[index].kind == CallKind::kFsync && calls[index].directory && error == EROFS)
+  if (calls[index].kind == CallKind::kSync && calls[index].directory && error == EROFS)
     return ByDesign{};
   if (calls[index].kind != CallKind::kListDirectory || error != EACCES) return std::nullopt;
   std::size_t lookUp = 0;
   while (lookUp < calls.size() &&
-         !(calls[lookUp].kind == CallKind::kStat && calls[lookUp].path.ends_with("filesbbs.dat"))) {
+         !(calls[lookUp].kind == CallKind::kStatus && calls[lookUp].path.ends_with("filesbbs.dat"))) {
     ++lookUp;
   }
   if (index >= lookUp) return std::nullopt;

@@ -1,12 +1,12 @@
-#include "platform/files.h"
+#include "files/files.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <new>
 #include <utility>
 
-#include "platform/file_errors.h"
-#include "platform/names.h"
+#include "files/file_errors.h"
+#include "files/names.h"
 
 namespace tavlorn {
 
@@ -101,11 +101,11 @@ std::string Files::resolvedPath(std::string_view name) {
 }
 
 FileImage Files::readImage(std::string_view name) {
-  if (name.empty()) failOn(Message::kBadFileNameOrNumber, "", "no file name");
+  if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name");
   checkFileName(name);
   const ResolvedName resolved = resolveName(os_, currentDirectory_, name);
-  if (!resolved.directoryFound) failOn(Message::kPathNotFound, resolved.path, "cannot open");
-  if (!resolved.exists) failOn(Message::kFileNotFound, resolved.path, "cannot open");
+  if (!resolved.directoryFound) failOn(ErrorCode::kPathNotFound, resolved.path, "cannot open");
+  if (!resolved.exists) failOn(ErrorCode::kFileNotFound, resolved.path, "cannot open");
   const int handle = os_.openForReading(resolved.path);
   if (handle < 0) failCall(os_, FileOperation::kOpen, errno, resolved.path);
 
@@ -124,7 +124,7 @@ FileImage Files::readImage(std::string_view name) {
     error = readAll(os_, handle, image.status.size, image.bytes);
   } catch (const std::bad_alloc&) {
     os_.close(handle);
-    failOn(Message::kOutOfMemory, resolved.path, "cannot hold");
+    failOn(ErrorCode::kOutOfMemory, resolved.path, "cannot hold");
   }
   if (error != 0) {
     os_.close(handle);
@@ -136,10 +136,10 @@ FileImage Files::readImage(std::string_view name) {
 }
 
 OutputFile Files::create(std::string_view name) {
-  if (name.empty()) failOn(Message::kBadFileNameOrNumber, "", "no file name");
+  if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name");
   checkFileName(name);
   const ResolvedName resolved = resolveName(os_, currentDirectory_, name);
-  if (!resolved.directoryFound) failOn(Message::kPathNotFound, resolved.path, "cannot create");
+  if (!resolved.directoryFound) failOn(ErrorCode::kPathNotFound, resolved.path, "cannot create");
   if (resolved.exists) {
     FileStatus status;
     if (os_.status(resolved.path, status) != 0) {
@@ -155,7 +155,7 @@ OutputFile Files::create(std::string_view name) {
 }
 
 bool Files::isPresent(std::string_view name) {
-  if (name.empty()) failOn(Message::kBadFileNameOrNumber, "", "no file name");
+  if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name");
   checkFileName(name);
   const ResolvedName resolved = resolveName(os_, currentDirectory_, name);
   // A directory on the way that is not there means the file is not there either.
@@ -166,24 +166,24 @@ bool Files::isPresent(std::string_view name) {
     failCall(os_, FileOperation::kExamine, errno, resolved.path);
   }
   if (status.kind == FileKind::kDirectory) {
-    failOn(Message::kPathFileAccessError, resolved.path, "is a directory, not a file");
+    failOn(ErrorCode::kPathFileAccessError, resolved.path, "is a directory, not a file");
   }
   // A FIFO, device or socket is no file of the area (and opening a FIFO would hang).
   return status.kind == FileKind::kRegular && status.size > 0;
 }
 
 void Files::deleteFile(std::string_view name) {
-  if (name.empty()) failOn(Message::kBadFileNameOrNumber, "", "no file name");
+  if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name");
   checkFileName(name);
   const ResolvedName resolved = resolveName(os_, currentDirectory_, name);
-  if (!resolved.directoryFound) failOn(Message::kPathNotFound, resolved.path, "cannot delete");
-  if (!resolved.exists) failOn(Message::kFileNotFound, resolved.path, "cannot delete");
+  if (!resolved.directoryFound) failOn(ErrorCode::kPathNotFound, resolved.path, "cannot delete");
+  if (!resolved.exists) failOn(ErrorCode::kFileNotFound, resolved.path, "cannot delete");
   FileStatus status;
   if (os_.status(resolved.path, status, false) != 0) {
     failCall(os_, FileOperation::kExamine, errno, resolved.path);
   }
   if (status.kind == FileKind::kDirectory) {
-    failOn(Message::kFileNotFound, resolved.path, "is a directory, not a file");
+    failOn(ErrorCode::kFileNotFound, resolved.path, "is a directory, not a file");
   }
   if (os_.remove(resolved.path) != 0) failCall(os_, FileOperation::kDelete, errno, resolved.path);
 }
@@ -203,25 +203,25 @@ std::string Files::deleteIfPresent(std::string_view name) {
 }
 
 void Files::renameFile(std::string_view from, std::string_view to) {
-  if (from.empty() || to.empty()) failOn(Message::kBadFileNameOrNumber, "", "no file name");
+  if (from.empty() || to.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name");
   checkFileName(from);
   checkFileName(to);
   const ResolvedName source = resolveName(os_, currentDirectory_, from);
   const ResolvedName target = resolveName(os_, currentDirectory_, to);
   if (!source.directoryFound || !target.directoryFound) {
-    failOn(Message::kPathNotFound, source.path, "cannot rename");
+    failOn(ErrorCode::kPathNotFound, source.path, "cannot rename");
   }
-  if (!source.exists) failOn(Message::kFileNotFound, source.path, "cannot rename");
-  if (target.exists) failOn(Message::kFileAlreadyExists, target.path, "is in the way of a rename");
+  if (!source.exists) failOn(ErrorCode::kFileNotFound, source.path, "cannot rename");
+  if (target.exists) failOn(ErrorCode::kFileAlreadyExists, target.path, "is in the way of a rename");
   if (os_.rename(source.path, target.path, true) != 0) {
     failCall(os_, FileOperation::kRename, errno, source.path);
   }
 }
 
 void Files::changeDirectory(std::string_view path) {
-  if (path.empty()) failOn(Message::kPathNotFound, "", "no directory name");
+  if (path.empty()) failOn(ErrorCode::kPathNotFound, "", "no directory name");
   const ResolvedName resolved = resolveName(os_, currentDirectory_, path);
-  if (!resolved.directoryFound) failOn(Message::kPathNotFound, resolved.path, "cannot enter");
+  if (!resolved.directoryFound) failOn(ErrorCode::kPathNotFound, resolved.path, "cannot enter");
   if (os_.checkDirectory(resolved.path) != 0) {
     failCall(os_, FileOperation::kEnter, errno, resolved.path);
   }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dos/failure.h"
+#include "basic/failure.h"
 #include "platform/system_calls.h"
 
 namespace tavlorn {
@@ -30,8 +30,8 @@ enum class FileOperation {
   kSetAccess,
 };
 
-// The message for `error` (an errno number) failing `operation`.
-Message messageFor(FileOperation operation, int error);
+// The error code for `error` (an errno number) failing `operation`.
+ErrorCode errorCodeFor(FileOperation operation, int error);
 
 // Throws the failure for `error` failing `operation` on `path`, with the
 // system's reason, at the caller's place.
@@ -40,8 +40,8 @@ Message messageFor(FileOperation operation, int error);
                            unsigned line = __builtin_LINE());
 
 // The same for a failure the file layer detects itself (a name with a
-// refused character, a file that is not there): `message` and what it concerns.
-[[noreturn]] void failOn(Message message, const std::string& subject, const std::string& action,
+// refused character, a file that is not there): `code` and what it concerns.
+[[noreturn]] void failOn(ErrorCode code, const std::string& subject, const std::string& action,
                          const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 
 // "tavlorn: " and `text` as one line for standard error. Names from the file

@@ -1,11 +1,11 @@
-#include "platform/names.h"
+#include "files/names.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <vector>
 
-#include "dos/text.h"
-#include "platform/file_errors.h"
+#include "basic/text.h"
+#include "files/file_errors.h"
 #include "platform/path_form.h"
 
 namespace tavlorn {
@@ -48,7 +48,7 @@ void checkFileName(std::string_view name) {
   if (root > 0 && !isPathSeparator(name[root - 1])) root = 0;
   for (unsigned char c : name.substr(root)) {
     if (isRefused(c) || c == '*' || c == '?') {
-      failOn(Message::kBadFileName, std::string(name), "refused name");
+      failOn(ErrorCode::kBadFileName, std::string(name), "refused name");
     }
   }
 }
@@ -116,7 +116,7 @@ ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
   for (std::string& part : splitAt(name.substr(nameRoot), "/\\")) {
     if (part == ".") continue;
     if (part == "..") {
-      if (base.empty()) failOn(Message::kBadFileName, std::string(name), "refused name");
+      if (base.empty()) failOn(ErrorCode::kBadFileName, std::string(name), "refused name");
       base.pop_back();
       firstLooked = std::min(firstLooked, base.size());
       continue;

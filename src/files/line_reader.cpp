@@ -1,9 +1,9 @@
-#include "platform/line_reader.h"
+#include "files/line_reader.h"
 
 #include <cstring>
 
-#include "dos/failure.h"
-#include "dos/text.h"
+#include "basic/failure.h"
+#include "basic/text.h"
 
 namespace tavlorn {
 
@@ -48,7 +48,7 @@ namespace {
 
 void append(std::string& line, const char* from, std::size_t count) {
   if (line.size() + count > static_cast<std::size_t>(kMaxTextLength)) {
-    throw Failure(Message::kOutOfStringSpace);
+    throw Failure(ErrorCode::kOutOfStringSpace);
   }
   line.append(from, count);
 }
@@ -114,7 +114,7 @@ std::string_view viewImageLine(const FileImage& image, std::size_t& offset, std:
   if (image.plain || (!holdsDroppedByte(data + at, length) &&
                       (image.lineFeedEnds || std::memchr(data + at, '\n', length) == nullptr))) {
     if (length > static_cast<std::size_t>(kMaxTextLength))
-      throw Failure(Message::kOutOfStringSpace);
+      throw Failure(ErrorCode::kOutOfStringSpace);
     std::size_t next = stop;
     if (next < end) {
       ++next;

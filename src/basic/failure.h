@@ -7,9 +7,9 @@
 
 namespace tavlorn {
 
-// The messages a failure can carry. The numbers are the classic runtime error
-// codes; any other number prints as "Unprintable error".
-enum class Message : int {
+// The error codes a failure can carry: the numbers of the classic runtime's
+// error table; any other number prints as "Unprintable error".
+enum class ErrorCode : int {
   kIllegalFunctionCall = 5,
   kOverflow = 6,
   kOutOfMemory = 7,
@@ -33,7 +33,7 @@ enum class Message : int {
   kPathNotFound = 76,
 };
 
-// The text shown for a message code; "Unprintable error" for codes not in the table.
+// The text shown for an error code; "Unprintable error" for codes not in the table.
 const char* messageText(int code);
 
 // What a failure concerns, for the one line on standard error that follows
@@ -51,12 +51,12 @@ class Failure : public std::exception {
  public:
   // The file and line default to the place that raises the failure, which
   // gives the report a place that stays the same from run to run.
-  explicit Failure(Message message, const char* file = __builtin_FILE(),
+  explicit Failure(ErrorCode code, const char* file = __builtin_FILE(),
                    unsigned line = __builtin_LINE());
-  Failure(Message message, FailureContext context, const char* file = __builtin_FILE(),
+  Failure(ErrorCode code, FailureContext context, const char* file = __builtin_FILE(),
           unsigned line = __builtin_LINE());
 
-  Message message() const { return message_; }
+  ErrorCode code() const { return code_; }
   const char* what() const noexcept override;
   // Four hex digits, ":" and four hex digits naming the raising place.
   std::string place() const;
@@ -67,7 +67,7 @@ class Failure : public std::exception {
   void addContext(std::string subject, std::string action);
 
  private:
-  Message message_;
+  ErrorCode code_;
   std::uint16_t segment_;
   std::uint16_t offset_;
   FailureContext context_;

@@ -1,4 +1,4 @@
-#include "dos/number.h"
+#include "basic/number.h"
 
 #include <gtest/gtest.h>
 
@@ -136,23 +136,23 @@ TEST(TextToNumber, HugeExponentsNeedNoRoom) {
   EXPECT_EQ(textToNumber("0E99999999999999999999"), 0.0);
   EXPECT_EQ(textToNumber("1E-99999999999999999999"), 0.0);
   EXPECT_EQ(textToNumber("0.000000000000000000001E21"), 1.0);
-  EXPECT_FAILS_WITH(Message::kOverflow, textToNumber("1E99999999999999999999"));
+  EXPECT_FAILS_WITH(ErrorCode::kOverflow, textToNumber("1E99999999999999999999"));
 }
 
 TEST(TextToNumber, FailsBeyondTheRangeAndOnUnsuitedTypeMarks) {
   const struct {
     std::string text;
-    Message message;
+    ErrorCode message;
   } cases[] = {
-      {"1E400", Message::kOverflow},           {"-1D309", Message::kOverflow},
-      {"1.8E308", Message::kOverflow},         {"&H100000000", Message::kOverflow},
-      {"&O77777777777", Message::kOverflow},   {"1.5%", Message::kTypeMismatch},
-      {"1.%", Message::kTypeMismatch},         {"1E2%", Message::kTypeMismatch},
-      {"1.5 %", Message::kTypeMismatch},       {"32768%", Message::kTypeMismatch},
-      {"-32769%", Message::kTypeMismatch},     {"99999999999999999999%", Message::kTypeMismatch},
-      {"2147483648&", Message::kTypeMismatch}, {"-2147483649&", Message::kTypeMismatch},
-      {"1.0&", Message::kTypeMismatch},        {"&H10000%", Message::kTypeMismatch},
-      {"&HFFFFFFFF%", Message::kTypeMismatch},
+      {"1E400", ErrorCode::kOverflow},           {"-1D309", ErrorCode::kOverflow},
+      {"1.8E308", ErrorCode::kOverflow},         {"&H100000000", ErrorCode::kOverflow},
+      {"&O77777777777", ErrorCode::kOverflow},   {"1.5%", ErrorCode::kTypeMismatch},
+      {"1.%", ErrorCode::kTypeMismatch},         {"1E2%", ErrorCode::kTypeMismatch},
+      {"1.5 %", ErrorCode::kTypeMismatch},       {"32768%", ErrorCode::kTypeMismatch},
+      {"-32769%", ErrorCode::kTypeMismatch},     {"99999999999999999999%", ErrorCode::kTypeMismatch},
+      {"2147483648&", ErrorCode::kTypeMismatch}, {"-2147483649&", ErrorCode::kTypeMismatch},
+      {"1.0&", ErrorCode::kTypeMismatch},        {"&H10000%", ErrorCode::kTypeMismatch},
+      {"&HFFFFFFFF%", ErrorCode::kTypeMismatch},
   };
   for (const auto& c : cases) {
     EXPECT_FAILS_WITH(c.message, textToNumber(c.text)) << '"' << c.text << '"';
@@ -182,7 +182,7 @@ TEST(ToInteger, FailsOutsideSixteenBits) {
                           std::numeric_limits<double>::infinity(),
                           std::numeric_limits<double>::quiet_NaN()};
   for (const double value : cases) {
-    EXPECT_FAILS_WITH(Message::kOverflow, toInteger(value)) << value;
+    EXPECT_FAILS_WITH(ErrorCode::kOverflow, toInteger(value)) << value;
   }
 }
 
@@ -217,8 +217,8 @@ TEST(WholePercent, RoundsQuotientAndProductToSixtyFourBits) {
 }
 
 TEST(WholePercent, TotalZeroIsADivisionByZero) {
-  EXPECT_FAILS_WITH(Message::kDivisionByZero, wholePercent(0, 0));
-  EXPECT_FAILS_WITH(Message::kDivisionByZero, wholePercent(5, 0));
+  EXPECT_FAILS_WITH(ErrorCode::kDivisionByZero, wholePercent(0, 0));
+  EXPECT_FAILS_WITH(ErrorCode::kDivisionByZero, wholePercent(5, 0));
 }
 
 #if defined(__x86_64__) || defined(__i386__)

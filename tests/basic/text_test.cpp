@@ -1,4 +1,4 @@
-#include "dos/text.h"
+#include "basic/text.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +59,9 @@ TEST(FindText, FindsTheFirstPlaceAtOrAfterStart) {
 }
 
 TEST(FindText, StartBelowOneIsAnIllegalFunctionCall) {
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, findText(0, "abc", "a"));
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, findText(0, "", ""));
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, findText(-5, "abc", "a"));
+  EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall, findText(0, "abc", "a"));
+  EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall, findText(0, "", ""));
+  EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall, findText(-5, "abc", "a"));
 }
 
 TEST(SliceText, TakesAtMostCountBytes) {
@@ -81,10 +81,10 @@ TEST(SliceText, TakesAtMostCountBytes) {
 }
 
 TEST(SliceText, NegativeCountOrStartBelowOneIsAnIllegalFunctionCall) {
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, sliceText("abc", 0, 1));
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, sliceText("abc", 0, 0));
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, sliceText("abc", 1, -1));
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, sliceText("", 5, -1));
+  EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall, sliceText("abc", 0, 1));
+  EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall, sliceText("abc", 0, 0));
+  EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall, sliceText("abc", 1, -1));
+  EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall, sliceText("", 5, -1));
 }
 
 TEST(CompareText, OrdersUnsignedBytesThenLength) {
@@ -110,7 +110,7 @@ TEST(Blanks, MakesCountBlanks) {
   EXPECT_EQ(blanks(0), "");
   EXPECT_EQ(blanks(3), "   ");
   EXPECT_EQ(blanks(32767).size(), 32767u);
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, blanks(-1));
+  EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall, blanks(-1));
 }
 
 TEST(JoinText, FailsBeyond32767Bytes) {
@@ -118,8 +118,8 @@ TEST(JoinText, FailsBeyond32767Bytes) {
   EXPECT_EQ(joinText("ab", "cd"), "abcd");
   EXPECT_EQ(joinText("a", "", "c"), "ac");
   EXPECT_EQ(joinText(half, std::string(16383, 'y')).size(), 32767u);
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, joinText(half, half));
-  EXPECT_FAILS_WITH(Message::kIllegalFunctionCall, joinText(half, "", half));
+  EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall, joinText(half, half));
+  EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall, joinText(half, "", half));
 }
 
 TEST(LetterCase, OnlyAsciiLettersChange) {

@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "files/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/line_reader.h"
+#include "files/line_reader.h"
 #include "support/failure_matchers.h"
 #include "support/faulty_calls.h"
 #include "support/special_files.h"
@@ -102,30 +102,30 @@ TEST(ReadLine, ALineBeyondTheTextLimitFails) {
     std::string line;
     const std::size_t next = readImageLine(image, 0, line);
     EXPECT_EQ(line, std::string(32767, 'x'));
-    EXPECT_FAILS_WITH(Message::kOutOfStringSpace, readImageLine(image, next, line));
+    EXPECT_FAILS_WITH(ErrorCode::kOutOfStringSpace, readImageLine(image, next, line));
     std::string scratch;
     std::size_t offset = next;
-    EXPECT_FAILS_WITH(Message::kOutOfStringSpace, viewImageLine(image, offset, scratch));
+    EXPECT_FAILS_WITH(ErrorCode::kOutOfStringSpace, viewImageLine(image, offset, scratch));
   }
 }
 
 TEST(ReadAndCreate, ReportEachRefusal) {
   struct Case {
     const char* name;
-    Message reading;
-    Message creating;
+    ErrorCode reading;
+    ErrorCode creating;
   };
   const Case cases[] = {
-      {"", Message::kBadFileNameOrNumber, Message::kBadFileNameOrNumber},
-      {"*.TXT", Message::kBadFileName, Message::kBadFileName},
-      {"A?.TXT", Message::kBadFileName, Message::kBadFileName},
-      {"A+B", Message::kBadFileName, Message::kBadFileName},
-      {"A\tB", Message::kBadFileName, Message::kBadFileName},
-      {"/../X", Message::kBadFileName, Message::kBadFileName},
-      {"NODIR/X", Message::kPathNotFound, Message::kPathNotFound},
-      {"HERE.TXT/X", Message::kPathNotFound, Message::kPathNotFound},
-      {"SUB", Message::kPathFileAccessError, Message::kPathFileAccessError},
-      {"sub", Message::kPathFileAccessError, Message::kPathFileAccessError},
+      {"", ErrorCode::kBadFileNameOrNumber, ErrorCode::kBadFileNameOrNumber},
+      {"*.TXT", ErrorCode::kBadFileName, ErrorCode::kBadFileName},
+      {"A?.TXT", ErrorCode::kBadFileName, ErrorCode::kBadFileName},
+      {"A+B", ErrorCode::kBadFileName, ErrorCode::kBadFileName},
+      {"A\tB", ErrorCode::kBadFileName, ErrorCode::kBadFileName},
+      {"/../X", ErrorCode::kBadFileName, ErrorCode::kBadFileName},
+      {"NODIR/X", ErrorCode::kPathNotFound, ErrorCode::kPathNotFound},
+      {"HERE.TXT/X", ErrorCode::kPathNotFound, ErrorCode::kPathNotFound},
+      {"SUB", ErrorCode::kPathFileAccessError, ErrorCode::kPathFileAccessError},
+      {"sub", ErrorCode::kPathFileAccessError, ErrorCode::kPathFileAccessError},
   };
   TempDir dir;
   dir.write("HERE.TXT", "x");
@@ -136,7 +136,7 @@ TEST(ReadAndCreate, ReportEachRefusal) {
     EXPECT_FAILS_WITH(c.reading, files.readImage(c.name));
     EXPECT_FAILS_WITH(c.creating, files.create(c.name));
   }
-  EXPECT_FAILS_WITH(Message::kFileNotFound, files.readImage("MISSING"));
+  EXPECT_FAILS_WITH(ErrorCode::kFileNotFound, files.readImage("MISSING"));
   EXPECT_EQ(dir.list(), (std::vector<std::string>{"HERE.TXT", "SUB"}));
   EXPECT_EQ(dir.read("HERE.TXT"), "x");
 }
@@ -193,21 +193,21 @@ TEST(WriteFile, ReportsAFullDiskAndAFailedSync) {
   Files files(calls, dir.path());
   OutputFile output = files.create("OUT.TXT");
   output.write("data");
-  EXPECT_FAILS_WITH(Message::kDiskFull, output.close());
+  EXPECT_FAILS_WITH(ErrorCode::kDiskFull, output.close());
 
   // A write too big for the buffer fails at once.
   FaultyCalls full;
   full.failNth(CallKind::kWrite, 1, ENOSPC);
   Files other(full, dir.path());
   OutputFile big = other.create("BIG.TXT");
-  EXPECT_FAILS_WITH(Message::kDiskFull, big.write(std::string(200000, 'x')));
+  EXPECT_FAILS_WITH(ErrorCode::kDiskFull, big.write(std::string(200000, 'x')));
 
   FaultyCalls syncing;
-  syncing.failNth(CallKind::kFsync, 1, EIO);
+  syncing.failNth(CallKind::kSync, 1, EIO);
   Files third(syncing, dir.path());
   OutputFile synced = third.create("OUT.TXT");
   synced.write("data");
-  EXPECT_FAILS_WITH(Message::kDeviceIoError, synced.sync());
+  EXPECT_FAILS_WITH(ErrorCode::kDeviceIoError, synced.sync());
 }
 
 TEST(IsPresent, TellsWhetherANonEmptyFileIsThere) {
@@ -224,9 +224,9 @@ TEST(IsPresent, TellsWhetherANonEmptyFileIsThere) {
   if (fifo) {
     EXPECT_FALSE(files.isPresent("PIPE"));
   }
-  EXPECT_FAILS_WITH(Message::kPathFileAccessError, files.isPresent("SUB"));
-  EXPECT_FAILS_WITH(Message::kBadFileName, files.isPresent("*.BAK"));
-  EXPECT_FAILS_WITH(Message::kBadFileNameOrNumber, files.isPresent(""));
+  EXPECT_FAILS_WITH(ErrorCode::kPathFileAccessError, files.isPresent("SUB"));
+  EXPECT_FAILS_WITH(ErrorCode::kBadFileName, files.isPresent("*.BAK"));
+  EXPECT_FAILS_WITH(ErrorCode::kBadFileNameOrNumber, files.isPresent(""));
 }
 
 TEST(DeleteFile, DeletesOneFileInAnyLetterCaseButNoDirectoryAndNoWildcards) {
@@ -235,10 +235,10 @@ TEST(DeleteFile, DeletesOneFileInAnyLetterCaseButNoDirectoryAndNoWildcards) {
   dir.write("KEEP.TXT", "");
   dir.makeDirectory("DIR.BAK");
   Files files(SystemCalls::real(), dir.path());
-  EXPECT_FAILS_WITH(Message::kBadFileName, files.deleteFile("*.BAK"));
-  EXPECT_FAILS_WITH(Message::kFileNotFound, files.deleteFile("NONE.TXT"));
-  EXPECT_FAILS_WITH(Message::kPathNotFound, files.deleteFile("NODIR/A.BAK"));
-  EXPECT_FAILS_WITH(Message::kFileNotFound, files.deleteFile("DIR.BAK"));
+  EXPECT_FAILS_WITH(ErrorCode::kBadFileName, files.deleteFile("*.BAK"));
+  EXPECT_FAILS_WITH(ErrorCode::kFileNotFound, files.deleteFile("NONE.TXT"));
+  EXPECT_FAILS_WITH(ErrorCode::kPathNotFound, files.deleteFile("NODIR/A.BAK"));
+  EXPECT_FAILS_WITH(ErrorCode::kFileNotFound, files.deleteFile("DIR.BAK"));
   EXPECT_EQ(dir.list(), (std::vector<std::string>{"A.BAK", "DIR.BAK", "KEEP.TXT"}));
   files.deleteFile("keep.txt");
   EXPECT_EQ(dir.list(), (std::vector<std::string>{"A.BAK", "DIR.BAK"}));
@@ -254,11 +254,11 @@ TEST(DeleteIfPresent, DeletesOnlyWhatExistsAndReturnsTheReasonOfARefusal) {
   EXPECT_EQ(files.deleteIfPresent("files.bak"), "");  // nothing there: no error
   EXPECT_EQ(files.deleteIfPresent("DIR.BAK"), "");    // a directory stays
   EXPECT_TRUE(dir.exists("DIR.BAK"));
-  EXPECT_FAILS_WITH(Message::kBadFileName, files.deleteIfPresent("*.BAK"));
+  EXPECT_FAILS_WITH(ErrorCode::kBadFileName, files.deleteIfPresent("*.BAK"));
 
   dir.write("FILES.BAK", "old");
   FaultyCalls calls;
-  calls.failNth(CallKind::kUnlink, 1, EACCES);
+  calls.failNth(CallKind::kRemove, 1, EACCES);
   Files refusing(calls, dir.path());
   EXPECT_EQ(refusing.deleteIfPresent("FILES.BAK"), std::strerror(EACCES));
   EXPECT_EQ(dir.read("FILES.BAK"), "old");
@@ -269,12 +269,12 @@ TEST(RenameFile, RefusesExistingTargetsInAnyLetterCase) {
   dir.write("OLD.TXT", "1");
   dir.write("taken.txt", "2");
   Files files(SystemCalls::real(), dir.path());
-  EXPECT_FAILS_WITH(Message::kFileAlreadyExists, files.renameFile("OLD.TXT", "TAKEN.TXT"));
-  EXPECT_FAILS_WITH(Message::kFileNotFound, files.renameFile("NONE.TXT", "X.TXT"));
-  EXPECT_FAILS_WITH(Message::kPathNotFound, files.renameFile("OLD.TXT", "NODIR/X.TXT"));
-  EXPECT_FAILS_WITH(Message::kPathNotFound, files.renameFile("NODIR/OLD.TXT", "X.TXT"));
-  EXPECT_FAILS_WITH(Message::kBadFileName, files.renameFile("OLD.TXT", "*.TXT"));
-  EXPECT_FAILS_WITH(Message::kBadFileNameOrNumber, files.renameFile("OLD.TXT", ""));
+  EXPECT_FAILS_WITH(ErrorCode::kFileAlreadyExists, files.renameFile("OLD.TXT", "TAKEN.TXT"));
+  EXPECT_FAILS_WITH(ErrorCode::kFileNotFound, files.renameFile("NONE.TXT", "X.TXT"));
+  EXPECT_FAILS_WITH(ErrorCode::kPathNotFound, files.renameFile("OLD.TXT", "NODIR/X.TXT"));
+  EXPECT_FAILS_WITH(ErrorCode::kPathNotFound, files.renameFile("NODIR/OLD.TXT", "X.TXT"));
+  EXPECT_FAILS_WITH(ErrorCode::kBadFileName, files.renameFile("OLD.TXT", "*.TXT"));
+  EXPECT_FAILS_WITH(ErrorCode::kBadFileNameOrNumber, files.renameFile("OLD.TXT", ""));
   EXPECT_EQ(dir.list(), (std::vector<std::string>{"OLD.TXT", "taken.txt"}));
   files.renameFile("old.txt", "NEW.TXT");
   EXPECT_EQ(dir.list(), (std::vector<std::string>{"NEW.TXT", "taken.txt"}));
@@ -292,15 +292,15 @@ TEST(ChangeDirectory, FollowsLetterCaseAndRefusesMissingPaths) {
   files.changeDirectory("..");
   EXPECT_EQ(files.currentDirectory(), dir.at("Games"));
   EXPECT_EQ(files.readImage("file.txt").bytes, "x");  // names now resolve from there
-  EXPECT_FAILS_WITH(Message::kPathNotFound, files.changeDirectory("NOWHERE"));
-  EXPECT_FAILS_WITH(Message::kPathNotFound, files.changeDirectory("NOWHERE/OLD"));
-  EXPECT_FAILS_WITH(Message::kPathNotFound, files.changeDirectory("FILE.TXT"));
-  EXPECT_FAILS_WITH(Message::kPathNotFound, files.changeDirectory(""));
+  EXPECT_FAILS_WITH(ErrorCode::kPathNotFound, files.changeDirectory("NOWHERE"));
+  EXPECT_FAILS_WITH(ErrorCode::kPathNotFound, files.changeDirectory("NOWHERE/OLD"));
+  EXPECT_FAILS_WITH(ErrorCode::kPathNotFound, files.changeDirectory("FILE.TXT"));
+  EXPECT_FAILS_WITH(ErrorCode::kPathNotFound, files.changeDirectory(""));
   EXPECT_EQ(files.currentDirectory(), dir.at("Games"));  // a refusal changes nothing
   FaultyCalls calls;
-  calls.failNth(CallKind::kChdir, 1, EACCES);
+  calls.failNth(CallKind::kCheckDirectory, 1, EACCES);
   Files refused(calls, dir.path());
-  EXPECT_FAILS_WITH(Message::kPathFileAccessError, refused.changeDirectory("Games"));
+  EXPECT_FAILS_WITH(ErrorCode::kPathFileAccessError, refused.changeDirectory("Games"));
   EXPECT_EQ(refused.currentDirectory(), dir.path());
 }
 

@@ -1,4 +1,4 @@
-#include "dos/failure.h"
+#include "basic/failure.h"
 
 #include <cstdio>
 #include <string_view>
@@ -61,17 +61,17 @@ const char* messageText(int code) {
   return "Unprintable error";
 }
 
-Failure::Failure(Message message, const char* file, unsigned line)
-    : Failure(message, FailureContext{}, file, line) {}
+Failure::Failure(ErrorCode code, const char* file, unsigned line)
+    : Failure(code, FailureContext{}, file, line) {}
 
-Failure::Failure(Message message, FailureContext context, const char* file, unsigned line)
-    : message_(message),
+Failure::Failure(ErrorCode code, FailureContext context, const char* file, unsigned line)
+    : code_(code),
       segment_(hashFileName(file)),
       offset_(static_cast<std::uint16_t>(line)),
       context_(std::move(context)) {}
 
 const char* Failure::what() const noexcept {
-  return messageText(static_cast<int>(message_));
+  return messageText(static_cast<int>(code_));
 }
 
 std::string Failure::place() const {

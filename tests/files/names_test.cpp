@@ -1,4 +1,4 @@
-#include "platform/names.h"
+#include "files/names.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,8 @@ TEST(ResolveName, WalksDirectoriesInAnyLetterCaseWithEitherSeparator) {
     EXPECT_EQ(resolved.exists, c.exists);
     EXPECT_EQ(resolved.directoryFound, c.directoryFound);
   }
-  EXPECT_FAILS_WITH(Message::kBadFileName, resolveName(os, "/", ".."));
-  EXPECT_FAILS_WITH(Message::kBadFileName, resolveName(os, dir.path(), "/../X"));
+  EXPECT_FAILS_WITH(ErrorCode::kBadFileName, resolveName(os, "/", ".."));
+  EXPECT_FAILS_WITH(ErrorCode::kBadFileName, resolveName(os, dir.path(), "/../X"));
 }
 
 TEST(CheckFileName, RefusesControlAndReservedCharactersAndWildcards) {
@@ -75,7 +75,7 @@ TEST(CheckFileName, RefusesControlAndReservedCharactersAndWildcards) {
         "B",
         "A\tB", "A\x1F", "A*", "A?B", "*.*"}) {
     SCOPED_TRACE(bad);
-    EXPECT_FAILS_WITH(Message::kBadFileName, checkFileName(bad));
+    EXPECT_FAILS_WITH(ErrorCode::kBadFileName, checkFileName(bad));
   }
   for (const char* good : {"A B.TXT", "\x82\xE1\xA5.TXT", "FILES.BBS", "a-b_c~d!e#f$g%h&i'j(k)l",
                            "sub/dir\\NAME.TXT", "..", "\x7F"}) {

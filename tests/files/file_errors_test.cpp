@@ -1,6 +1,6 @@
 // Which message each failed system call gives, through the file layer's own
 // operations, and what the failure tells about it.
-#include "platform/file_errors.h"
+#include "files/file_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/failure_report.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/path_form.h"
 #include "support/faulty_calls.h"
 #include "support/temp_dir.h"
@@ -99,14 +99,14 @@ const Row kRows[] = {
     {S::kRead, K::kOpen, 1, ENOENT, "File not found", "IN.TXT", kOpen},
     {S::kRead, K::kOpen, 1, ENOTDIR, "Path not found", "IN.TXT", kOpen},
     {S::kRead, K::kOpen, 1, EIO, "Device I/O error", "IN.TXT", kOpen},
-    {S::kRead, K::kStat, 1, EACCES, "Path/File access error", "IN.TXT", kExamine},
-    {S::kRead, K::kStat, 2, EIO, "Device I/O error", "IN.TXT", kExamine},
+    {S::kRead, K::kStatus, 1, EACCES, "Path/File access error", "IN.TXT", kExamine},
+    {S::kRead, K::kStatus, 2, EIO, "Device I/O error", "IN.TXT", kExamine},
     {S::kRead, K::kRead, 1, EIO, "Device I/O error", "IN.TXT", "cannot read"},
     {S::kRead, K::kRead, 1, EISDIR, "Path/File access error", "IN.TXT", "cannot read"},
     {S::kRead, K::kClose, 1, EIO, "Device I/O error", "IN.TXT", kClose},
     {S::kReadAnyCase, K::kListDirectory, 1, EACCES, "Path/File access error", "", "cannot list"},
     {S::kReadAnyCase, K::kListDirectory, 1, EIO, "Device I/O error", "", "cannot list"},
-    {S::kIsPresent, K::kStat, 2, EACCES, "Path/File access error", "IN.TXT", kExamine},
+    {S::kIsPresent, K::kStatus, 2, EACCES, "Path/File access error", "IN.TXT", kExamine},
 
     {S::kCreate, K::kOpen, 1, EACCES, "Path/File access error", "OUT.TXT", kCreate},
     {S::kCreate, K::kOpen, 1, EPERM, "Path/File access error", "OUT.TXT", kCreate},
@@ -122,12 +122,12 @@ const Row kRows[] = {
     {S::kWrite, K::kWrite, 1, EDQUOT, "Disk full", "OUT.TXT", kWrite},
     {S::kWrite, K::kWrite, 1, EIO, "Device I/O error", "OUT.TXT", kWrite},
     {S::kWrite, K::kWrite, 1, EFBIG, "Device I/O error", "OUT.TXT", kWrite},
-    {S::kSync, K::kFsync, 1, EIO, "Device I/O error", "OUT.TXT", "cannot flush to disk"},
-    {S::kSync, K::kFsync, 1, ENOSPC, "Disk full", "OUT.TXT", "cannot flush to disk"},
+    {S::kSync, K::kSync, 1, EIO, "Device I/O error", "OUT.TXT", "cannot flush to disk"},
+    {S::kSync, K::kSync, 1, ENOSPC, "Disk full", "OUT.TXT", "cannot flush to disk"},
     {S::kClose, K::kClose, 1, EIO, "Device I/O error", "OUT.TXT", kClose},
     {S::kClose, K::kClose, 1, ENOSPC, "Disk full", "OUT.TXT", kClose},
     {S::kClose, K::kClose, 1, EDQUOT, "Disk full", "OUT.TXT", kClose},
-    {S::kSetAccess, K::kChmod, 1, EPERM, "Path/File access error", "OUT.TXT",
+    {S::kSetAccess, K::kCopyAccess, 1, EPERM, "Path/File access error", "OUT.TXT",
      "cannot set the owner and permissions of"},
 
     {S::kRename, K::kRename, 1, EPERM, "File already exists", "OLD.TXT", kRename},
@@ -138,17 +138,17 @@ const Row kRows[] = {
     {S::kRename, K::kRename, 1, ENOSPC, "Disk full", "OLD.TXT", kRename},
     {S::kRename, K::kRename, 1, EIO, "Device I/O error", "OLD.TXT", kRename},
 
-    {S::kDelete, K::kUnlink, 1, EROFS, "Permission denied", "OLD.TXT", kDelete},
-    {S::kDelete, K::kUnlink, 1, EACCES, "Path/File access error", "OLD.TXT", kDelete},
-    {S::kDelete, K::kUnlink, 1, EPERM, "Path/File access error", "OLD.TXT", kDelete},
-    {S::kDelete, K::kUnlink, 1, EBUSY, "Path/File access error", "OLD.TXT", kDelete},
-    {S::kDelete, K::kUnlink, 1, ENOENT, "File not found", "OLD.TXT", kDelete},
-    {S::kDelete, K::kUnlink, 1, EIO, "Device I/O error", "OLD.TXT", kDelete},
+    {S::kDelete, K::kRemove, 1, EROFS, "Permission denied", "OLD.TXT", kDelete},
+    {S::kDelete, K::kRemove, 1, EACCES, "Path/File access error", "OLD.TXT", kDelete},
+    {S::kDelete, K::kRemove, 1, EPERM, "Path/File access error", "OLD.TXT", kDelete},
+    {S::kDelete, K::kRemove, 1, EBUSY, "Path/File access error", "OLD.TXT", kDelete},
+    {S::kDelete, K::kRemove, 1, ENOENT, "File not found", "OLD.TXT", kDelete},
+    {S::kDelete, K::kRemove, 1, EIO, "Device I/O error", "OLD.TXT", kDelete},
 
-    {S::kEnter, K::kChdir, 1, EACCES, "Path/File access error", "SUB", kEnter},
-    {S::kEnter, K::kChdir, 1, ENOENT, "Path not found", "SUB", kEnter},
-    {S::kEnter, K::kChdir, 1, ENOTDIR, "Path not found", "SUB", kEnter},
-    {S::kEnter, K::kChdir, 1, EIO, "Device I/O error", "SUB", kEnter},
+    {S::kEnter, K::kCheckDirectory, 1, EACCES, "Path/File access error", "SUB", kEnter},
+    {S::kEnter, K::kCheckDirectory, 1, ENOENT, "Path not found", "SUB", kEnter},
+    {S::kEnter, K::kCheckDirectory, 1, ENOTDIR, "Path not found", "SUB", kEnter},
+    {S::kEnter, K::kCheckDirectory, 1, EIO, "Device I/O error", "SUB", kEnter},
 };
 // clang-format on
 

@@ -1,14 +1,14 @@
-#include "dos/text.h"
+#include "basic/text.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "dos/failure.h"
+#include "basic/failure.h"
 
 namespace tavlorn {
 
 std::int64_t findText(std::int64_t start, std::string_view text, std::string_view pattern) {
-  if (start < 1) throw Failure(Message::kIllegalFunctionCall);
+  if (start < 1) throw Failure(ErrorCode::kIllegalFunctionCall);
   const auto length = static_cast<std::int64_t>(text.size());
   if (text.empty()) return 0;
   if (pattern.empty()) return start <= length ? start : 0;
@@ -18,7 +18,7 @@ std::int64_t findText(std::int64_t start, std::string_view text, std::string_vie
 }
 
 std::string_view sliceText(std::string_view text, std::int64_t start, std::int64_t count) {
-  if (count < 0 || start < 1) throw Failure(Message::kIllegalFunctionCall);
+  if (count < 0 || start < 1) throw Failure(ErrorCode::kIllegalFunctionCall);
   if (count == 0 || start > static_cast<std::int64_t>(text.size())) return {};
   return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
 }
@@ -35,14 +35,14 @@ int compareText(std::string_view a, std::string_view b) {
 }
 
 Text blanks(std::int64_t count) {
-  if (count < 0) throw Failure(Message::kIllegalFunctionCall);
-  if (count > kMaxTextLength) throw Failure(Message::kIllegalFunctionCall);
+  if (count < 0) throw Failure(ErrorCode::kIllegalFunctionCall);
+  if (count > kMaxTextLength) throw Failure(ErrorCode::kIllegalFunctionCall);
   return Text(static_cast<std::size_t>(count), ' ');
 }
 
 Text joinText(std::string_view a, std::string_view b) {
   if (a.size() + b.size() > static_cast<std::size_t>(kMaxTextLength)) {
-    throw Failure(Message::kIllegalFunctionCall);
+    throw Failure(ErrorCode::kIllegalFunctionCall);
   }
   Text joined;
   joined.reserve(a.size() + b.size());

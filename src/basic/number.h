@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dos/text.h"
+#include "basic/text.h"
 
 namespace tavlorn {
 

@@ -1,4 +1,4 @@
-#include "dos/failure.h"
+#include "basic/failure.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <regex>
 
 #include "app/failure_report.h"
-#include "dos/text.h"
-#include "platform/files.h"
+#include "basic/text.h"
+#include "files/files.h"
 #include "screen/console.h"
 #include "support/faulty_calls.h"
 #include "support/temp_dir.h"
@@ -16,28 +16,28 @@ namespace tavlorn {
 namespace {
 
 TEST(Failure, EveryMessageHasItsTextAndUnknownCodesAreUnprintable) {
-  const std::pair<Message, const char*> table[] = {
-      {Message::kIllegalFunctionCall, "Illegal function call"},
-      {Message::kOverflow, "Overflow"},
-      {Message::kOutOfMemory, "Out of memory"},
-      {Message::kDivisionByZero, "Division by zero"},
-      {Message::kTypeMismatch, "Type mismatch"},
-      {Message::kOutOfStringSpace, "Out of string space"},
-      {Message::kBadFileNameOrNumber, "Bad file name or number"},
-      {Message::kFileNotFound, "File not found"},
-      {Message::kBadFileMode, "Bad file mode"},
-      {Message::kFileAlreadyOpen, "File already open"},
-      {Message::kDeviceIoError, "Device I/O error"},
-      {Message::kFileAlreadyExists, "File already exists"},
-      {Message::kDiskFull, "Disk full"},
-      {Message::kInputPastEndOfFile, "Input past end of file"},
-      {Message::kBadRecordNumber, "Bad record number"},
-      {Message::kBadFileName, "Bad file name"},
-      {Message::kTooManyFiles, "Too many files"},
-      {Message::kPermissionDenied, "Permission denied"},
-      {Message::kRenameAcrossDisks, "Rename across disks"},
-      {Message::kPathFileAccessError, "Path/File access error"},
-      {Message::kPathNotFound, "Path not found"},
+  const std::pair<ErrorCode, const char*> table[] = {
+      {ErrorCode::kIllegalFunctionCall, "Illegal function call"},
+      {ErrorCode::kOverflow, "Overflow"},
+      {ErrorCode::kOutOfMemory, "Out of memory"},
+      {ErrorCode::kDivisionByZero, "Division by zero"},
+      {ErrorCode::kTypeMismatch, "Type mismatch"},
+      {ErrorCode::kOutOfStringSpace, "Out of string space"},
+      {ErrorCode::kBadFileNameOrNumber, "Bad file name or number"},
+      {ErrorCode::kFileNotFound, "File not found"},
+      {ErrorCode::kBadFileMode, "Bad file mode"},
+      {ErrorCode::kFileAlreadyOpen, "File already open"},
+      {ErrorCode::kDeviceIoError, "Device I/O error"},
+      {ErrorCode::kFileAlreadyExists, "File already exists"},
+      {ErrorCode::kDiskFull, "Disk full"},
+      {ErrorCode::kInputPastEndOfFile, "Input past end of file"},
+      {ErrorCode::kBadRecordNumber, "Bad record number"},
+      {ErrorCode::kBadFileName, "Bad file name"},
+      {ErrorCode::kTooManyFiles, "Too many files"},
+      {ErrorCode::kPermissionDenied, "Permission denied"},
+      {ErrorCode::kRenameAcrossDisks, "Rename across disks"},
+      {ErrorCode::kPathFileAccessError, "Path/File access error"},
+      {ErrorCode::kPathNotFound, "Path not found"},
   };
   for (const auto& [message, text] : table) {
     EXPECT_STREQ(Failure(message).what(), text);
@@ -57,7 +57,7 @@ Failure raisedBySearch() {
     return failure;
   }
   ADD_FAILURE() << "findText(0, ...) did not fail";
-  return Failure(Message::kOverflow);
+  return Failure(ErrorCode::kOverflow);
 }
 
 // The failure of `call`, which must fail.
@@ -69,7 +69,7 @@ Failure failureOf(Call&& call) {
     return failure;
   }
   ADD_FAILURE() << "the call did not fail";
-  return Failure(Message::kOverflow);
+  return Failure(ErrorCode::kOverflow);
 }
 
 TEST(FailureReport, PrintsOneLineWithAStablePlaceAfterTheFilesHaveClosedThemselves) {
@@ -107,13 +107,13 @@ TEST(FailureReport, EachFailingCallHasAPlaceOfItsOwnThatStaysTheSame) {
   Files other(unreadable, dir.path());
   const auto reading = [&] { return failureOf([&] { other.readImage("files.bbs"); }); };
 
-  ASSERT_EQ(creating().message(), Message::kPathFileAccessError);
-  ASSERT_EQ(reading().message(), Message::kPathFileAccessError);
+  ASSERT_EQ(creating().code(), ErrorCode::kPathFileAccessError);
+  ASSERT_EQ(reading().code(), ErrorCode::kPathFileAccessError);
   EXPECT_EQ(creating().place(), creating().place());
   EXPECT_EQ(reading().place(), reading().place());
   EXPECT_NE(creating().place(), reading().place());
   EXPECT_EQ(raisedBySearch().place(), raisedBySearch().place());
-  EXPECT_NE(raisedBySearch().place(), Failure(Message::kOverflow).place());
+  EXPECT_NE(raisedBySearch().place(), Failure(ErrorCode::kOverflow).place());
   EXPECT_NE(raisedBySearch().place(), creating().place());
   for (const Failure& failure : {creating(), reading(), raisedBySearch()}) {
     EXPECT_TRUE(std::regex_match(failure.place(), std::regex("[0-9A-F]{4}:[0-9A-F]{4}")))
@@ -122,11 +122,11 @@ TEST(FailureReport, EachFailingCallHasAPlaceOfItsOwnThatStaysTheSame) {
 }
 
 TEST(FailureReport, TheReasonLineNamesWhatTheFailureConcernsWithoutControlBytes) {
-  Failure named(Message::kIllegalFunctionCall);
+  Failure named(ErrorCode::kIllegalFunctionCall);
   named.addContext("/X", "bad switch");
-  Failure kept(Message::kDiskFull, FailureContext{"/A\tB\x7F", "cannot write", ENOSPC, "full"});
+  Failure kept(ErrorCode::kDiskFull, FailureContext{"/A\tB\x7F", "cannot write", ENOSPC, "full"});
   kept.addContext("/other", "ignored");
-  const Failure subjectOnly(Message::kFileNotFound, FailureContext{"NAME", "", 0, ""});
+  const Failure subjectOnly(ErrorCode::kFileNotFound, FailureContext{"NAME", "", 0, ""});
   EXPECT_EQ(reasonLine(named), "tavlorn: /X: bad switch\n");
   EXPECT_EQ(reasonLine(kept), "tavlorn: /A?B?: cannot write: full\n");
   EXPECT_EQ(reasonLine(subjectOnly), "tavlorn: NAME: File not found\n");

@@ -1,4 +1,4 @@
-#include "platform/file_errors.h"
+#include "files/file_errors.h"
 
 #include <cerrno>
 
@@ -11,16 +11,16 @@ constexpr int kAnyError = -1;
 struct Row {
   FileOperation operation;
   int error;
-  Message message;
+  ErrorCode code;
 };
 
 struct CommonRow {
   int error;
-  Message message;
+  ErrorCode code;
 };
 
 using Op = FileOperation;
-using M = Message;
+using M = ErrorCode;
 
 // The rows of each operation that defines its own messages, its catch-all row
 // last. clang-format off
@@ -122,21 +122,21 @@ const char* actionText(FileOperation operation) {
 
 }  // namespace
 
-Message messageFor(FileOperation operation, int error) {
+ErrorCode errorCodeFor(FileOperation operation, int error) {
   for (const Row& row : kOwnRows) {
     if (row.operation == operation && (row.error == error || row.error == kAnyError)) {
-      return row.message;
+      return row.code;
     }
   }
   for (const CommonRow& row : kCommonRows) {
-    if (row.error == error) return row.message;
+    if (row.error == error) return row.code;
   }
-  return Message::kDeviceIoError;
+  return ErrorCode::kDeviceIoError;
 }
 
 void failCall(SystemCalls& os, FileOperation operation, int error, const std::string& path,
               const char* file, unsigned line) {
-  throw Failure(messageFor(operation, error),
+  throw Failure(errorCodeFor(operation, error),
                 FailureContext{path, actionText(operation), error, os.reason(error)}, file, line);
 }
 
@@ -154,9 +154,9 @@ std::string failedCallLine(SystemCalls& os, FileOperation operation, int error,
   return errorLine(path + ": " + actionText(operation) + ": " + os.reason(error));
 }
 
-void failOn(Message message, const std::string& subject, const std::string& action,
+void failOn(ErrorCode code, const std::string& subject, const std::string& action,
             const char* file, unsigned line) {
-  throw Failure(message, FailureContext{subject, action, 0, {}}, file, line);
+  throw Failure(code, FailureContext{subject, action, 0, {}}, file, line);
 }
 
 }  // namespace tavlorn

@@ -1,4 +1,4 @@
-#include "platform/find_files.h"
+#include "files/find_files.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +106,7 @@ TEST(FindFiles, FailsWhenADirectoryCannotBeReadForAnyOtherReason) {
   makeArea(dir);
   FaultyCalls calls;
   calls.failPath(CallKind::kListDirectory, "/b", EIO);
-  EXPECT_FAILS_WITH(Message::kDeviceIoError, findFiles(calls, dir.path(), "files.bbs"));
+  EXPECT_FAILS_WITH(ErrorCode::kDeviceIoError, findFiles(calls, dir.path(), "files.bbs"));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "platform/find_files.h"
+#include "files/find_files.h"
 
 #include <algorithm>
 #include <cerrno>
 
-#include "dos/text.h"
-#include "platform/file_errors.h"
-#include "platform/names.h"
+#include "basic/text.h"
+#include "files/file_errors.h"
+#include "files/names.h"
 
 namespace tavlorn {
 

@@ -1,4 +1,4 @@
-#include "dos/number.h"
+#include "basic/number.h"
 
 #include <cerrno>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dos/failure.h"
+#include "basic/failure.h"
 
 namespace tavlorn {
 
@@ -76,7 +76,7 @@ double readBased(std::string_view text) {
   for (; at < text.size() && isDigitIn(text[at], base); ++at) {
     magnitude = magnitude * static_cast<std::uint64_t>(base) +
                 static_cast<std::uint64_t>(digitValue(text[at]));
-    if (magnitude > 0xFFFFFFFFu) throw Failure(Message::kOverflow);
+    if (magnitude > 0xFFFFFFFFu) throw Failure(ErrorCode::kOverflow);
   }
   // Based constants are bit patterns: the top bit of the 16- or 32-bit word is the sign.
   std::int64_t value;
@@ -86,7 +86,7 @@ double readBased(std::string_view text) {
   } else {
     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
   }
-  if (at < text.size() && text[at] == '%' && !shortValue) throw Failure(Message::kTypeMismatch);
+  if (at < text.size() && text[at] == '%' && !shortValue) throw Failure(ErrorCode::kTypeMismatch);
   return static_cast<double>(value);
 }
 
@@ -148,16 +148,16 @@ double readDecimal(std::string_view text) {
     const std::string literal = digits + "e" + std::to_string(shift);
     errno = 0;
     value = std::strtod(literal.c_str(), nullptr);
-    if (errno == ERANGE && std::isinf(value)) throw Failure(Message::kOverflow);
+    if (errno == ERANGE && std::isinf(value)) throw Failure(ErrorCode::kOverflow);
     if (negative) value = -value;
   }
 
   switch (cursor.peek()) {
     case '%':
-      if (!plainWhole || !fitsShort(value)) throw Failure(Message::kTypeMismatch);
+      if (!plainWhole || !fitsShort(value)) throw Failure(ErrorCode::kTypeMismatch);
       break;
     case '&':
-      if (!plainWhole || !fitsLong(value)) throw Failure(Message::kTypeMismatch);
+      if (!plainWhole || !fitsLong(value)) throw Failure(ErrorCode::kTypeMismatch);
       break;
     default: break;
   }
@@ -179,7 +179,7 @@ double textToNumber(std::string_view text) {
 
 int toInteger(double value) {
   const double rounded = std::nearbyint(value);
-  if (!(rounded >= -32768.0 && rounded <= 32767.0)) throw Failure(Message::kOverflow);
+  if (!(rounded >= -32768.0 && rounded <= 32767.0)) throw Failure(ErrorCode::kOverflow);
   return static_cast<int>(rounded);
 }
 
@@ -195,7 +195,7 @@ Text numberText(std::int64_t value) {
 }
 
 std::int64_t wholePercent(std::int64_t done, std::int64_t total) {
-  if (total == 0) throw Failure(Message::kDivisionByZero);
+  if (total == 0) throw Failure(ErrorCode::kDivisionByZero);
   if (done == 0) return 0;
   // Where done * 100 / total is not whole, it lies at least 1 / total away from
   // the next whole number, far more than the two roundings can move it; only
@@ -251,7 +251,7 @@ std::int64_t wholePercent(std::int64_t done, std::int64_t total) {
 
   // The value is p * 2^power with p >= 2^63, so a power of 0 or more does not fit.
   const int power = drop + scale - 63;
-  if (power >= 0) throw Failure(Message::kOverflow);
+  if (power >= 0) throw Failure(ErrorCode::kOverflow);
   const int right = -power;
   const Wide whole = right >= 64 ? 0 : p >> right;
   const bool fraction = right >= 64 || (p & ((Wide{1} << right) - 1)) != 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/line_reader.h"
+#include "files/line_reader.h"
 #include "platform/system_calls.h"
 
 namespace tavlorn {

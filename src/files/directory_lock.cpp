@@ -1,9 +1,9 @@
-#include "platform/directory_lock.h"
+#include "files/directory_lock.h"
 
 #include <cerrno>
 #include <utility>
 
-#include "platform/file_errors.h"
+#include "files/file_errors.h"
 
 namespace tavlorn {
 
