@@ -301,18 +301,13 @@ ArchiveDescription readArchiveDescription(SystemCalls& os, const std::string& pa
     // A small upload (nearly all are) is read whole in a call or two, and
     // libarchive then seeks in memory rather than through the system.
     std::string bytes(static_cast<std::size_t>(status.size), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-      const long n = os.read(handle, bytes.data() + got, bytes.size() - got);
-      if (n < 0) {
-        description.problem = os.reason(errno);
-        break;
-      }
-      if (n == 0) break;
-      got += static_cast<std::size_t>(n);
+    const long got = readFully(os, handle, bytes.data(), bytes.size());
+    if (got < 0) {
+      description.problem = os.reason(errno);
+    } else {
+      bytes.resize(static_cast<std::size_t>(got));
+      description = readFromMemory(bytes);
     }
-    bytes.resize(got);
-    if (description.problem.empty()) description = readFromMemory(bytes);
   } else {
     Source source{os, handle, std::vector<char>(kBlockSize)};
     std::string head(kIsoIdentifier + 8, '\0');

@@ -22,6 +22,19 @@ struct ArchiveDescription {
 // together with lines. Never throws.
 ArchiveDescription readArchiveDescription(SystemCalls& os, const std::string& path);
 
+// Reads descriptions through the system-call seam for the floors above,
+// which never speak to it themselves.
+class ArchiveReader {
+ public:
+  explicit ArchiveReader(SystemCalls& os) : os_(os) {}
+  ArchiveDescription describe(const std::string& path) const {
+    return readArchiveDescription(os_, path);
+  }
+
+ private:
+  SystemCalls& os_;
+};
+
 // The same on an archive held in memory.
 ArchiveDescription readArchiveDescriptionFrom(std::string_view bytes);
 

@@ -19,6 +19,11 @@ DirectoryLock::DirectoryLock(SystemCalls& os, const std::string& directory, bool
   }
 }
 
+DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept
+    : os_(other.os_),
+      directory_(std::move(other.directory_)),
+      handle_(std::exchange(other.handle_, -1)) {}
+
 DirectoryLock::~DirectoryLock() {
   if (handle_ >= 0) os_.close(handle_);
 }
@@ -27,17 +32,6 @@ void DirectoryLock::release() {
   const int handle = std::exchange(handle_, -1);
   if (handle >= 0 && os_.close(handle) != 0) {
     failCall(os_, FileOperation::kClose, errno, directory_);
-  }
-}
-
-void syncDirectory(SystemCalls& os, const std::string& directory) {
-  const int handle = os.openDirectory(directory);
-  if (handle < 0) failCall(os, FileOperation::kOpenDirectory, errno, directory);
-  const int synced = os.sync(handle);
-  const int error = errno;
-  if (os.close(handle) != 0 && synced == 0) failCall(os, FileOperation::kClose, errno, directory);
-  if (synced != 0 && error != EINVAL && error != EROFS) {
-    failCall(os, FileOperation::kSync, error, directory);
   }
 }
 

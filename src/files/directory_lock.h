@@ -17,17 +17,13 @@ class DirectoryLock {
   ~DirectoryLock();
   // Gives the lock up; a close the system refuses fails like any other close.
   void release();
-  DirectoryLock(const DirectoryLock&) = delete;
-  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  DirectoryLock(DirectoryLock&& other) noexcept;
+  DirectoryLock& operator=(DirectoryLock&&) = delete;
 
  private:
   SystemCalls& os_;
   std::string directory_;
   int handle_;
 };
-
-// Makes the entries of `directory` durable. A file system that cannot sync a
-// directory is no reason to fail.
-void syncDirectory(SystemCalls& os, const std::string& directory);
 
 }  // namespace tavlorn

@@ -141,7 +141,7 @@ void failCall(SystemCalls& os, FileOperation operation, int error, const std::st
 }
 
 std::string errorLine(std::string_view text) {
-  std::string line = "tavlorn: ";
+  std::string line = kErrorLinePrefix;
   line.append(text);
   for (char& c : line) {
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
@@ -149,13 +149,13 @@ std::string errorLine(std::string_view text) {
   return line + "\n";
 }
 
-std::string failedCallLine(SystemCalls& os, FileOperation operation, int error,
-                           const std::string& path) {
-  return errorLine(path + ": " + actionText(operation) + ": " + os.reason(error));
+std::string failedCallLine(FileOperation operation, const std::string& path,
+                           const std::string& reason) {
+  return errorLine(path + ": " + actionText(operation) + ": " + reason);
 }
 
-void failOn(ErrorCode code, const std::string& subject, const std::string& action,
-            const char* file, unsigned line) {
+void failOn(ErrorCode code, const std::string& subject, const std::string& action, const char* file,
+            unsigned line) {
   throw Failure(code, FailureContext{subject, action, 0, {}}, file, line);
 }
 

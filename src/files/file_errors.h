@@ -44,15 +44,15 @@ ErrorCode errorCodeFor(FileOperation operation, int error);
 [[noreturn]] void failOn(ErrorCode code, const std::string& subject, const std::string& action,
                          const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 
-// "tavlorn: " and `text` as one line for standard error. Names from the file
+// kErrorLinePrefix and `text` as one line for standard error. Names from the file
 // system or the command line are shown as they are, but never as control bytes.
+inline constexpr char kErrorLinePrefix[] = "tavlorn: ";
 std::string errorLine(std::string_view text);
 
-// One line for standard error of `error` failing `operation` on `path`, for
-// a failure the program goes on after, in the words of the failure reason
-// line: "tavlorn: PATH: cannot list: REASON" and a line end. Control bytes of
-// the path are shown as "?".
-std::string failedCallLine(SystemCalls& os, FileOperation operation, int error,
-                           const std::string& path);
+// One line for standard error of a failed call that the program goes on
+// after, in the words of the failure reason line: "tavlorn: PATH: cannot
+// list: REASON" and a line end. Control bytes of the path are shown as "?".
+std::string failedCallLine(FileOperation operation, const std::string& path,
+                           const std::string& reason);
 
 }  // namespace tavlorn

@@ -1,70 +1,73 @@
-// Files and directories as the program uses them: names resolved without
-// regard to letter case against a current directory of the file layer's
-// own, files read whole, output files that close themselves.
+// Files and directories as the program uses them: the file layer's face to the
+// floors above, which never speak to the system-call seam themselves. Names
+// are resolved without regard to letter case against a current directory of
+// the file layer's own; every failure is a Failure with the file's path.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "files/directory_lock.h"
+#include "files/find_files.h"
 #include "files/line_reader.h"
+#include "files/names.h"
+#include "files/output_file.h"
+#include "files/replacement.h"
 #include "platform/system_calls.h"
 
 namespace tavlorn {
-
-// A file being written. Writes are buffered; every failure is reported.
-class OutputFile {
- public:
-  OutputFile(SystemCalls& os, std::string path, int handle);
-  OutputFile(OutputFile&& other) noexcept;
-  OutputFile& operator=(OutputFile&&) = delete;
-  // Closes quietly when close() was not reached: a failure is on its way.
-  ~OutputFile();
-
-  void write(std::string_view bytes);
-  // Writes out the buffer and waits until the data is on the disk.
-  void sync();
-  // Writes out the buffer and closes the file.
-  void close();
-  // The permission bits, owner and group of the file at `model` (see SystemCalls::copyAccess).
-  void copyAccessFrom(const std::string& model);
-  const std::string& path() const { return path_; }
-
- private:
-  void flush();
-
-  SystemCalls& os_;
-  std::string path_;
-  int handle_;
-  std::string buffer_;
-};
 
 class Files {
  public:
   // `currentDirectory` is absolute; the process's own is never changed.
   Files(SystemCalls& os, std::string currentDirectory);
 
+  // Names as the user or a catalogue gives them: checked by the file-name
+  // rules ("Bad file name") and looked up from the current directory. The
+  // file and line of a caller name the place of its failure.
+
   // The whole file, classified for line reading. "File not found", "Path not
   // found", "Path/File access error" for a directory, and the system's errors.
-  FileImage readImage(std::string_view name);
+  FileImage readImage(std::string_view name, const char* file = __builtin_FILE(),
+                      unsigned line = __builtin_LINE());
   // Creates or empties a file for writing.
-  OutputFile create(std::string_view name);
+  OutputFile create(std::string_view name, const char* file = __builtin_FILE(),
+                    unsigned line = __builtin_LINE());
   // True when a regular file (or a link to one) of that name is there and is
-  // not empty; changes nothing. A name the file-name rules refuse, or one
-  // naming a directory, fails.
+  // not empty; changes nothing. A name the file-name rules refuse, one
+  // naming a directory, or one whose path runs through a file, fails.
   bool isPresent(std::string_view name);
   // Fails with "File not found" when there is nothing to delete.
   void deleteFile(std::string_view name);
   // Deletes the file when it is there. A deletion the system refuses is not
   // a failure: the system's reason is returned (empty when all went well).
   std::string deleteIfPresent(std::string_view name);
-  // Fails with "File already exists" when `to` is there.
-  void renameFile(std::string_view from, std::string_view to);
   void changeDirectory(std::string_view path);
   const std::string& currentDirectory() const { return currentDirectory_; }
-
   // A name resolved against the current directory (see names.h).
   std::string resolvedPath(std::string_view name);
-  SystemCalls& os() { return os_; }
+
+  // Paths found already: absolute, spelt as on disk, not checked again.
+
+  // What the system says of the file at `path` (of a link itself with
+  // `follow` false); nothing when there is no such file.
+  std::optional<FileStatus> examine(const std::string& path, bool follow = true);
+  // The absolute path with every symbolic link resolved.
+  std::string resolveLinks(const std::string& path);
+  // `name` looked up from `directory` (see names.h).
+  ResolvedName resolveIn(const std::string& directory, std::string_view name);
+  // The entries of `directory`, in no particular order.
+  std::vector<DirectoryEntry> list(const std::string& directory);
+  // Every regular file named `name` in any letter case at and below the
+  // current directory (see find_files.h).
+  FoundFiles findAll(std::string_view name);
+  DirectoryLock lockDirectory(const std::string& directory, bool exclusive);
+  // See replacement.h.
+  void checkUnchanged(const std::string& path, const FileImage& image);
+  void replaceKeepingBackup(const Replacement& replacement, const FileImage& image);
+  void placeNew(const Replacement& replacement);
 
  private:
   SystemCalls& os_;

@@ -17,7 +17,7 @@ void collect(SystemCalls& os, const std::string& directory, std::string_view nam
   if (os.listDirectory(directory, entries) != 0) {
     const int error = errno;
     if (error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR) {
-      found.passedOver.push_back({directory, found.paths.size(), error});
+      found.passedOver.push_back({directory, found.paths.size(), error, os.reason(error)});
       return;
     }
     failCall(os, FileOperation::kList, error, directory);

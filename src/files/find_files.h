@@ -18,6 +18,7 @@ struct FoundFiles {
     std::string directory;
     std::size_t before;  // the index in `paths` its matches would have had
     int error;
+    std::string reason;  // the system's words for `error`
   };
   std::vector<PassedOver> passedOver;
 };

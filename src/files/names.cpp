@@ -87,123 +87,152 @@ std::string pathBelow(const std::string& start, const std::string& path) {
   return below;
 }
 
-ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
-                         std::string_view name) {
-  // A path below the current directory (as the job names its own files) is
-  // looked up from there: the current directory's parts are real already.
+namespace {
+
+// A path below the current directory (as the job names its own files) is
+// looked up from there: the current directory's parts are real already.
+std::string_view belowCurrent(const std::string& currentDirectory, std::string_view name) {
   const std::string_view current = currentDirectory;
   if (rootLength(current) < current.size() && name.size() > current.size() + 1 &&
       name.starts_with(current) && isPathSeparator(name[current.size()]) &&
       !isPathSeparator(current.back())) {
     name.remove_prefix(current.size() + 1);
   }
+  return name;
+}
+
+// A name taken apart: the root, the parts from the root on, and how many of
+// the first parts are the current directory's (real already, not looked up).
+struct NameParts {
+  std::string root;
+  std::vector<std::string> parts;
+  std::size_t firstLooked = 0;
+  bool nameHasParts = false;  // the name is more than a root
+};
+
+// "." is dropped and ".." removes the part before it (above the root: "Bad
+// file name"), before anything is looked up.
+NameParts splitParts(const std::string& currentDirectory, std::string_view name) {
   const std::size_t nameRoot = rootLength(name);
   const std::size_t currentRoot = rootLength(currentDirectory);
-  const std::string root =
-      nameRoot > 0 ? rootSpelling(name.substr(0, nameRoot), currentDirectory)
+  NameParts split;
+  split.root = nameRoot > 0
+                   ? rootSpelling(name.substr(0, nameRoot), currentDirectory)
                    : rootSpelling(std::string_view(currentDirectory).substr(0, currentRoot),
                                   currentDirectory);
-  std::vector<std::string> base = nameRoot > 0
-                                      ? std::vector<std::string>{}
-                                      : splitAt(currentDirectory.substr(currentRoot), "/\\");
-  // Parts of the current directory are real already; only the name's own
-  // parts are looked up.
-  const std::size_t known = base.size();
-  std::size_t firstLooked = known;
-  // A name of nothing but "." and ".." parts names a directory that is there:
-  // the current one, one above it, or the root.
-  bool onlyDots = !name.substr(nameRoot).empty();
+  if (nameRoot == 0) split.parts = splitAt(currentDirectory.substr(currentRoot), "/\\");
+  split.firstLooked = split.parts.size();
+  split.nameHasParts = !name.substr(nameRoot).empty();
   for (std::string& part : splitAt(name.substr(nameRoot), "/\\")) {
     if (part == ".") continue;
     if (part == "..") {
-      if (base.empty()) failOn(ErrorCode::kBadFileName, std::string(name), "refused name");
-      base.pop_back();
-      firstLooked = std::min(firstLooked, base.size());
+      if (split.parts.empty()) failOn(ErrorCode::kBadFileName, std::string(name), "refused name");
+      split.parts.pop_back();
+      split.firstLooked = std::min(split.firstLooked, split.parts.size());
       continue;
     }
-    onlyDots = false;
-    base.push_back(std::move(part));
+    split.parts.push_back(std::move(part));
   }
+  return split;
+}
 
+// Spelt exactly as asked at every level, the name is found with one status
+// call (the exact spelling wins at each level anyway); false when it is not.
+bool foundAsSpelt(SystemCalls& os, const NameParts& split, ResolvedName& result) {
+  std::string exact = split.root;
+  for (const std::string& part : split.parts) exact = joinPath(exact, part);
+  FileStatus status;
+  if (os.status(exact, status) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) failCall(os, FileOperation::kExamine, errno, exact);
+    return false;
+  }
+  std::string spelt = split.root;
+  for (std::size_t i = 0; i < split.parts.size(); ++i) {
+    std::string next = joinPath(spelt, split.parts[i]);
+    spelt = i < split.firstLooked ? std::move(next) : asSpeltOnDisk(os, spelt, std::move(next));
+  }
+  result.path = std::move(spelt);
+  result.exists = true;
+  return true;
+}
+
+// The way on from `path` (an existing directory) to `part` ends: a directory
+// that is not there, or a file where a directory should be.
+void wayEnds(ResolvedName& result, bool throughFile) {
+  result.directoryFound = false;
+  result.throughFile = throughFile;
+}
+
+// Looks `part` up in the directory `path` and appends it as spelt on disk (or
+// as asked when nothing matches). `last`: the part is the name's own.
+void resolvePart(SystemCalls& os, std::string& path, const std::string& part, bool last,
+                 ResolvedName& result) {
+  std::string candidate = joinPath(path, part);
+  FileStatus status;
+  if (os.status(candidate, status) == 0) {
+    path = asSpeltOnDisk(os, path, std::move(candidate));
+    if (last) {
+      result.exists = true;
+    } else if (status.kind != FileKind::kDirectory) {
+      wayEnds(result, true);
+    }
+    return;
+  }
+  if (errno == ENOTDIR) {
+    // `path` itself was found as a file in another spelling.
+    wayEnds(result, true);
+    path = std::move(candidate);
+    return;
+  }
+  if (errno != ENOENT) failCall(os, FileOperation::kExamine, errno, candidate);
+  // Not spelt this way: look for another spelling.
+  std::vector<DirectoryEntry> entries;
+  if (os.listDirectory(path, entries) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) failCall(os, FileOperation::kList, errno, path);
+    wayEnds(result, errno == ENOTDIR);
+    path = std::move(candidate);
+    return;
+  }
+  const std::string* best = nullptr;
+  for (const DirectoryEntry& entry : entries) {
+    if (!equalIgnoringCase(entry.name, part)) continue;
+    if (!best || compareText(entry.name, *best) < 0) best = &entry.name;
+  }
+  if (best) {
+    path = joinPath(path, *best);
+    if (last) result.exists = true;
+  } else {
+    path = std::move(candidate);
+    if (!last) wayEnds(result, false);
+  }
+}
+
+}  // namespace
+
+ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
+                         std::string_view name) {
+  const NameParts split = splitParts(currentDirectory, belowCurrent(currentDirectory, name));
   ResolvedName result;
-  std::string path = root;
-  if (onlyDots) {
-    for (const std::string& part : base) path = joinPath(path, part);
+  std::string path = split.root;
+  for (std::size_t i = 0; i < split.firstLooked; ++i) path = joinPath(path, split.parts[i]);
+  if (split.nameHasParts && split.parts.size() <= split.firstLooked) {
+    // The name's parts cancel each other ("D/..", "D/../.."): it names a
+    // directory that is there, the current one or one above it.
     result.path = std::move(path);
     result.exists = true;
     return result;
   }
-  // Spelt exactly as asked at every level, the name is found at once; the
-  // exact spelling wins at each level anyway.
-  if (base.size() > firstLooked + 1) {
-    std::string exact = root;
-    for (const std::string& part : base) exact = joinPath(exact, part);
-    FileStatus status;
-    if (os.status(exact, status) == 0) {
-      std::string spelt = root;
-      for (std::size_t i = 0; i < base.size(); ++i) {
-        std::string next = joinPath(spelt, base[i]);
-        spelt = i < firstLooked ? std::move(next) : asSpeltOnDisk(os, spelt, std::move(next));
-      }
-      result.path = std::move(spelt);
-      result.exists = true;
-      return result;
-    }
-    if (errno != ENOENT && errno != ENOTDIR) failCall(os, FileOperation::kExamine, errno, exact);
+  if (split.parts.size() > split.firstLooked + 1 && foundAsSpelt(os, split, result)) {
+    return result;
   }
-  std::vector<DirectoryEntry> entries;
-  for (std::size_t i = 0; i < base.size(); ++i) {
-    const bool last = i + 1 == base.size();
-    std::string candidate = joinPath(path, base[i]);
-    if (i < firstLooked) {
-      path = std::move(candidate);
-      continue;
-    }
+  for (std::size_t i = split.firstLooked; i < split.parts.size(); ++i) {
     if (!result.directoryFound) {
-      path = std::move(candidate);
+      path = joinPath(path, split.parts[i]);
       continue;
     }
-    FileStatus status;
-    if (os.status(candidate, status) == 0) {
-      path = asSpeltOnDisk(os, path, std::move(candidate));
-      if (last) {
-        result.exists = true;
-      } else if (status.kind != FileKind::kDirectory) {
-        result.directoryFound = false;
-      }
-      continue;
-    }
-    if (errno != ENOENT) {
-      if (errno == ENOTDIR) {
-        result.directoryFound = false;
-        path = std::move(candidate);
-        continue;
-      }
-      failCall(os, FileOperation::kExamine, errno, candidate);
-    }
-    // Not spelt this way: look for another spelling.
-    if (os.listDirectory(path, entries) != 0) {
-      if (errno == ENOENT || errno == ENOTDIR) {
-        result.directoryFound = false;
-        path = std::move(candidate);
-        continue;
-      }
-      failCall(os, FileOperation::kList, errno, path);
-    }
-    const std::string* best = nullptr;
-    for (const DirectoryEntry& entry : entries) {
-      if (!equalIgnoringCase(entry.name, base[i])) continue;
-      if (!best || compareText(entry.name, *best) < 0) best = &entry.name;
-    }
-    if (best) {
-      path = joinPath(path, *best);
-      if (last) result.exists = true;
-    } else {
-      path = std::move(candidate);
-      if (!last) result.directoryFound = false;
-    }
+    resolvePart(os, path, split.parts[i], i + 1 == split.parts.size(), result);
   }
-  result.path = path;
+  result.path = std::move(path);
   return result;
 }
 

@@ -12,6 +12,7 @@ struct ResolvedName {
   std::string path;            // absolute, spelt as on disk where an entry matched
   bool exists = false;         // something of that name is there
   bool directoryFound = true;  // every directory on the way exists
+  bool throughFile = false;    // not found because a part on the way is a file
 };
 
 // Whether a file name may not hold `c`: a byte below 32, " + , : ; < = > [ ] |.
@@ -23,7 +24,8 @@ bool isRefused(unsigned char c);
 void checkFileName(std::string_view name);
 
 // "\" and "/" both separate directories; "." is dropped and ".." removes the
-// directory before it (above the root: "Bad file name"). Each part is looked
+// directory before it (above the root: "Bad file name"); a name whose parts
+// cancel each other ("D/..") names that directory. Each part is looked
 // up without regard to letter case: the entry spelt exactly as asked wins,
 // else the first match in byte order. Unmatched parts keep their spelling.
 ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,

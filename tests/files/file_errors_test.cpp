@@ -31,7 +31,7 @@ enum class Step {
   kSync,         // create, write, sync
   kClose,        // create, close
   kSetAccess,    // create, copyAccessFrom
-  kRename,       // renameFile("OLD.TXT", "NEW.TXT")
+  kRename,       // placeNew: OLD.TXT renamed to NEW.TXT
   kDelete,       // deleteFile("OLD.TXT")
   kEnter,        // changeDirectory("SUB")
 };
@@ -62,7 +62,9 @@ void run(Step step, Files& files, const TempDir& dir) {
       output.close();
       return;
     }
-    case Step::kRename: files.renameFile("OLD.TXT", "NEW.TXT"); return;
+    case Step::kRename:
+      files.placeNew({dir.path(), dir.at("NEW.TXT"), dir.at("OLD.TXT"), dir.at("NEW.BAK")});
+      return;
     case Step::kDelete: files.deleteFile("OLD.TXT"); return;
     case Step::kEnter: files.changeDirectory("SUB"); return;
   }
@@ -132,7 +134,6 @@ const Row kRows[] = {
 
     {S::kRename, K::kRename, 1, EPERM, "File already exists", "OLD.TXT", kRename},
     {S::kRename, K::kRename, 1, EACCES, "File already exists", "OLD.TXT", kRename},
-    {S::kRename, K::kRename, 1, EEXIST, "File already exists", "OLD.TXT", kRename},
     {S::kRename, K::kRename, 1, EXDEV, "Rename across disks", "OLD.TXT", kRename},
     {S::kRename, K::kRename, 1, ENOENT, "File not found", "OLD.TXT", kRename},
     {S::kRename, K::kRename, 1, ENOSPC, "Disk full", "OLD.TXT", kRename},
@@ -206,7 +207,11 @@ TEST(FileErrors, TheReasonLineNamesThePathTheActionAndTheSystemsWords) {
        },
        "tavlorn: @/files.srt: cannot write: No space left on device\n"},
       {"rename across disks", K::kRename, EXDEV,
-       [](Files& f) { f.renameFile("files.bbs", "FILES.BAK"); },
+       [](Files& f) {
+         const std::string directory = f.currentDirectory();
+         f.placeNew({directory, joinPath(directory, "NEW.BBS"), f.resolvedPath("files.bbs"),
+                     joinPath(directory, "NEW.BAK")});
+       },
        std::string("tavlorn: @/FILES.BBS: cannot rename: ") + std::strerror(EXDEV) + "\n"},
       {"a directory where a file was expected", K::kOpen, 0, [](Files& f) { f.readImage("SUB"); },
        std::string("tavlorn: @/SUB: cannot open: ") + std::strerror(EISDIR) + "\n"},

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "files/line_reader.h"
 #include "support/failure_matchers.h"
@@ -109,35 +110,52 @@ TEST(ReadLine, ALineBeyondTheTextLimitFails) {
   }
 }
 
-TEST(ReadAndCreate, ReportEachRefusal) {
+TEST(ReadAndCreate, ReportEachRefusalAndSoDoesThePresenceTest) {
+  using E = ErrorCode;
   struct Case {
     const char* name;
-    ErrorCode reading;
-    ErrorCode creating;
+    E reading;
+    E creating;
+    std::optional<E> presence;  // nothing: the presence test says "absent"
   };
   const Case cases[] = {
-      {"", ErrorCode::kBadFileNameOrNumber, ErrorCode::kBadFileNameOrNumber},
-      {"*.TXT", ErrorCode::kBadFileName, ErrorCode::kBadFileName},
-      {"A?.TXT", ErrorCode::kBadFileName, ErrorCode::kBadFileName},
-      {"A+B", ErrorCode::kBadFileName, ErrorCode::kBadFileName},
-      {"A\tB", ErrorCode::kBadFileName, ErrorCode::kBadFileName},
-      {"/../X", ErrorCode::kBadFileName, ErrorCode::kBadFileName},
-      {"NODIR/X", ErrorCode::kPathNotFound, ErrorCode::kPathNotFound},
-      {"HERE.TXT/X", ErrorCode::kPathNotFound, ErrorCode::kPathNotFound},
-      {"SUB", ErrorCode::kPathFileAccessError, ErrorCode::kPathFileAccessError},
-      {"sub", ErrorCode::kPathFileAccessError, ErrorCode::kPathFileAccessError},
+      {"", E::kBadFileNameOrNumber, E::kBadFileNameOrNumber, E::kBadFileNameOrNumber},
+      {"*.TXT", E::kBadFileName, E::kBadFileName, E::kBadFileName},
+      {"A?.TXT", E::kBadFileName, E::kBadFileName, E::kBadFileName},
+      {"A+B", E::kBadFileName, E::kBadFileName, E::kBadFileName},
+      {"A\tB", E::kBadFileName, E::kBadFileName, E::kBadFileName},
+      {"/../X", E::kBadFileName, E::kBadFileName, E::kBadFileName},
+      {"NODIR/X", E::kPathNotFound, E::kPathNotFound, std::nullopt},
+      {"NODIR/SUB/X", E::kPathNotFound, E::kPathNotFound, std::nullopt},
+      // A file where a directory should be is no absence.
+      {"HERE.TXT/X", E::kPathNotFound, E::kPathNotFound, E::kPathNotFound},
+      {"here.txt/X", E::kPathNotFound, E::kPathNotFound, E::kPathNotFound},
+      {"SUB/HERE.TXT/X", E::kPathNotFound, E::kPathNotFound, E::kPathNotFound},
+      {"SUB", E::kPathFileAccessError, E::kPathFileAccessError, E::kPathFileAccessError},
+      {"sub", E::kPathFileAccessError, E::kPathFileAccessError, E::kPathFileAccessError},
+      // Parts that cancel each other name a directory, whatever they pass.
+      {"SUB/..", E::kPathFileAccessError, E::kPathFileAccessError, E::kPathFileAccessError},
+      {"HERE.TXT/..", E::kPathFileAccessError, E::kPathFileAccessError, E::kPathFileAccessError},
+      {"SUB/../..", E::kPathFileAccessError, E::kPathFileAccessError, E::kPathFileAccessError},
   };
   TempDir dir;
   dir.write("HERE.TXT", "x");
   dir.makeDirectory("SUB");
+  dir.write("SUB/HERE.TXT", "y");
   Files files(SystemCalls::real(), dir.path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FAILS_WITH(c.reading, files.readImage(c.name));
     EXPECT_FAILS_WITH(c.creating, files.create(c.name));
+    if (c.presence) {
+      EXPECT_FAILS_WITH(*c.presence, files.isPresent(c.name));
+    } else {
+      EXPECT_FALSE(files.isPresent(c.name));
+    }
   }
-  EXPECT_FAILS_WITH(ErrorCode::kFileNotFound, files.readImage("MISSING"));
+  EXPECT_FAILS_WITH(E::kFileNotFound, files.readImage("MISSING"));
   EXPECT_EQ(dir.list(), (std::vector<std::string>{"HERE.TXT", "SUB"}));
+  EXPECT_EQ(dir.list("SUB"), std::vector<std::string>{"HERE.TXT"});
   EXPECT_EQ(dir.read("HERE.TXT"), "x");
 }
 
@@ -262,24 +280,6 @@ TEST(DeleteIfPresent, DeletesOnlyWhatExistsAndReturnsTheReasonOfARefusal) {
   Files refusing(calls, dir.path());
   EXPECT_EQ(refusing.deleteIfPresent("FILES.BAK"), std::strerror(EACCES));
   EXPECT_EQ(dir.read("FILES.BAK"), "old");
-}
-
-TEST(RenameFile, RefusesExistingTargetsInAnyLetterCase) {
-  TempDir dir;
-  dir.write("OLD.TXT", "1");
-  dir.write("taken.txt", "2");
-  Files files(SystemCalls::real(), dir.path());
-  EXPECT_FAILS_WITH(ErrorCode::kFileAlreadyExists, files.renameFile("OLD.TXT", "TAKEN.TXT"));
-  EXPECT_FAILS_WITH(ErrorCode::kFileNotFound, files.renameFile("NONE.TXT", "X.TXT"));
-  EXPECT_FAILS_WITH(ErrorCode::kPathNotFound, files.renameFile("OLD.TXT", "NODIR/X.TXT"));
-  EXPECT_FAILS_WITH(ErrorCode::kPathNotFound, files.renameFile("NODIR/OLD.TXT", "X.TXT"));
-  EXPECT_FAILS_WITH(ErrorCode::kBadFileName, files.renameFile("OLD.TXT", "*.TXT"));
-  EXPECT_FAILS_WITH(ErrorCode::kBadFileNameOrNumber, files.renameFile("OLD.TXT", ""));
-  EXPECT_EQ(dir.list(), (std::vector<std::string>{"OLD.TXT", "taken.txt"}));
-  files.renameFile("old.txt", "NEW.TXT");
-  EXPECT_EQ(dir.list(), (std::vector<std::string>{"NEW.TXT", "taken.txt"}));
-  EXPECT_EQ(dir.read("NEW.TXT"), "1");
-  EXPECT_EQ(dir.read("taken.txt"), "2");
 }
 
 TEST(ChangeDirectory, FollowsLetterCaseAndRefusesMissingPaths) {

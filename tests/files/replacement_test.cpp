@@ -1,6 +1,6 @@
 // Putting the new catalogue in place: where the file system refuses hard
 // links, and where the catalogue is a symbolic link.
-#include "catalogue/replace.h"
+#include "files/replacement.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>

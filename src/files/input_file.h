@@ -1,0 +1,42 @@
+// A file open for reading that closes itself: the one way the file layer reads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/system_calls.h"
+
+namespace tavlorn {
+
+// Every failure is reported with the file's path. Opened at `path` as it is:
+// the name was looked up already.
+class InputFile {
+ public:
+  // The file and line are those of the caller, for the failure's place.
+  InputFile(SystemCalls& os, std::string path, const char* file = __builtin_FILE(),
+            unsigned line = __builtin_LINE());
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&&) = delete;
+  // Closes quietly when close() was not reached: a failure is on its way.
+  ~InputFile();
+
+  // What the system says of the open file.
+  FileStatus status();
+  // Everything from the read position to the end, replacing `bytes`: about
+  // `expected` bytes, more when someone is appending meanwhile.
+  void readRest(std::string& bytes, std::int64_t expected);
+  // Reads to the end: true when the file holds exactly `bytes`. When it does
+  // not and `whole` is given, `whole` gets every byte it holds (the part that
+  // matched is taken from `bytes`: nothing is read twice).
+  bool holdsExactly(std::string_view bytes, std::string* whole);
+  void close();
+  const std::string& path() const { return path_; }
+
+ private:
+  SystemCalls& os_;
+  std::string path_;
+  int handle_;
+};
+
+}  // namespace tavlorn

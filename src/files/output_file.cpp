@@ -1,0 +1,75 @@
+#include "files/output_file.h"
+
+#include <cerrno>
+#include <utility>
+
+#include "files/file_errors.h"
+
+namespace tavlorn {
+
+namespace {
+
+// Large enough that a catalogue is written in a handful of calls.
+constexpr std::size_t kWriteBuffer = 64 * 1024;
+
+}  // namespace
+
+OutputFile::OutputFile(SystemCalls& os, std::string path, int handle)
+    : os_(os), path_(std::move(path)), handle_(handle) {}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : os_(other.os_),
+      path_(std::move(other.path_)),
+      handle_(std::exchange(other.handle_, -1)),
+      buffer_(std::move(other.buffer_)) {}
+
+OutputFile::~OutputFile() {
+  if (handle_ < 0) return;
+  // What was written before the failure still reaches the file, as far as
+  // the system takes it.
+  std::string_view rest = buffer_;
+  while (!rest.empty()) {
+    const long wrote = os_.write(handle_, rest.data(), rest.size());
+    if (wrote <= 0) break;
+    rest.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  os_.close(handle_);
+}
+
+void OutputFile::write(std::string_view bytes) {
+  buffer_.append(bytes);
+  if (buffer_.size() >= kWriteBuffer) flush();
+}
+
+void OutputFile::flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const long wrote = os_.write(handle_, buffer_.data() + done, buffer_.size() - done);
+    if (wrote < 0) {
+      const int error = errno;
+      buffer_.erase(0, done);
+      failCall(os_, FileOperation::kWrite, error, path_);
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  buffer_.clear();
+}
+
+void OutputFile::sync() {
+  flush();
+  if (os_.sync(handle_) != 0) failCall(os_, FileOperation::kSync, errno, path_);
+}
+
+void OutputFile::close() {
+  flush();
+  const int handle = std::exchange(handle_, -1);
+  if (os_.close(handle) != 0) failCall(os_, FileOperation::kClose, errno, path_);
+}
+
+void OutputFile::copyAccessFrom(const std::string& model) {
+  if (os_.copyAccess(handle_, model) != 0) {
+    failCall(os_, FileOperation::kSetAccess, errno, path_);
+  }
+}
+
+}  // namespace tavlorn

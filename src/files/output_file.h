@@ -1,0 +1,38 @@
+// A file being written that closes itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/system_calls.h"
+
+namespace tavlorn {
+
+// Writes are buffered; every failure is reported with the file's path.
+class OutputFile {
+ public:
+  OutputFile(SystemCalls& os, std::string path, int handle);
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&&) = delete;
+  // Closes quietly when close() was not reached: a failure is on its way.
+  ~OutputFile();
+
+  void write(std::string_view bytes);
+  // Writes out the buffer and waits until the data is on the disk.
+  void sync();
+  // Writes out the buffer and closes the file.
+  void close();
+  // The permission bits, owner and group of the file at `model` (see SystemCalls::copyAccess).
+  void copyAccessFrom(const std::string& model);
+  const std::string& path() const { return path_; }
+
+ private:
+  void flush();
+
+  SystemCalls& os_;
+  std::string path_;
+  int handle_;
+  std::string buffer_;
+};
+
+}  // namespace tavlorn
