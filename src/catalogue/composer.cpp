@@ -4,19 +4,20 @@
 
 namespace tavlorn {
 
-Composed composeCatalogue(const Settings& settings, const FileImage& catalogue,
-                          const Header& header, const std::vector<Entry>& entries,
+Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
                           DescriptionGatherer& gatherer, JobScreen& screen, RunTotals& totals,
-                          const CatalogueSink& sink) {
+                          CatalogueOutput& output) {
   Composed composed;
-  const std::string_view lineEnd = catalogue.lineFeedEnds ? "\n" : "\r\n";
+  const FileImage& image = catalogue.image;
+  const std::vector<Entry>& entries = catalogue.entries;
+  const std::string_view lineEnd = image.lineFeedEnds ? "\n" : "\r\n";
   Text out;
   Text line;
-  for (std::size_t offset = 0; offset < header.end;) {
-    offset = readImageLine(catalogue, offset, line);
+  for (std::size_t offset = 0; offset < catalogue.headerEnd;) {
+    offset = readImageLine(image, offset, line);
     out.append(line).append(lineEnd);
   }
-  sink(out);
+  output.write(out);
   composed.empty = out.empty() && entries.empty();
 
   const auto count = static_cast<std::int64_t>(entries.size());
@@ -28,14 +29,14 @@ Composed composeCatalogue(const Settings& settings, const FileImage& catalogue,
     try {
       length = formatEntry(settings, entry.name, gatherer.gather(entry), lineEnd, out);
     } catch (...) {
-      sink(out);
+      output.write(out);
       throw;
     }
     if (length > totals.longestDescription) totals.longestDescription = length;
     if (settings.descriptionLimit && length > *settings.descriptionLimit) {
       ++composed.droppedByLimit;
     }
-    sink(out);
+    output.write(out);
     screen.showProgress(i + 1, count);
   }
   return composed;

@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "catalogue/settings.h"
 #include "basic/text.h"
+#include "catalogue/settings.h"
 
 namespace tavlorn {
 

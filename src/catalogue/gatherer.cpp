@@ -38,9 +38,9 @@ std::span<const Text> DescriptionGatherer::gather(const Entry& entry) {
   if (entry.upload) {
     // An added file's lines, trimmed as a catalogue's lines are read, so that
     // the next run finds them as this one writes them.
-    store(count++, entry.upload->empty() ? std::string_view() : trimBoth(entry.upload->front()));
-    for (std::size_t l = 1; l < entry.upload->size(); ++l)
-      store(count++, trimBoth((*entry.upload)[l]));
+    const std::vector<Text>& lines = entry.upload->lines;
+    store(count++, lines.empty() ? std::string_view() : trimBoth(lines.front()));
+    for (std::size_t l = 1; l < lines.size(); ++l) store(count++, trimBoth(lines[l]));
     offset = catalogue_.end;
   }
   while (offset < catalogue_.end) {

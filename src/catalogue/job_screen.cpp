@@ -22,14 +22,14 @@ Text displayName(std::string_view name) {
 void JobScreen::startReading(std::string_view directory) {
   console_.clearScreen();
   if (!directory.empty()) {
-    console_.setColour(12);
+    console_.setColour(Colour::kLightRed);
     console_.printText("Path: ");
     console_.printFileSystemText(directory);
     console_.printLineEnd();
   }
-  console_.setColour(15);
+  console_.setColour(Colour::kWhite);
   console_.printText("Reading information...");
-  console_.setColour(11);
+  console_.setColour(Colour::kLightCyan);
   startProgress();
 }
 
@@ -86,12 +86,12 @@ void JobScreen::reportTableFull() {
   console_.printLineEnd();
   console_.printLineEnd();
   console_.beep();
-  console_.setColour(4);
+  console_.setColour(Colour::kRed);
   console_.printText("Sorry... Maximum amount of files in FILES.BBS: ");
   console_.printText(numberText(std::int64_t{kMaxEntries}));
   console_.printText("!");
   console_.printLineEnd();
-  console_.setColour(7);
+  console_.setColour(Colour::kLightGrey);
   console_.printLineEnd();
   console_.printLineEnd();
 }
@@ -99,12 +99,12 @@ void JobScreen::reportTableFull() {
 void JobScreen::reportCounts(const JobCounts& counts, bool existOnly) {
   const std::int32_t kept = counts.kept;
   console_.printLineEnd();
-  console_.setColour(13);
+  console_.setColour(Colour::kLightMagenta);
   console_.printText("Found files in FILES.BBS:");
   console_.printText(numberText(std::int64_t{counts.found}));
   console_.printLineEnd();
   if (!existOnly) return;
-  console_.setColour(12);
+  console_.setColour(Colour::kLightRed);
   console_.printText("         Exist files:");
   if (counts.found == kept) {
     console_.printText(" \x82\xE1\xA5");  // "all" in CP866
@@ -125,21 +125,21 @@ void JobScreen::reportCounts(const JobCounts& counts, bool existOnly) {
 }
 
 void JobScreen::reportAdded(std::int32_t added) {
-  console_.setColour(13);
+  console_.setColour(Colour::kLightMagenta);
   console_.printText("New files added:");
   console_.printText(numberText(std::int64_t{added}));
   console_.printLineEnd();
 }
 
 void JobScreen::reportNothingPresent() {
-  console_.setColour(12);
+  console_.setColour(Colour::kLightRed);
   console_.printText("Nothing is present: FILES.BBS left as it is.");
   console_.printLineEnd();
-  console_.setColour(7);
+  console_.setColour(Colour::kLightGrey);
 }
 
 void JobScreen::startSorting() {
-  console_.setColour(15);
+  console_.setColour(Colour::kWhite);
   console_.printText("Sorting...");
 }
 
@@ -148,9 +148,9 @@ void JobScreen::endSorting() {
 }
 
 void JobScreen::startWriting() {
-  console_.setColour(14);
+  console_.setColour(Colour::kYellow);
   console_.printText("Creating new FILES.BBS ..");
-  console_.setColour(10);
+  console_.setColour(Colour::kLightGreen);
   startProgress();
 }
 
@@ -158,13 +158,13 @@ void JobScreen::showEntry(std::string_view name) {
   if (console_.showsScreenOnly()) {
     ScreenOnlyScope screenOnly(console_);
     console_.moveCursor(kStatusRow, kStatusColumn);
-    console_.setColour(14);
+    console_.setColour(Colour::kYellow);
     printUnlessShown("Processing file ");
     console_.printText(displayName(name));
     console_.printLineEnd();
     console_.moveCursor(row_, column_);
   }
-  console_.setColour(10);
+  console_.setColour(Colour::kLightGreen);
 }
 
 void JobScreen::wipeStatus() {
@@ -181,7 +181,7 @@ void JobScreen::wipeStatus() {
 
 void JobScreen::endWriting() {
   console_.printLineEnd();
-  console_.setColour(15);
+  console_.setColour(Colour::kWhite);
   wipeStatus();
   console_.printText("Renaming...");
   console_.printLineEnd();
@@ -193,12 +193,12 @@ void JobScreen::reportUndeleted(std::string_view name, std::string_view reason) 
 }
 
 void JobScreen::reportDone(std::int64_t longestDescription) {
-  console_.setColour(13);
+  console_.setColour(Colour::kLightMagenta);
   console_.printText("Maximum length of file description:");
   console_.printText(numberText(longestDescription));
   console_.printText("bytes");
   console_.printLineEnd();
-  console_.setColour(7);
+  console_.setColour(Colour::kLightGrey);
   console_.printText("Done.");
   console_.printLineEnd();
 }

@@ -47,24 +47,26 @@ class HeldNames {
 
 }  // namespace
 
-bool readEntries(const FileImage& catalogue, const PresenceTest& isPresent, JobScreen& screen,
-                 std::vector<Entry>& entries, Header& header, JobCounts& counts,
-                 RunTotals& totals) {
+bool readCatalogue(Catalogue& catalogue, const PresenceTest& isPresent, JobScreen& screen,
+                   RunTotals& totals) {
+  const FileImage& image = catalogue.image;
+  std::vector<Entry>& entries = catalogue.entries;
+  JobCounts& counts = catalogue.counts;
   entries.clear();
   entries.reserve(kMaxEntries);
   counts = {};
-  header.end = catalogue.end;
+  catalogue.headerEnd = image.end;
   bool inHeader = true;
   HeldNames held(entries);
   Text scratch;
-  const auto length = static_cast<std::int64_t>(catalogue.bytes.size());
+  const auto length = static_cast<std::int64_t>(image.bytes.size());
   std::size_t offset = 0;
-  while (offset < catalogue.end) {
+  while (offset < image.end) {
     const std::size_t start = offset;
-    const std::string_view trimmed = trimRight(viewImageLine(catalogue, offset, scratch));
+    const std::string_view trimmed = trimRight(viewImageLine(image, offset, scratch));
     if (!isEntryLine(trimmed) && inHeader) ++counts.headerLines;
     if (isEntryLine(trimmed)) {
-      if (inHeader) header.end = start;
+      if (inHeader) catalogue.headerEnd = start;
       inHeader = false;
       const std::string_view name = entryName(trimmed);
       if (entries.size() == kMaxEntries) {

@@ -6,32 +6,49 @@
 #include <vector>
 
 #include "basic/text.h"
+#include "files/line_reader.h"
 
 namespace tavlorn {
 
 // The entries one catalogue may hold.
 inline constexpr int kMaxEntries = 3300;
 
+// A file --add-new adds: its name as the directory spells it, and the
+// description its archive carries (possibly none).
+struct Upload {
+  Text name;
+  std::vector<Text> lines;
+};
+
 struct Entry {
   Text name;
   std::size_t offset;  // of the first byte of its entry line in the catalogue
-  // For a file --add-new adds: its description (there is no entry line).
-  const std::vector<Text>* upload = nullptr;
+  // For a file --add-new adds: its upload (there is no entry line).
+  const Upload* upload = nullptr;
 };
 
 struct JobCounts {
-  std::int32_t found = 0;        // distinct names read
-  std::int32_t missing = 0;      // of them, dropped by /E
-  std::int32_t duplicates = 0;   // entry lines of a name held already, dropped
-  std::int32_t headerLines = 0;  // lines before the first entry line
-  std::int32_t added = 0;        // entries of new files (--add-new)
-  std::int32_t kept = 0;         // entries written
+  std::int32_t found = 0;           // distinct names read
+  std::int32_t missing = 0;         // of them, dropped by /E
+  std::int32_t duplicates = 0;      // entry lines of a name held already, dropped
+  std::int32_t headerLines = 0;     // lines before the first entry line
+  std::int32_t added = 0;           // entries of new files (--add-new)
+  std::int32_t kept = 0;            // entries written
+  std::int32_t droppedByLimit = 0;  // descriptions dropped by /K
 };
 
-// The lines before the first entry line of a catalogue (headers: empty lines
-// and lines that begin with a blank) belong to no entry; they are kept on top.
-struct Header {
-  std::size_t end = 0;  // the offset of the first entry line, or the catalogue's end
+// One catalogue as the job reads it: its bytes, where its header ends (the
+// lines before the first entry line, empty or beginning with a blank, belong
+// to no entry and are kept on top), its entries and their counts.
+struct Catalogue {
+  FileImage image;
+  std::size_t headerEnd = 0;  // the offset of the first entry line, or the image's end
+  std::vector<Entry> entries;
+  JobCounts counts;
+  // The files --add-new adds; the entries of added files point into it.
+  std::vector<Upload> uploads;
+  // There was none, or an empty one: --add-new makes it, without a backup.
+  bool madeAnew = false;
 };
 
 // Grow over every catalogue of a run and are never reset.

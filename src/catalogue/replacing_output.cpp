@@ -1,36 +1,42 @@
-#include "catalogue/writer.h"
-
-#include "catalogue/composer.h"
+#include "catalogue/replacing_output.h"
 
 namespace tavlorn {
 
-void writeCatalogue(Files& files, const Settings& settings, const CatalogueNames& names,
-                    const FileImage& catalogue, const Header& header,
-                    const std::vector<Entry>& entries, DescriptionGatherer& gatherer,
-                    JobScreen& screen, RunTotals& totals, bool fresh) {
-  OutputFile sorted = files.create(names.pathOf(names.sorted));
+void ReplacingOutput::open(const CatalogueNames& names, const Catalogue& catalogue) {
+  names_ = &names;
+  catalogue_ = &catalogue;
+  sorted_.reset();
+  sorted_.emplace(files_.create(names.pathOf(names.sorted)));
   // The new catalogue must never be more readable than the old one was.
-  if (!fresh) sorted.copyAccessFrom(names.pathOf(names.catalogue));
-  screen.startWriting();
-  const Composed composed =
-      composeCatalogue(settings, catalogue, header, entries, gatherer, screen, totals,
-                       [&sorted](std::string_view bytes) { sorted.write(bytes); });
+  if (!catalogue.madeAnew) sorted_->copyAccessFrom(names.pathOf(names.catalogue));
+}
 
-  sorted.sync();
-  sorted.close();
-  screen.endWriting();
+void ReplacingOutput::write(std::string_view bytes) {
+  sorted_->write(bytes);
+}
 
-  if (fresh) {
-    placeNewCatalogue(files, names);
-    screen.reportDone(totals.longestDescription);
+void ReplacingOutput::close() {
+  sorted_->sync();
+  sorted_->close();
+  sorted_.reset();
+}
+
+void ReplacingOutput::commit(bool empty, JobScreen& screen) {
+  const CatalogueNames& names = *names_;
+  const std::string catalogue = names.pathOf(names.catalogue);
+  const auto replacement = [&] {
+    return Replacement{names.directory, catalogue, files_.resolvedPath(names.pathOf(names.sorted)),
+                       names.pathOf(names.backup)};
+  };
+  if (catalogue_->madeAnew) {
+    files_.placeNew(replacement());
     return;
   }
-  checkUnchanged(files, names, catalogue);
-  const std::string refusal = files.deleteIfPresent(names.pathOf(names.backup));
+  files_.checkUnchanged(catalogue, catalogue_->image);
+  const std::string refusal = files_.deleteIfPresent(names.pathOf(names.backup));
   if (!refusal.empty()) screen.reportUndeleted(names.backup, refusal);
-  replaceCatalogue(files, names, catalogue);
-  if (composed.empty) files.deleteFile(names.pathOf(names.catalogue));
-  screen.reportDone(totals.longestDescription);
+  files_.replaceKeepingBackup(replacement(), catalogue_->image);
+  if (empty) files_.deleteFile(catalogue);
 }
 
 }  // namespace tavlorn

@@ -1,24 +1,37 @@
-// Writing the new catalogue and putting it in place.
+// The output of a run: the new catalogue written as the sorted file and then
+// put in place of the old one, which is kept as the backup.
 #pragma once
 
-#include <vector>
+#include <optional>
 
-#include "catalogue/gatherer.h"
-#include "catalogue/job_screen.h"
-#include "catalogue/records.h"
-#include "catalogue/replace.h"
-#include "catalogue/settings.h"
+#include "catalogue/output.h"
+#include "files/files.h"
 
 namespace tavlorn {
 
-// Writes the header lines as they were read and every entry, in the order
-// given, to the sorted file, then replaces the catalogue with it (the old one
-// kept as the backup). A new catalogue without any line is deleted. Raises
-// the run's longest description. A `fresh` catalogue (there was none) is
-// put in place without a backup.
-void writeCatalogue(Files& files, const Settings& settings, const CatalogueNames& names,
-                    const FileImage& catalogue, const Header& header,
-                    const std::vector<Entry>& entries, DescriptionGatherer& gatherer,
-                    JobScreen& screen, RunTotals& totals, bool fresh = false);
+class ReplacingOutput : public CatalogueOutput {
+ public:
+  explicit ReplacingOutput(Files& files) : files_(files) {}
+
+  bool changesFiles() const override { return true; }
+  // Creates the sorted file, never more readable than the old catalogue.
+  void open(const CatalogueNames& names, const Catalogue& catalogue) override;
+  void write(std::string_view bytes) override;
+  // Synced and closed: on the disk before anything is renamed.
+  void close() override;
+  // Checks that no other program changed the catalogue meanwhile, deletes an
+  // old backup and replaces the catalogue in one safe step (a catalogue made
+  // anew is put in place without a backup). A new catalogue without any line
+  // is deleted, the old one staying as the backup.
+  void commit(bool empty, JobScreen& screen) override;
+  // The sorted file keeps what was written before the failure.
+  void abandon() noexcept override { sorted_.reset(); }
+
+ private:
+  Files& files_;
+  const CatalogueNames* names_ = nullptr;
+  const Catalogue* catalogue_ = nullptr;
+  std::optional<OutputFile> sorted_;
+};
 
 }  // namespace tavlorn

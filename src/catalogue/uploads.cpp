@@ -1,13 +1,11 @@
 #include "catalogue/uploads.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <optional>
 #include <set>
 
-#include "archive/description.h"
 #include "basic/text.h"
 #include "files/file_errors.h"
-#include "files/names.h"
 
 namespace tavlorn {
 
@@ -65,13 +63,11 @@ std::set<std::string> listedSpellings(const std::vector<DirectoryEntry>& entries
 
 }  // namespace
 
-std::vector<Upload> findUploads(SystemCalls& os, const std::string& directory,
+std::vector<Upload> findUploads(Files& files, const ArchiveReader& archives,
                                 const std::vector<Entry>& listed, const NotUploads& notUploads,
                                 ByteSink& errors) {
-  std::vector<DirectoryEntry> entries;
-  if (os.listDirectory(directory, entries) != 0) {
-    failCall(os, FileOperation::kList, errno, directory);
-  }
+  const std::string& directory = files.currentDirectory();
+  std::vector<DirectoryEntry> entries = files.list(directory);
   std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
     return compareText(a.name, b.name) < 0;
   });
@@ -85,17 +81,14 @@ std::vector<Upload> findUploads(SystemCalls& os, const std::string& directory,
     }
     const std::string path = joinPath(directory, name);
     if (path == notUploads.extraLinesPath) continue;
-    FileStatus status;
-    if (os.status(path, status) != 0) {
-      if (errno == ENOENT) continue;  // a link to nothing, or gone meanwhile
-      failCall(os, FileOperation::kExamine, errno, path);
-    }
-    if (status.kind != FileKind::kRegular || status.size == 0) continue;
+    // A link to nothing, or gone meanwhile, is no upload.
+    const std::optional<FileStatus> status = files.examine(path);
+    if (!status || status->kind != FileKind::kRegular || status->size == 0) continue;
     if (const char* why = unfitName(name)) {
       errors.write(errorLine("not added: " + name + ": " + why));
       continue;
     }
-    ArchiveDescription description = readArchiveDescription(os, path);
+    ArchiveDescription description = archives.describe(path);
     for (Text& line : description.lines) {
       if (line.size() > kMaxLine) line.resize(kMaxLine);
     }

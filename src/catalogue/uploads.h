@@ -5,16 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "archive/description.h"
 #include "catalogue/records.h"
+#include "files/files.h"
 #include "platform/byte_sink.h"
-#include "platform/system_calls.h"
 
 namespace tavlorn {
-
-struct Upload {
-  Text name;                // as the directory spells it
-  std::vector<Text> lines;  // its description, possibly none
-};
 
 // What never becomes an entry of its own: the job's own files and the /C file.
 struct NotUploads {
@@ -22,7 +18,8 @@ struct NotUploads {
   std::string extraLinesPath;  // the /C file, absolute; empty without /C
 };
 
-// Every regular file (or link to one) of `directory` that is not empty and
+// Every regular file (or link to one) of the current directory of `files`
+// that is not empty and
 // that no name of `listed` resolves to (ASCII letter case ignored; a name
 // spelt as on disk wins, else the first spelling in byte order), in byte
 // order. Never taken: the catalogue, files.srt, files.bak and filesbbs.dat in
@@ -30,7 +27,7 @@ struct NotUploads {
 // begin with a dot, and names that cannot be entry names (each of those is
 // named on `errors`). An archive that cannot be read gives no description and
 // one line on `errors`. Description lines are cut at 4096 bytes.
-std::vector<Upload> findUploads(SystemCalls& os, const std::string& directory,
+std::vector<Upload> findUploads(Files& files, const ArchiveReader& archives,
                                 const std::vector<Entry>& listed, const NotUploads& notUploads,
                                 ByteSink& errors);
 

@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "catalogue/records.h"
+#include "catalogue/replacing_output.h"
 #include "support/exit_statuses.h"
 #include "support/faulty_calls.h"
 #include "support/run.h"
@@ -244,6 +246,44 @@ TEST(CatalogueJob, KeepsOnlyPresentFilesWithExistOnly) {
   EXPECT_EQ(run.report.totals.processedCount, 5);
 }
 
+TEST(CatalogueJob, ANameThatCannotBeAFileEndsTheRunAndKeepsTheCatalogue) {
+  // The presence test and the /C file tell a missing file from a name that
+  // runs through a file or names a directory: only the first is absent.
+  struct Case {
+    const char* label;
+    std::string catalogue;
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a path through a file",
+       "GAME.ZIP/N Space game\r\nB.ZIP        Other\r\n",
+       {"/E"},
+       "Path not found"},
+      {"parts that cancel each other",
+       "SUB/.. Up\r\nB.ZIP        Other\r\n",
+       {"/E"},
+       "Path/File access error"},
+      {"a /C name that names a directory",
+       "B.ZIP        Other\r\n",
+       {"/CSUB/.."},
+       "Path/File access error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("FILES.BBS", c.catalogue);
+    dir.write("GAME.ZIP", "zip");
+    dir.write("B.ZIP", "zip");
+    dir.makeDirectory("SUB");
+    const RunResult run = testing::runProgramIn(dir.path(), c.arguments);
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_TRUE(testing::screenShowsFailure(run, c.message)) << run.screenText();
+    EXPECT_EQ(dir.read("FILES.BBS"), c.catalogue);
+    EXPECT_FALSE(dir.exists("FILES.BAK"));
+  }
+}
+
 TEST(CatalogueJob, ShowsEveryPhaseInItsColourAndPlace) {
   TempDir dir;
   dir.write("FILES.BBS",
@@ -309,7 +349,10 @@ TEST(CatalogueJob, ACatalogueWithoutAnyLineIsRemovedAndKeptAsBackup) {
     const Settings settings;
     RunTotals totals;
     testing::StringSink errors;
-    EXPECT_EQ(CatalogueJob(console, files, settings, totals, errors).run(), JobResult::kDone);
+    ReplacingOutput output(files);
+    const ArchiveReader archives(SystemCalls::real());
+    const JobContext context{console, files, settings, totals, errors, output, archives};
+    EXPECT_EQ(CatalogueJob(context).run(), JobResult::kDone);
     EXPECT_EQ(dir.list(), std::vector<std::string>{"FILES.BAK"});
     EXPECT_EQ(dir.read("FILES.BAK"), catalogue);
     const std::string row2 = console.screen().rowText(2);
