@@ -7,10 +7,13 @@
 
 namespace tavlorn {
 
+std::string failureLine(const Failure& failure) {
+  return std::string(failure.what()) + kReportModule + failure.place();
+}
+
 void failureReport(Console& console, const Failure& failure) {
   console.printLineEnd();
-  console.printText(std::string(failure.what()) + " in line 0 of module RORAZAVO at address " +
-                    failure.place());
+  console.printText(failureLine(failure));
   console.printLineEnd();
   if (console.canWaitForKey()) {
     console.printLineEnd();

@@ -1,11 +1,18 @@
 // How a failure ends the program.
 #pragma once
 
+#include <string>
+
 #include "basic/failure.h"
 #include "platform/byte_sink.h"
 #include "screen/console.h"
 
 namespace tavlorn {
+
+// The report's one line: the message, kReportModule and the place ("File not
+// found in line 0 of module RORAZAVO at address 1A2B:0042").
+inline constexpr char kReportModule[] = " in line 0 of module RORAZAVO at address ";
+std::string failureLine(const Failure& failure);
 
 // Prints the failure line and, when a person is at the terminal, waits for
 // a key. Files are closed already: they close themselves as the failure
@@ -13,7 +20,7 @@ namespace tavlorn {
 void failureReport(Console& console, const Failure& failure);
 
 // The line for standard error, after the console output is finished: what
-// the failure concerns and the system's reason.
+// the failure concerns and the system's reason, as errorLine words a line.
 std::string reasonLine(const Failure& failure);
 
 }  // namespace tavlorn

@@ -1,9 +1,9 @@
 #include "app/help.h"
 
 #include "app/version.h"
-#include "catalogue/records.h"
 #include "basic/number.h"
 #include "basic/text.h"
+#include "catalogue/records.h"
 #include "screen/markup.h"
 
 namespace tavlorn {
@@ -26,7 +26,7 @@ void showHelp(Console& console, HelpScreen screen, bool ownOptions) {
               "%2%Sorts a BBS file catalogue by name, one entry per file, descriptions aligned.");
   printMarkup(console,
               "%2%Edits descriptions: strips sizes, dates and counters, adds text, limits length.");
-  console.setColour(15);
+  console.setColour(Colour::kWhite);
   printPlain(console, "Program is intended for sorting and formatting file FILES.BBS.");
   console.printText("Maximum amount of files in FILES.BBS:");
   printMarkup(console,
@@ -67,9 +67,21 @@ void showHelp(Console& console, HelpScreen screen, bool ownOptions) {
                 "%11%Own: %14%--help%15%, %14%-h%15%, %14%--version%15%, %14%--diff%15%, "
                 "%14%--check%15%, %14%--add-new%15% (see man tavlorn)");
   }
-  console.setColour(7);
+  console.setColour(Colour::kLightGrey);
   printPlain(console, "");
   if (catalogueNotFound) console.beep();
+}
+
+void showNotFound(Console& console) {
+  console.clearScreen();
+  console.setColour(Colour::kLightGreen);
+  printMarkup(console, "%10%File %9%FILES.BBS%10% not found in current directory!");
+  showHelp(console, HelpScreen::kAfterNotFound, false);
+}
+
+void showVersion(Console& console) {
+  console.printText(std::string("tavlorn ") + kVersionText);
+  console.printLineEnd();
 }
 
 }  // namespace tavlorn

@@ -14,4 +14,11 @@ enum class HelpScreen {
 // tavlorn's own options too. Leaves the console in colour 7.
 void showHelp(Console& console, HelpScreen screen, bool ownOptions);
 
+// On a cleared screen: no catalogue in the current directory, then the help
+// screen below it.
+void showNotFound(Console& console);
+
+// "tavlorn" and the version, for --version.
+void showVersion(Console& console);
+
 }  // namespace tavlorn

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/failure_report.h"
 #include "app/program.h"
 #include "basic/failure.h"
+#include "files/file_errors.h"
 #include "platform/process.h"
 #include "screen/standard_output.h"
 
@@ -28,11 +30,12 @@ void releaseReserve() {
 
 // The report for a program that runs out of memory before its console exists.
 int outOfMemoryAtStart() {
+  // Nothing here may take memory from the heap: the report and the reason
+  // line are written as failureLine and reasonLine word them.
   const tavlorn::Failure failure(tavlorn::ErrorCode::kOutOfMemory);
-  std::printf("\r\n%s in line 0 of module RORAZAVO at address %s\r\n", failure.what(),
-              failure.place().c_str());
+  std::printf("\r\n%s%s%s\r\n", failure.what(), tavlorn::kReportModule, failure.place().c_str());
   std::fflush(stdout);
-  std::fprintf(stderr, "tavlorn: %s\n", failure.what());
+  std::fprintf(stderr, "%s%s\n", tavlorn::kErrorLinePrefix, failure.what());
   return static_cast<int>(tavlorn::ExitStatus::kFailure);
 }
 

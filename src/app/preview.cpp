@@ -8,9 +8,11 @@
 
 namespace tavlorn {
 
-PreviewReport::PreviewReport(PreviewForm form, std::string startDirectory, ByteSink& output,
-                             DiffStyle style, ByteSink& errors)
+PreviewReport::PreviewReport(PreviewForm form, const PreviewOutput& preview,
+                             std::string startDirectory, ByteSink& output, DiffStyle style,
+                             ByteSink& errors)
     : form_(form),
+      preview_(preview),
       startDirectory_(std::move(startDirectory)),
       output_(output),
       style_(style),
@@ -46,47 +48,46 @@ std::string diffLabel(std::string_view side, const std::string& path) {
 }
 
 void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
-  const Preview& preview = job.preview();
   const JobCounts& counts = job.counts();
+  const std::string path = relative(job.path());
   if (result == JobResult::kTableFull) {
-    errors_.write(errorLine(relative(preview.path) + ": more names than the entry table holds (" +
+    errors_.write(errorLine(path + ": more names than the entry table holds (" +
                             std::to_string(kMaxEntries) + "); nothing would be written"));
     return;
   }
   if (result == JobResult::kLeftAsItIs) {
-    errors_.write(
-        errorLine(relative(preview.path) + ": Nothing is present: FILES.BBS left as it is."));
+    errors_.write(errorLine(path + ": Nothing is present: FILES.BBS left as it is."));
     return;
   }
   if (result != JobResult::kDone) return;
-  const std::string path = relative(preview.path);
-  const bool changes = preview.deletes || preview.before != preview.after;
+  const bool deletes = preview_.deletes();
+  const bool changes = deletes || preview_.before() != preview_.after();
   anyChange_ = anyChange_ || changes;
   if (changes && form_ == PreviewForm::kCheck) {
     output_.write(path + " would change\n");
   } else if (changes) {
     DiffPrinter printer(output_, style_);
-    if (preview.deletes && preview.before.empty()) {
+    if (deletes && preview_.before().empty()) {
       // An empty file has no line for a hunk to take away: only git's own
       // form says that it goes, and both patch and git apply take that form
       // only where no plain diff follows it.
       emptyDeletions_.push_back(path);
     } else {
       unifiedDiff(
-          preview.before, preview.deletes ? std::string() : preview.after,
-          preview.creates ? "/dev/null" : diffLabel("a/", path),
-          preview.deletes ? "/dev/null" : diffLabel("b/", path),
+          preview_.before(), deletes ? std::string_view() : preview_.after(),
+          job.madeAnew() ? "/dev/null" : diffLabel("a/", path),
+          deletes ? "/dev/null" : diffLabel("b/", path),
           [&printer](DiffLineKind kind, std::string_view line) { printer.print(kind, line); });
     }
   }
   errors_.write(errorLine(path + ": " + std::to_string(counts.kept) + " entries kept, " +
                           std::to_string(counts.duplicates) + " duplicate lines dropped, " +
                           std::to_string(counts.missing) + " dropped by /E, " +
-                          std::to_string(preview.droppedByLimit) + " descriptions dropped by /K, " +
+                          std::to_string(counts.droppedByLimit) + " descriptions dropped by /K, " +
                           std::to_string(counts.headerLines) + " header lines kept; " +
-                          (preview.deletes ? "would be deleted"
-                           : changes       ? "would change"
-                                           : "unchanged")));
+                          (deletes   ? "would be deleted"
+                           : changes ? "would change"
+                                     : "unchanged")));
 }
 
 void PreviewReport::finish() {

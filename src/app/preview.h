@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/job.h"
+#include "catalogue/preview_output.h"
 #include "platform/byte_sink.h"
 #include "screen/diff_printer.h"
 #include "tree/walk.h"
@@ -17,11 +18,12 @@ enum class PreviewForm {
   kCheck,  // --check: "<path> would change"
 };
 
-class PreviewReport : public WalkPreview {
+// What the jobs leave in `preview`, shown as each job ends.
+class PreviewReport : public WalkObserver {
  public:
   // Paths are shown relative to `startDirectory`, where the patch applies.
-  PreviewReport(PreviewForm form, std::string startDirectory, ByteSink& output, DiffStyle style,
-                ByteSink& errors);
+  PreviewReport(PreviewForm form, const PreviewOutput& preview, std::string startDirectory,
+                ByteSink& output, DiffStyle style, ByteSink& errors);
 
   // One catalogue job has ended with `result`.
   void jobEnded(const CatalogueJob& job, JobResult result) override;
@@ -35,6 +37,7 @@ class PreviewReport : public WalkPreview {
   std::string relative(const std::string& path) const;
 
   PreviewForm form_;
+  const PreviewOutput& preview_;
   std::string startDirectory_;
   ByteSink& output_;
   DiffStyle style_;

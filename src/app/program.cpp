@@ -7,11 +7,11 @@
 #include "app/help.h"
 #include "app/preview.h"
 #include "app/switches.h"
-#include "app/version.h"
 #include "catalogue/job.h"
+#include "catalogue/preview_output.h"
+#include "catalogue/replacing_output.h"
 #include "files/file_errors.h"
 #include "files/files.h"
-#include "screen/markup.h"
 #include "tree/walk.h"
 
 namespace tavlorn {
@@ -29,39 +29,60 @@ ExitStatus statusOf(JobResult result) {
 }
 
 ExitStatus notFound(Console& console) {
-  console.clearScreen();
-  console.setColour(10);
-  printMarkup(console, "%10%File %9%FILES.BBS%10% not found in current directory!");
-  showHelp(console, HelpScreen::kAfterNotFound, false);
+  showNotFound(console);
   return ExitStatus::kNoCatalogue;
 }
 
-// --diff and --check: the same job or walk, in memory, its own screen not
-// drawn; only a failure shows on the console.
+// The walk, the job on the current directory, or the not-found screen, with
+// the new catalogues going to `output`. `observer` sees each job.
+ExitStatus runJobs(ProgramContext& context, const JobContext& jobs, WalkObserver* observer,
+                   const Switches& switches, RunReport& report) {
+  Files& files = jobs.files;
+  if (switches.allDirectories) {
+    const JobResult result = walkTree(jobs, observer);
+    report.endDirectory = files.currentDirectory();
+    return statusOf(result);
+  }
+  if (files.isPresent("files.bbs") || switches.settings.addNew) {
+    CatalogueJob job(jobs);
+    const JobResult result = job.run();
+    if (result != JobResult::kNoCatalogue) {
+      if (observer) observer->jobEnded(job, result);
+      return statusOf(result);
+    }
+  }
+  return notFound(context.console);
+}
+
+// --diff and --check: the same jobs with their catalogues in memory, their
+// own screens not drawn; only a failure shows on the console.
 ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switches& switches,
                    RunReport& report) {
   Console silent;
-  PreviewReport shown(line.check ? PreviewForm::kCheck : PreviewForm::kDiff, context.startDirectory,
-                      context.output, context.diffStyle, context.errors);
   Files files(context.os, context.startDirectory);
-  JobResult result;
-  if (switches.allDirectories) {
-    result = walkTree(silent, files, switches.settings, report.totals, context.errors, &shown);
-    report.endDirectory = files.currentDirectory();
-  } else if (files.isPresent("files.bbs") || switches.settings.addNew) {
-    CatalogueJob job(silent, files, switches.settings, report.totals, context.errors, {},
-                     JobMode::kPreview);
-    result = job.run();
-    if (result == JobResult::kNoCatalogue) return notFound(context.console);
-    shown.jobEnded(job, result);
-  } else {
-    return notFound(context.console);
-  }
+  PreviewOutput output;
+  const ArchiveReader archives(context.os);
+  PreviewReport shown(line.check ? PreviewForm::kCheck : PreviewForm::kDiff, output,
+                      context.startDirectory, context.output, context.diffStyle, context.errors);
+  const JobContext jobs{silent,         files,  switches.settings, report.totals,
+                        context.errors, output, archives};
+  const ExitStatus status = runJobs(context, jobs, &shown, switches, report);
+  if (status == ExitStatus::kNoCatalogue) return status;
   shown.finish();
-  if (result == JobResult::kDone && line.check && shown.anyChange()) {
+  if (status == ExitStatus::kNormal && line.check && shown.anyChange()) {
     return ExitStatus::kWouldChange;
   }
-  return statusOf(result);
+  return status;
+}
+
+// The real run: each new catalogue written and put in place.
+ExitStatus rewrite(ProgramContext& context, const Switches& switches, RunReport& report) {
+  Files files(context.os, context.startDirectory);
+  ReplacingOutput output(files);
+  const ArchiveReader archives(context.os);
+  const JobContext jobs{context.console, files,  switches.settings, report.totals,
+                        context.errors,  output, archives};
+  return runJobs(context, jobs, nullptr, switches, report);
 }
 
 ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arguments,
@@ -79,8 +100,7 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
     return ExitStatus::kUnknownOption;
   }
   if (line.longOption == LongOption::kVersion) {
-    console.printText(std::string("tavlorn ") + kVersionText);
-    console.printLineEnd();
+    showVersion(console);
     return ExitStatus::kNormal;
   }
   if (line.longOption == LongOption::kHelp || findText(line.commandText, "?") != 0) {
@@ -90,19 +110,7 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
   Switches switches = parseSwitches(line.commandText);
   switches.settings.addNew = line.addNew;
   if (line.diff || line.check) return preview(context, line, switches, report);
-  Files files(context.os, context.startDirectory);
-  if (switches.allDirectories) {
-    const JobResult result =
-        walkTree(console, files, switches.settings, report.totals, context.errors);
-    report.endDirectory = files.currentDirectory();
-    return statusOf(result);
-  }
-  if (files.isPresent("files.bbs") || switches.settings.addNew) {
-    CatalogueJob job(console, files, switches.settings, report.totals, context.errors);
-    const JobResult result = job.run();
-    if (result != JobResult::kNoCatalogue) return statusOf(result);
-  }
-  return notFound(console);
+  return rewrite(context, switches, report);
 }
 
 }  // namespace

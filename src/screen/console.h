@@ -24,6 +24,20 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// The colours of the PC palette that the program's own screens use (the
+// colour markup of a text may give any of 0 to 31); 16 and up blink.
+enum class Colour : int {
+  kRed = 4,
+  kLightGrey = 7,
+  kLightBlue = 9,
+  kLightGreen = 10,
+  kLightCyan = 11,
+  kLightRed = 12,
+  kLightMagenta = 13,
+  kYellow = 14,
+  kWhite = 15,
+};
+
 // The screen model: cells, cursor, colour and bell count.
 class Screen {
  public:
@@ -101,6 +115,7 @@ class Console {
   void clearScreen();
   // 0 to 31; any other value fails with "Illegal function call".
   void setColour(int colour);
+  void setColour(Colour colour) { setColour(static_cast<int>(colour)); }
   // Row 1 to 25, column 1 to 80; any other place fails with "Illegal function call".
   void moveCursor(int row, int column);
   // The place the next output goes to (after the last-column rule).

@@ -1,9 +1,7 @@
 #include "tree/walk.h"
 
-#include "catalogue/job.h"
-#include "basic/number.h"
 #include "files/file_errors.h"
-#include "files/find_files.h"
+#include "tree/walk_screen.h"
 
 namespace tavlorn {
 
@@ -26,33 +24,26 @@ void writeList(Files& files, const FoundFiles& found) {
 // standard error.
 class PassedOver {
  public:
-  PassedOver(Console& console, ByteSink& errors, SystemCalls& os,
-             const std::vector<FoundFiles::PassedOver>& directories, WalkPreview* preview)
-      : console_(console), errors_(errors), os_(os), directories_(directories), preview_(preview) {}
+  PassedOver(WalkScreen& screen, ByteSink& errors,
+             const std::vector<FoundFiles::PassedOver>& directories, WalkObserver* observer)
+      : screen_(screen), errors_(errors), directories_(directories), observer_(observer) {}
 
   void showUpTo(std::size_t before) {
     for (; next_ < directories_.size() && directories_[next_].before <= before; ++next_) {
       const FoundFiles::PassedOver& directory = directories_[next_];
-      console_.setColour(12);
-      console_.printText("Passed over: ");
-      console_.printFileSystemText(directory.directory);
-      console_.printLineEnd();
-      console_.setColour(7);
       // The screen first, so that the reason follows its line.
-      console_.flush();
-      errors_.write(
-          failedCallLine(os_, FileOperation::kList, directory.error, directory.directory));
-      if (preview_) preview_->passedOver(directory.directory);
+      screen_.passedOver(directory.directory);
+      errors_.write(failedCallLine(FileOperation::kList, directory.directory, directory.reason));
+      if (observer_) observer_->passedOver(directory.directory);
     }
   }
   bool any() const { return !directories_.empty(); }
 
  private:
-  Console& console_;
+  WalkScreen& screen_;
   ByteSink& errors_;
-  SystemCalls& os_;
   const std::vector<FoundFiles::PassedOver>& directories_;
-  WalkPreview* preview_;
+  WalkObserver* observer_;
   std::size_t next_ = 0;
 };
 
@@ -69,19 +60,20 @@ std::vector<Text> listedLines(Files& files) {
 
 }  // namespace
 
-JobResult walkTree(Console& console, Files& files, const Settings& settings, RunTotals& totals,
-                   ByteSink& errors, WalkPreview* preview) {
+JobResult walkTree(const JobContext& context, WalkObserver* observer) {
+  Files& files = context.files;
+  WalkScreen screen(context.console);
   const std::string start = files.currentDirectory();
-  console.printText("Create listing...");
-  console.printLineEnd();
-  const FoundFiles found = findFiles(files.os(), start, "files.bbs");
-  // A preview keeps the list in memory: it writes no file at all.
+  screen.startListing();
+  const FoundFiles found = files.findAll("files.bbs");
+  // A walk that changes no file keeps the list in memory.
+  const bool writesList = context.output.changesFiles();
   std::vector<Text> lines = found.paths;
-  if (!preview) {
+  if (writesList) {
     writeList(files, found);
     lines = listedLines(files);
   }
-  PassedOver passedOver(console, errors, files.os(), found.passedOver, preview);
+  PassedOver passedOver(screen, context.errors, found.passedOver, observer);
   bool leftAsItIs = passedOver.any();
 
   for (std::size_t listed = 0; listed < lines.size(); ++listed) {
@@ -91,21 +83,17 @@ JobResult walkTree(Console& console, Files& files, const Settings& settings, Run
     std::string directory = line.substr(0, line.size() - kNameWithSeparator);
     if (directory.empty()) directory = "/";
     files.changeDirectory(directory);
-    CatalogueJob job(console, files, settings, totals, errors, directory,
-                     preview ? JobMode::kPreview : JobMode::kRewrite);
+    CatalogueJob job(context, directory);
     const JobResult result = job.run();
-    if (preview) preview->jobEnded(job, result);
+    if (observer) observer->jobEnded(job, result);
     if (result == JobResult::kTableFull) return JobResult::kTableFull;
     if (result == JobResult::kLeftAsItIs) leftAsItIs = true;
   }
   passedOver.showUpTo(found.paths.size());
   // Always home again, where the list lies, whatever the listed paths share.
   files.changeDirectory(start);
-  if (!preview) files.deleteFile(kListName);
-  console.printText("Processed:");
-  console.printText(numberText(std::int64_t{totals.processedCount}));
-  console.printText("files");
-  console.printLineEnd();
+  if (writesList) files.deleteFile(kListName);
+  screen.reportProcessed(context.totals.processedCount);
   return leftAsItIs ? JobResult::kLeftAsItIs : JobResult::kDone;
 }
 

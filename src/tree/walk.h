@@ -5,17 +5,13 @@
 
 #include "catalogue/job.h"
 #include "catalogue/records.h"
-#include "catalogue/settings.h"
-#include "platform/byte_sink.h"
-#include "files/files.h"
-#include "screen/console.h"
 
 namespace tavlorn {
 
-// What a walk that only previews reports as it goes.
-class WalkPreview {
+// What sees each step of a walk as it goes (the preview's report).
+class WalkObserver {
  public:
-  virtual ~WalkPreview() = default;
+  virtual ~WalkObserver() = default;
   virtual void jobEnded(const CatalogueJob& job, JobResult result) = 0;
   // A directory of the tree could not be read.
   virtual void passedOver(const std::string& directory) = 0;
@@ -26,11 +22,11 @@ class WalkPreview {
 // back, deletes the list and reports the entries processed. A full entry
 // table ends the walk at that catalogue (the list is left then). A directory
 // the listing cannot read is passed over: shown where its catalogues would
-// have come, its reason written to `errors`; the walk goes on and ends with
-// kLeftAsItIs, as it does when a job left its catalogue as it is.
-// With `preview`, the walk writes no file: the list stays in memory, every
-// job only previews, and `preview` sees each job and passed-over directory.
-JobResult walkTree(Console& console, Files& files, const Settings& settings, RunTotals& totals,
-                   ByteSink& errors, WalkPreview* preview = nullptr);
+// have come, its reason written to the context's errors; the walk goes on
+// and ends with kLeftAsItIs, as it does when a job left its catalogue as it
+// is. With an output that changes no file the walk writes none either: the
+// list stays in memory. `observer`, when given, sees every job and
+// passed-over directory.
+JobResult walkTree(const JobContext& context, WalkObserver* observer = nullptr);
 
 }  // namespace tavlorn

@@ -144,14 +144,22 @@ TEST(TextToNumber, FailsBeyondTheRangeAndOnUnsuitedTypeMarks) {
     std::string text;
     ErrorCode message;
   } cases[] = {
-      {"1E400", ErrorCode::kOverflow},           {"-1D309", ErrorCode::kOverflow},
-      {"1.8E308", ErrorCode::kOverflow},         {"&H100000000", ErrorCode::kOverflow},
-      {"&O77777777777", ErrorCode::kOverflow},   {"1.5%", ErrorCode::kTypeMismatch},
-      {"1.%", ErrorCode::kTypeMismatch},         {"1E2%", ErrorCode::kTypeMismatch},
-      {"1.5 %", ErrorCode::kTypeMismatch},       {"32768%", ErrorCode::kTypeMismatch},
-      {"-32769%", ErrorCode::kTypeMismatch},     {"99999999999999999999%", ErrorCode::kTypeMismatch},
-      {"2147483648&", ErrorCode::kTypeMismatch}, {"-2147483649&", ErrorCode::kTypeMismatch},
-      {"1.0&", ErrorCode::kTypeMismatch},        {"&H10000%", ErrorCode::kTypeMismatch},
+      {"1E400", ErrorCode::kOverflow},
+      {"-1D309", ErrorCode::kOverflow},
+      {"1.8E308", ErrorCode::kOverflow},
+      {"&H100000000", ErrorCode::kOverflow},
+      {"&O77777777777", ErrorCode::kOverflow},
+      {"1.5%", ErrorCode::kTypeMismatch},
+      {"1.%", ErrorCode::kTypeMismatch},
+      {"1E2%", ErrorCode::kTypeMismatch},
+      {"1.5 %", ErrorCode::kTypeMismatch},
+      {"32768%", ErrorCode::kTypeMismatch},
+      {"-32769%", ErrorCode::kTypeMismatch},
+      {"99999999999999999999%", ErrorCode::kTypeMismatch},
+      {"2147483648&", ErrorCode::kTypeMismatch},
+      {"-2147483649&", ErrorCode::kTypeMismatch},
+      {"1.0&", ErrorCode::kTypeMismatch},
+      {"&H10000%", ErrorCode::kTypeMismatch},
       {"&HFFFFFFFF%", ErrorCode::kTypeMismatch},
   };
   for (const auto& c : cases) {

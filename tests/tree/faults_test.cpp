@@ -31,8 +31,8 @@ std::optional<ByDesign> passedOverByDesign(const std::vector<CallRecord>& calls,
     return ByDesign{};
   if (calls[index].kind != CallKind::kListDirectory || error != EACCES) return std::nullopt;
   std::size_t lookUp = 0;
-  while (lookUp < calls.size() &&
-         !(calls[lookUp].kind == CallKind::kStatus && calls[lookUp].path.ends_with("filesbbs.dat"))) {
+  while (lookUp < calls.size() && !(calls[lookUp].kind == CallKind::kStatus &&
+                                    calls[lookUp].path.ends_with("filesbbs.dat"))) {
     ++lookUp;
   }
   if (index >= lookUp) return std::nullopt;
