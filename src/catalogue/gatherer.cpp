@@ -18,13 +18,7 @@ void DescriptionGatherer::store(std::size_t index, std::string_view text) {
 
 const std::vector<Text>& DescriptionGatherer::extraLines() {
   if (!extraLines_) {
-    const FileImage image = files_.readImage(*extraLinesFile_);
-    std::vector<Text> lines;
-    for (std::size_t offset = 0; offset < image.end;) {
-      lines.emplace_back();
-      offset = readImageLine(image, offset, lines.back());
-    }
-    extraLines_ = std::move(lines);
+    extraLines_ = imageLines(files_.readImage(*extraLinesFile_));
   }
   return *extraLines_;
 }

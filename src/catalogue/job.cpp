@@ -101,7 +101,7 @@ bool CatalogueJob::addUploads(const CatalogueNames& names) {
   findUploadsOnce(names);
   JobCounts& counts = catalogue_.counts;
   for (const Upload& upload : catalogue_.uploads) {
-    if (catalogue_.entries.size() == kMaxEntries) {
+    if (catalogue_.full()) {
       screen_.reportTableFull();
       return false;
     }

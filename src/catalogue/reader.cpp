@@ -69,7 +69,7 @@ bool readCatalogue(Catalogue& catalogue, const PresenceTest& isPresent, JobScree
       if (inHeader) catalogue.headerEnd = start;
       inHeader = false;
       const std::string_view name = entryName(trimmed);
-      if (entries.size() == kMaxEntries) {
+      if (catalogue.full()) {
         screen.reportTableFull();
         return false;
       }

@@ -49,6 +49,9 @@ struct Catalogue {
   std::vector<Upload> uploads;
   // There was none, or an empty one: --add-new makes it, without a backup.
   bool madeAnew = false;
+
+  // No further entry fits the table.
+  bool full() const { return entries.size() == kMaxEntries; }
 };
 
 // Grow over every catalogue of a run and are never reset.

@@ -138,4 +138,13 @@ std::size_t readImageLine(const FileImage& image, std::size_t offset, std::strin
   return offset;
 }
 
+std::vector<std::string> imageLines(const FileImage& image) {
+  std::vector<std::string> lines;
+  for (std::size_t offset = 0; offset < image.end;) {
+    lines.emplace_back();
+    offset = readImageLine(image, offset, lines.back());
+  }
+  return lines;
+}
+
 }  // namespace tavlorn

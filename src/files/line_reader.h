@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/system_calls.h"
 
@@ -35,6 +36,9 @@ struct FileImage {
 // the line, and so is a carriage return right after line feeds; byte 0 is
 // dropped. Lines longer than the text limit fail with "Out of string space".
 std::size_t readImageLine(const FileImage& image, std::size_t offset, std::string& line);
+
+// Every line of the image, up to its end, by the rules of readImageLine.
+std::vector<std::string> imageLines(const FileImage& image);
 
 // The same without copying where it can: returns the line as a view into the
 // image, or into `scratch` when bytes had to be dropped; advances `offset`.

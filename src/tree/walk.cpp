@@ -49,13 +49,7 @@ class PassedOver {
 
 // The list's lines as the walk reads them back from filesbbs.dat.
 std::vector<Text> listedLines(Files& files) {
-  const FileImage list = files.readImage(kListName);
-  std::vector<Text> lines;
-  for (std::size_t offset = 0; offset < list.end;) {
-    lines.emplace_back();
-    offset = readImageLine(list, offset, lines.back());
-  }
-  return lines;
+  return imageLines(files.readImage(kListName));
 }
 
 }  // namespace
