@@ -22,24 +22,16 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
   std::string tail;
   bool first = true;
   for (const std::string& argument : arguments) {
-    if (argument == "--help" || argument == "-h" || argument == "--version") {
-      if (line.longOption == LongOption::kNone) {
-        line.longOption = argument == "--version" ? LongOption::kVersion : LongOption::kHelp;
-      }
-      continue;
-    }
-    if (argument == "--diff" || argument == "--check" || argument == "--add-new") {
-      (argument == "--diff" ? line.diff : argument == "--check" ? line.check : line.addNew) = true;
-      continue;
-    }
-    if (argument.starts_with("--")) {
-      line.unknownOptions.push_back(argument);
+    if (isOwnOption(argument)) {
+      std::string refusal = takeOwnOption(argument, line.options);
+      if (line.refusal.empty()) line.refusal = std::move(refusal);
       continue;
     }
     if (!first) tail.push_back(' ');
     tail += requoted(argument);
     first = false;
   }
+  if (line.refusal.empty()) line.refusal = clashOf(line.options);
   line.commandText = upperCase(trimLeft(tail));
   return line;
 }

@@ -4,28 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "app/own_options.h"
 #include "basic/text.h"
 
 namespace tavlorn {
 
-enum class LongOption { kNone, kHelp, kVersion };
-
 struct CommandLine {
   // The other arguments joined by blanks, leading blanks removed, a to z upper-cased.
   Text commandText;
-  // The first of --help, -h or --version.
-  LongOption longOption = LongOption::kNone;
-  // --diff and --check: show what the run would change, and change nothing.
-  bool diff = false;
-  bool check = false;
-  // --add-new: an entry for every file the catalogue does not list yet.
-  bool addNew = false;
-  // Arguments that begin with "--" and are none of tavlorn's own options.
-  std::vector<std::string> unknownOptions;
+  OwnOptions options;
+  // Why the own options are refused (the first unknown one, a bad value, a
+  // clash); empty when they are not.
+  std::string refusal;
 };
 
 // tavlorn's own options are whole arguments that begin with "--" (and "-h");
-// they are never part of the command text. An argument that begins with /T
+// they are never part of the command text (see own_options.h). An argument that begins with /T
 // and holds no double quote gets its quotes back (the shell took them):
 // /TNEW FILE and /T'NEW FILE' become /T"NEW FILE".
 CommandLine readCommandLine(const std::vector<std::string>& arguments);

@@ -62,14 +62,14 @@ ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switc
   Files files(context.os, context.startDirectory);
   PreviewOutput output;
   const ArchiveReader archives(context.os);
-  PreviewReport shown(line.check ? PreviewForm::kCheck : PreviewForm::kDiff, output,
+  PreviewReport shown(line.options.check ? PreviewForm::kCheck : PreviewForm::kDiff, output,
                       context.startDirectory, context.output, context.diffStyle, context.errors);
   const JobContext jobs{silent,         files,  switches.settings, report.totals,
                         context.errors, output, archives};
   const ExitStatus status = runJobs(context, jobs, &shown, switches, report);
   if (status == ExitStatus::kNoCatalogue) return status;
   shown.finish();
-  if (status == ExitStatus::kNormal && line.check && shown.anyChange()) {
+  if (status == ExitStatus::kNormal && line.options.check && shown.anyChange()) {
     return ExitStatus::kWouldChange;
   }
   return status;
@@ -92,24 +92,23 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
     failOn(ErrorCode::kPathNotFound, ".", "cannot find the current directory");
   }
   const CommandLine line = readCommandLine(arguments);
-  if (!line.unknownOptions.empty()) {
+  if (!line.refusal.empty()) {
     // Refused before anything is read or written: a mistyped option must not
     // rewrite the catalogue, nor switch on what its letters spell.
-    context.errors.write(
-        errorLine("unknown option '" + line.unknownOptions.front() + "' (see tavlorn --help)"));
+    context.errors.write(errorLine(line.refusal + " (see tavlorn --help)"));
     return ExitStatus::kUnknownOption;
   }
-  if (line.longOption == LongOption::kVersion) {
+  if (line.options.longOption == LongOption::kVersion) {
     showVersion(console);
     return ExitStatus::kNormal;
   }
-  if (line.longOption == LongOption::kHelp || findText(line.commandText, "?") != 0) {
-    showHelp(console, HelpScreen::kAsked, line.longOption == LongOption::kHelp);
+  if (line.options.longOption == LongOption::kHelp || findText(line.commandText, "?") != 0) {
+    showHelp(console, HelpScreen::kAsked, line.options.longOption == LongOption::kHelp);
     return ExitStatus::kNormal;
   }
   Switches switches = parseSwitches(line.commandText);
-  switches.settings.addNew = line.addNew;
-  if (line.diff || line.check) return preview(context, line, switches, report);
+  switches.settings.addNew = line.options.addNew;
+  if (line.options.diff || line.options.check) return preview(context, line, switches, report);
   return rewrite(context, switches, report);
 }
 

@@ -156,18 +156,21 @@ TEST(Help, AskedForOnTheCommandLineEndsWithStatusZero) {
   EXPECT_EQ(dir.read("FILES.BBS"), "A.ZIP  x\r\n");
 }
 
-TEST(OwnOptions, AnUnknownOneIsRefusedBeforeAnythingIsReadOrWritten) {
+TEST(OwnOptions, AnUnknownOneOrABadUseIsRefusedBeforeAnythingIsReadOrWritten) {
   const struct {
     std::vector<std::string> arguments;
-    std::string named;
+    std::string why;  // the reason line without "tavlorn: " and " (see tavlorn --help)"
   } cases[] = {
-      {{"--frob"}, "--frob"},
-      {{"--dif", "/N"}, "--dif"},        // a mistyped option must not rewrite the catalogue
-      {{"--preview"}, "--preview"},      // nor switch on PR through its letters
-      {{"--help", "--frob"}, "--frob"},  // refused even beside --help
-      {{"--"}, "--"},
-      {{"--HELP"}, "--HELP"},
-      {{"/ALL", "--version2"}, "--version2"},
+      {{"--frob"}, "unknown option '--frob'"},
+      {{"--dif", "/N"}, "unknown option '--dif'"},        // a mistyped option must not rewrite
+      {{"--preview"}, "unknown option '--preview'"},      // nor switch on PR through its letters
+      {{"--help", "--frob"}, "unknown option '--frob'"},  // refused even beside --help
+      {{"--"}, "unknown option '--'"},
+      {{"--HELP"}, "unknown option '--HELP'"},
+      {{"/ALL", "--version2"}, "unknown option '--version2'"},
+      {{"--frob", "--diff=x"}, "unknown option '--frob'"},  // the first refusal is named
+      {{"--diff=x"}, "--diff=x: takes no value"},
+      {{"--check", "/N", "--diff"}, "--diff and --check cannot be given together"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -175,7 +178,7 @@ TEST(OwnOptions, AnUnknownOneIsRefusedBeforeAnythingIsReadOrWritten) {
     dir.write("FILES.BBS", "B.ZIP  x\r\nA.ZIP  y\r\n");
     const testing::RunResult run = testing::runProgramIn(dir.path(), c.arguments);
     EXPECT_EQ(run.status, 64);
-    EXPECT_EQ(run.errors, "tavlorn: unknown option '" + c.named + "' (see tavlorn --help)\n");
+    EXPECT_EQ(run.errors, "tavlorn: " + c.why + " (see tavlorn --help)\n");
     EXPECT_EQ(dir.list(), std::vector<std::string>{"FILES.BBS"});
     EXPECT_EQ(dir.read("FILES.BBS"), "B.ZIP  x\r\nA.ZIP  y\r\n");
     EXPECT_EQ(run.screenText(), "");

@@ -98,11 +98,11 @@ TEST(ReadCommandLine, JoinsUpperCasesAndTakesLongOptionsApart) {
   EXPECT_EQ(readCommandLine({"/T\"A\"B"}).commandText, "/T\"A\"B");
   EXPECT_EQ(readCommandLine({"/T'"}).commandText, "/T\"'\"");
   const CommandLine help = readCommandLine({"/N", "--help", "--version"});
-  EXPECT_EQ(help.longOption, LongOption::kHelp);
+  EXPECT_EQ(help.options.longOption, LongOption::kHelp);
   EXPECT_EQ(help.commandText, "/N");
-  EXPECT_EQ(readCommandLine({"--version"}).longOption, LongOption::kVersion);
-  EXPECT_EQ(readCommandLine({"-h"}).longOption, LongOption::kHelp);
-  EXPECT_EQ(readCommandLine({"?"}).longOption, LongOption::kNone);
+  EXPECT_EQ(readCommandLine({"--version"}).options.longOption, LongOption::kVersion);
+  EXPECT_EQ(readCommandLine({"-h"}).options.longOption, LongOption::kHelp);
+  EXPECT_EQ(readCommandLine({"?"}).options.longOption, LongOption::kNone);
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+#include "app/own_options.h"
+
+namespace tavlorn {
+
+namespace {
+
+// One own option: its name as typed, whether it takes a value, and how it
+// is stored. `take` returns why the value is refused, or nothing.
+struct OptionRule {
+  std::string_view name;
+  bool takesValue;
+  std::string (*take)(OwnOptions& options, std::string_view value);
+};
+
+std::string setLongOption(OwnOptions& options, LongOption option) {
+  if (options.longOption == LongOption::kNone) options.longOption = option;
+  return {};
+}
+
+// The options in the order of the help screen.
+constexpr OptionRule kRules[] = {
+    {"--help", false,
+     [](OwnOptions& o, std::string_view) { return setLongOption(o, LongOption::kHelp); }},
+    {"-h", false,
+     [](OwnOptions& o, std::string_view) { return setLongOption(o, LongOption::kHelp); }},
+    {"--version", false,
+     [](OwnOptions& o, std::string_view) { return setLongOption(o, LongOption::kVersion); }},
+    {"--diff", false,
+     [](OwnOptions& o, std::string_view) {
+       o.diff = true;
+       return std::string();
+     }},
+    {"--check", false,
+     [](OwnOptions& o, std::string_view) {
+       o.check = true;
+       return std::string();
+     }},
+    {"--add-new", false,
+     [](OwnOptions& o, std::string_view) {
+       o.addNew = true;
+       return std::string();
+     }},
+};
+
+// Options that make no sense together, and how to tell each is given.
+struct Clash {
+  std::string_view first;
+  std::string_view second;
+  bool (*given)(const OwnOptions& options);
+};
+
+constexpr Clash kClashes[] = {
+    {"--diff", "--check", [](const OwnOptions& o) { return o.diff && o.check; }},
+};
+
+const OptionRule* ruleFor(std::string_view name) {
+  for (const OptionRule& rule : kRules) {
+    if (rule.name == name) return &rule;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool isOwnOption(std::string_view argument) {
+  return argument.starts_with("--") || argument == "-h";
+}
+
+std::string takeOwnOption(std::string_view argument, OwnOptions& options) {
+  const std::size_t equals = argument.find('=');
+  const std::string_view name = argument.substr(0, equals);
+  const OptionRule* rule = ruleFor(name);
+  if (!rule) return "unknown option '" + std::string(argument) + "'";
+  if (equals == std::string_view::npos) {
+    if (rule->takesValue)
+      return std::string(argument) + ": needs a value (" + std::string(name) + "=...)";
+    return rule->take(options, {});
+  }
+  if (!rule->takesValue) return std::string(argument) + ": takes no value";
+  const std::string refusal = rule->take(options, argument.substr(equals + 1));
+  if (refusal.empty()) return {};
+  return std::string(argument) + ": " + refusal;
+}
+
+std::string clashOf(const OwnOptions& options) {
+  for (const Clash& clash : kClashes) {
+    if (clash.given(options)) {
+      return std::string(clash.first) + " and " + std::string(clash.second) +
+             " cannot be given together";
+    }
+  }
+  return {};
+}
+
+}  // namespace tavlorn

@@ -1,0 +1,35 @@
+// tavlorn's own options: whole arguments that begin with "--" (and "-h"),
+// taken before the DOS command tail is formed and never part of it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavlorn {
+
+enum class LongOption { kNone, kHelp, kVersion };
+
+struct OwnOptions {
+  // The first of --help, -h or --version.
+  LongOption longOption = LongOption::kNone;
+  // --diff and --check: show what the run would change, and change nothing.
+  bool diff = false;
+  bool check = false;
+  // --add-new: an entry for every file the catalogue does not list yet.
+  bool addNew = false;
+};
+
+// Takes one argument that is an own option into `options`: a flag
+// ("--diff") or "--name=value". Returns why it is refused (an unknown name, a
+// missing, unwanted or malformed value), or nothing. Given twice, the last
+// value holds.
+std::string takeOwnOption(std::string_view argument, OwnOptions& options);
+
+// After every argument: why options given together are refused (both named),
+// or nothing.
+std::string clashOf(const OwnOptions& options);
+
+// Whether `argument` is one of tavlorn's own options rather than a word of the tail.
+bool isOwnOption(std::string_view argument);
+
+}  // namespace tavlorn
