@@ -9,14 +9,13 @@
 namespace tavlorn {
 
 PreviewReport::PreviewReport(PreviewForm form, const PreviewOutput& preview,
-                             std::string startDirectory, ByteSink& output, DiffStyle style,
-                             ByteSink& errors)
+                             const ProgramContext& context)
     : form_(form),
       preview_(preview),
-      startDirectory_(std::move(startDirectory)),
-      output_(output),
-      style_(style),
-      errors_(errors) {}
+      startDirectory_(context.startDirectory),
+      output_(context.output),
+      style_(context.diffStyle),
+      errors_(context.errors) {}
 
 std::string PreviewReport::relative(const std::string& path) const {
   return pathBelow(startDirectory_, path);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "catalogue/job.h"
 #include "catalogue/preview_output.h"
 #include "platform/byte_sink.h"
@@ -21,9 +22,9 @@ enum class PreviewForm {
 // What the jobs leave in `preview`, shown as each job ends.
 class PreviewReport : public WalkObserver {
  public:
-  // Paths are shown relative to `startDirectory`, where the patch applies.
-  PreviewReport(PreviewForm form, const PreviewOutput& preview, std::string startDirectory,
-                ByteSink& output, DiffStyle style, ByteSink& errors);
+  // Writes to the context's output and errors; paths are shown relative to
+  // its start directory, where the patch applies.
+  PreviewReport(PreviewForm form, const PreviewOutput& preview, const ProgramContext& context);
 
   // One catalogue job has ended with `result`.
   void jobEnded(const CatalogueJob& job, JobResult result) override;

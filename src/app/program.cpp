@@ -63,7 +63,7 @@ ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switc
   PreviewOutput output;
   const ArchiveReader archives(context.os);
   PreviewReport shown(line.options.check ? PreviewForm::kCheck : PreviewForm::kDiff, output,
-                      context.startDirectory, context.output, context.diffStyle, context.errors);
+                      context);
   const JobContext jobs{silent,         files,  switches.settings, report.totals,
                         context.errors, output, archives};
   const ExitStatus status = runJobs(context, jobs, &shown, switches, report);
