@@ -144,14 +144,22 @@ TEST(TextToNumber, FailsBeyondTheRangeAndOnUnsuitedTypeMarks) {
     std::string text;
     ErrorCode message;
   } cases[] = {
-      {"1E400", ErrorCode::kOverflow},           {"-1D309", ErrorCode::kOverflow},
-      {"1.8E308", ErrorCode::kOverflow},         {"&H100000000", ErrorCode::kOverflow},
-      {"&O77777777777", ErrorCode::kOverflow},   {"1.5%", ErrorCode::kTypeMismatch},
-      {"1.%", ErrorCode::kTypeMismatch},         {"1E2%", ErrorCode::kTypeMismatch},
-      {"1.5 %", ErrorCode::kTypeMismatch},       {"32768%", ErrorCode::kTypeMismatch},
-      {"-32769%", ErrorCode::kTypeMismatch},     {"99999999999999999999%", ErrorCode::kTypeMismatch},
-      {"2147483648&", ErrorCode::kTypeMismatch}, {"-2147483649&", ErrorCode::kTypeMismatch},
-      {"1.0&", ErrorCode::kTypeMismatch},        {"&H10000%", ErrorCode::kTypeMismatch},
+      {"1E400", ErrorCode::kOverflow},
+      {"-1D309", ErrorCode::kOverflow},
+      {"1.8E308", ErrorCode::kOverflow},
+      {"&H100000000", ErrorCode::kOverflow},
+      {"&O77777777777", ErrorCode::kOverflow},
+      {"1.5%", ErrorCode::kTypeMismatch},
+      {"1.%", ErrorCode::kTypeMismatch},
+      {"1E2%", ErrorCode::kTypeMismatch},
+      {"1.5 %", ErrorCode::kTypeMismatch},
+      {"32768%", ErrorCode::kTypeMismatch},
+      {"-32769%", ErrorCode::kTypeMismatch},
+      {"99999999999999999999%", ErrorCode::kTypeMismatch},
+      {"2147483648&", ErrorCode::kTypeMismatch},
+      {"-2147483649&", ErrorCode::kTypeMismatch},
+      {"1.0&", ErrorCode::kTypeMismatch},
+      {"&H10000%", ErrorCode::kTypeMismatch},
       {"&HFFFFFFFF%", ErrorCode::kTypeMismatch},
   };
   for (const auto& c : cases) {
@@ -214,6 +222,23 @@ TEST(WholePercent, RoundsQuotientAndProductToSixtyFourBits) {
   for (const auto& c : cases) {
     EXPECT_EQ(wholePercent(c.done, c.total), c.expected) << c.done << "/" << c.total;
   }
+}
+
+// Below zero the whole part is the floor, as for the x87 extended format; a
+// percentage beyond 63 bits does not fit.
+TEST(WholePercent, FloorsBelowZeroAndOverflowsBeyondSixtyThreeBits) {
+  const struct {
+    std::int64_t done, total, expected;
+  } cases[] = {
+      {-1, 3, -34},    {1, -3, -34},      {-53, 100, -53},
+      {53, -100, -53}, {-53, -100, 52},   {-3, -1, 300},
+      {-6, 3, -200},   {-100, 100, -100}, {92233720368547758, 1, 9223372036854775800},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(wholePercent(c.done, c.total), c.expected) << c.done << "/" << c.total;
+  }
+  EXPECT_FAILS_WITH(ErrorCode::kOverflow, wholePercent(92233720368547759, 1));
+  EXPECT_FAILS_WITH(ErrorCode::kOverflow, wholePercent(-(std::int64_t{1} << 62), 1));
 }
 
 TEST(WholePercent, TotalZeroIsADivisionByZero) {
