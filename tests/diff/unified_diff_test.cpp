@@ -19,11 +19,19 @@
 namespace tavlorn {
 namespace {
 
+// The diff as plain bytes.
+std::string diffText(std::string_view before, std::string_view after, std::string_view oldLabel,
+                     std::string_view newLabel, int context = 3) {
+  std::string out;
+  unifiedDiff(
+      before, after, oldLabel, newLabel,
+      [&](DiffLineKind, std::string_view line) { out.append(line); }, context);
+  return out;
+}
+
 std::string diffOf(std::string_view before, std::string_view after, int context = 3,
                    std::string_view newLabel = "b/F") {
-  std::string out;
-  appendUnifiedDiff(out, before, after, "a/F", newLabel, context);
-  return out;
+  return diffText(before, after, "a/F", newLabel, context);
 }
 
 // Lines with their ends; the last may lack one.
@@ -100,18 +108,15 @@ TEST(UnifiedDiff, WritesTheTextGnuDiffWrites) {
 }
 
 TEST(UnifiedDiff, EqualBytesGiveNothing) {
+  int calls = 0;
+  const auto count = [&](DiffLineKind, std::string_view) { ++calls; };
   for (const std::string& bytes : {std::string(), std::string("a\r\nb"), std::string("x\n")}) {
-    std::string out = "kept";
-    EXPECT_FALSE(appendUnifiedDiff(out, bytes, bytes, "a/F", "b/F"));
-    EXPECT_EQ(out, "kept");
-    int calls = 0;
-    EXPECT_FALSE(
-        unifiedDiff(bytes, bytes, "a/F", "b/F", [&](DiffLineKind, std::string_view) { ++calls; }));
+    EXPECT_FALSE(unifiedDiff(bytes, bytes, "a/F", "b/F", count));
     EXPECT_EQ(calls, 0);
   }
-  std::string out = "kept";
-  EXPECT_TRUE(appendUnifiedDiff(out, "a\n", "a", "a/F", "b/F"));
-  EXPECT_EQ(out.substr(0, 4), "kept");
+  // A missing final newline alone is a difference.
+  EXPECT_TRUE(unifiedDiff("a\n", "a", "a/F", "b/F", count));
+  EXPECT_GT(calls, 0);
 }
 
 // The sink gets one whole line per call, of the kind that its place in the
@@ -441,8 +446,8 @@ void expectRoundTrip(const std::string& before, const std::string& after,
                      const std::string& newLabel, bool usePatch) {
   testing::TempDir dir;
   dir.write("FILES.BBS", before);
-  std::string diff;
-  ASSERT_TRUE(appendUnifiedDiff(diff, before, after, "a/FILES.BBS", newLabel));
+  const std::string diff = diffText(before, after, "a/FILES.BBS", newLabel);
+  ASSERT_FALSE(diff.empty());
   dir.write("tidy.patch", diff);
   const std::string command =
       usePatch ? "patch -p1 -F0 --no-backup-if-mismatch < tidy.patch" : gitApply(dir.path());
