@@ -22,7 +22,7 @@ struct ArchiveDescription {
 // together with lines. Never throws.
 ArchiveDescription readArchiveDescription(SystemCalls& os, const std::string& path);
 
-// The same on an archive held in memory.
+// The same on an archive held in memory: the description fuzzer's way in.
 ArchiveDescription readArchiveDescriptionFrom(std::string_view bytes);
 
 // A member's raw bytes as description lines: CR LF, LF and CR end lines, a

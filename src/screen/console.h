@@ -30,6 +30,8 @@ class Screen {
   Screen();
 
   const Cell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
+  // rowText, rowColours and bellCount are the read-outs of the tests and the
+  // fuzzer; the outputs read cells.
   // The bytes of a row, trailing blanks included (80 bytes).
   std::string rowText(int row) const;
   // The colours of a row, one per column.
