@@ -130,8 +130,8 @@ class Console {
  private:
   void newRow(bool lineEnd);
   void writeByte(std::uint8_t byte, char32_t character = 0);
-  // Prints the cells of `bytes`, with `characters` (when given) of the same length.
-  void printCells(std::string_view bytes, const char32_t* characters);
+  // Prints the cells of `text`, with `characters` (when given) of the same length.
+  void printCells(std::string_view text, const char32_t* characters);
 
   Screen screen_;
   std::unique_ptr<ConsoleOutput> output_;

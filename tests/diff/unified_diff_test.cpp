@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -184,7 +185,7 @@ std::string applyStrictly(const std::string& before, const std::string& diff, in
                           std::string& fault) {
   const std::vector<std::string> old = linesOf(before);
   const std::vector<std::string> lines = linesOf(diff);
-  const auto fail = [&](std::string what, std::size_t at) {
+  const auto fail = [&](const std::string& what, std::size_t at) {
     fault = what + " at diff line " + std::to_string(at + 1);
     return std::string();
   };
@@ -264,12 +265,14 @@ class LineMaker {
 
   std::vector<std::string> pool(int size) {
     std::vector<std::string> lines;
+    lines.reserve(size);
     for (int i = 0; i < size; ++i) lines.push_back(line());
     return lines;
   }
 
   std::vector<std::string> from(const std::vector<std::string>& pool, int count) {
     std::vector<std::string> lines;
+    lines.reserve(count);
     for (int i = 0; i < count; ++i) lines.push_back(pool[below(pool.size())]);
     return lines;
   }
@@ -326,9 +329,9 @@ Pair makePair(LineMaker& maker, int maxLines) {
         const std::size_t at = maker.below(after.size() + 1);
         const std::string line = maker.pool(1)[0];
         if (at == after.size() || maker.chance(33)) {
-          after.insert(after.begin() + at, line);
+          after.insert(after.begin() + static_cast<std::ptrdiff_t>(at), line);
         } else if (maker.chance(50)) {
-          after.erase(after.begin() + at);
+          after.erase(after.begin() + static_cast<std::ptrdiff_t>(at));
         } else {
           after[at] = line;
           ++pair.edits;  // a replacement removes one line and adds one
@@ -339,7 +342,8 @@ Pair makePair(LineMaker& maker, int maxLines) {
     }
     case 4:
       for (int i = static_cast<int>(maker.below(maxLines)); i > 0; --i) {
-        after.insert(after.begin() + maker.below(after.size() + 1), pool[maker.below(pool.size())]);
+        const auto at = static_cast<std::ptrdiff_t>(maker.below(after.size() + 1));
+        after.insert(after.begin() + at, pool[maker.below(pool.size())]);
       }
       break;
     case 5: after.insert(after.end(), before.begin(), before.end()); break;
@@ -511,8 +515,9 @@ TEST(UnifiedDiffRoundTrip, RealCataloguesThroughPatchAndGit) {
   }
   ::closedir(dir);
   ASSERT_FALSE(names.empty());
+  const std::string folder = corpus + "/";
   for (const std::string& name : names) {
-    const std::string before = testing::readFile(corpus + "/" + name);
+    const std::string before = testing::readFile(folder + name);
     std::vector<std::string> lines = linesOf(before);
     std::sort(lines.begin(), lines.end());
     const std::string sorted = joined(lines);
@@ -520,7 +525,8 @@ TEST(UnifiedDiffRoundTrip, RealCataloguesThroughPatchAndGit) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (i % 5 != 0) thinned.push_back(lines[i]);
     }
-    thinned.insert(thinned.begin() + thinned.size() / 2, "NEW.ZIP     A new file\r\n");
+    thinned.insert(thinned.begin() + static_cast<std::ptrdiff_t>(thinned.size() / 2),
+                   "NEW.ZIP     A new file\r\n");
     for (const bool usePatch : {true, false}) {
       SCOPED_TRACE(name + (usePatch ? " with patch" : " with git apply"));
       if (sorted != before) expectRoundTrip(before, sorted, "b/FILES.BBS", usePatch);
