@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) {
     diff.clear();
     const auto start = std::chrono::steady_clock::now();
-    tavlorn::appendUnifiedDiff(diff, before, after, "a/FILES.BBS", "b/FILES.BBS");
+    tavlorn::unifiedDiff(before, after, "a/FILES.BBS", "b/FILES.BBS",
+                         [&](tavlorn::DiffLineKind, std::string_view line) { diff.append(line); });
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count());
   }

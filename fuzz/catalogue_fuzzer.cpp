@@ -249,7 +249,7 @@ bool screenHas(const tavlorn::Console& console, std::string_view text) {
 tavlorn::Settings settingsOf(std::string_view switches) {
   try {
     return tavlorn::parseSwitches(
-               tavlorn::readCommandLine(tavlorn::splitAtBlanks(switches)).commandText)
+               tavlorn::readCommandLine(tavlorn::splitAt(switches, " ")).commandText)
         .settings;
   } catch (const tavlorn::Failure&) {
     return {};
@@ -339,7 +339,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tavlorn::ProgramContext context{console, calls, directory, errors, output, {}};
     tavlorn::RunReport report;
     const int status =
-        static_cast<int>(tavlorn::runProgram(context, tavlorn::splitAtBlanks(switches), &report));
+        static_cast<int>(tavlorn::runProgram(context, tavlorn::splitAt(switches, " "), &report));
     if (!(status >= 0 && status <= 5) && status != 64) fault("an exit status that means nothing");
     checkRun(directory, catalogue, switches, console, report, status);
   }

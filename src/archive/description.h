@@ -35,7 +35,7 @@ class ArchiveReader {
   SystemCalls& os_;
 };
 
-// The same on an archive held in memory.
+// The same on an archive held in memory: the description fuzzer's way in.
 ArchiveDescription readArchiveDescriptionFrom(std::string_view bytes);
 
 // A member's raw bytes as description lines: CR LF, LF and CR end lines, a

@@ -52,14 +52,15 @@ std::uint16_t hashFileName(const char* path) {
   return static_cast<std::uint16_t>(hash ^ (hash >> 16));
 }
 
-}  // namespace
-
+// The text shown for an error code; "Unprintable error" for codes not in the table.
 const char* messageText(int code) {
   for (const Entry& entry : kMessages) {
     if (entry.code == code) return entry.text;
   }
   return "Unprintable error";
 }
+
+}  // namespace
 
 Failure::Failure(ErrorCode code, const char* file, unsigned line)
     : Failure(code, FailureContext{}, file, line) {}

@@ -33,9 +33,6 @@ enum class ErrorCode : int {
   kPathNotFound = 76,
 };
 
-// The text shown for an error code; "Unprintable error" for codes not in the table.
-const char* messageText(int code);
-
 // What a failure concerns, for the one line on standard error that follows
 // the console's report: the file, directory, switch or value (`subject`),
 // what was being done with it (`action`, e.g. "cannot create") and the

@@ -49,10 +49,6 @@ class DecimalCursor {
     while (at_ < text_.size() && isFiller(text_[at_])) ++at_;
     return at_ < text_.size() ? text_[at_] : '\0';
   }
-  bool atEnd() {
-    peek();
-    return at_ >= text_.size();
-  }
   void advance() { ++at_; }
 
  private:
@@ -90,78 +86,185 @@ double readBased(std::string_view text) {
   return static_cast<double>(value);
 }
 
-double readDecimal(std::string_view text) {
-  DecimalCursor cursor(text);
-  bool negative = false;
-  if (cursor.peek() == '+' || cursor.peek() == '-') {
-    negative = cursor.peek() == '-';
-    cursor.advance();
-  }
+bool isDecimalDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
+// Reads an optional sign; true for a minus.
+bool readSign(DecimalCursor& cursor) {
+  const char c = cursor.peek();
+  if (c != '+' && c != '-') return false;
+  cursor.advance();
+  return c == '-';
+}
+
+// The digits of a decimal number as read, before and after its point: the
+// value is digits * 10^shift.
+struct Significand {
   std::string digits;  // significant digits, without leading zeros
   int shift = 0;       // power of ten that the digits string is short of
   bool anyDigit = false;
-  bool plainWhole = true;
+  bool plainWhole = true;  // no point and no exponent
 
-  for (char c = cursor.peek(); c >= '0' && c <= '9'; c = cursor.peek()) {
+  // A digit before the point; beyond the significant ones it adds magnitude only.
+  void addWholeDigit(char c) {
     anyDigit = true;
     if (digits.size() < kMaxSignificantDigits) {
-      if (c != '0' || !digits.empty()) digits.push_back(c);
+      keep(c);
     } else {
       ++shift;
     }
+  }
+
+  // A digit after the point; beyond the significant ones it is dropped.
+  void addFractionDigit(char c) {
+    anyDigit = true;
+    if (digits.size() < kMaxSignificantDigits) {
+      keep(c);
+      --shift;
+    }
+  }
+
+ private:
+  void keep(char c) {
+    if (c != '0' || !digits.empty()) digits.push_back(c);
+  }
+};
+
+Significand readSignificand(DecimalCursor& cursor) {
+  Significand significand;
+  for (char c = cursor.peek(); isDecimalDigit(c); c = cursor.peek()) {
+    significand.addWholeDigit(c);
     cursor.advance();
   }
   if (cursor.peek() == '.') {
-    plainWhole = false;
+    significand.plainWhole = false;
     cursor.advance();
-    for (char c = cursor.peek(); c >= '0' && c <= '9'; c = cursor.peek()) {
-      anyDigit = true;
-      if (digits.size() < kMaxSignificantDigits) {
-        if (c != '0' || !digits.empty()) digits.push_back(c);
-        --shift;
-      }
+    for (char c = cursor.peek(); isDecimalDigit(c); c = cursor.peek()) {
+      significand.addFractionDigit(c);
       cursor.advance();
     }
   }
-  if (!anyDigit) return 0.0;
+  return significand;
+}
 
-  const char mark = cursor.peek();
-  if (mark == 'E' || mark == 'e' || mark == 'D' || mark == 'd') {
-    plainWhole = false;
+bool isExponentMark(char c) {
+  return c == 'E' || c == 'e' || c == 'D' || c == 'd';
+}
+
+// The signed power of ten after an exponent mark; no digits give 0.
+int readExponent(DecimalCursor& cursor) {
+  const bool negative = readSign(cursor);
+  int exponent = 0;
+  for (char c = cursor.peek(); isDecimalDigit(c); c = cursor.peek()) {
+    if (exponent < kExponentCeiling) exponent = exponent * 10 + (c - '0');
     cursor.advance();
-    bool exponentNegative = false;
-    if (cursor.peek() == '+' || cursor.peek() == '-') {
-      exponentNegative = cursor.peek() == '-';
-      cursor.advance();
-    }
-    int exponent = 0;
-    for (char c = cursor.peek(); c >= '0' && c <= '9'; c = cursor.peek()) {
-      if (exponent < kExponentCeiling) exponent = exponent * 10 + (c - '0');
-      cursor.advance();
-    }
-    shift += exponentNegative ? -exponent : exponent;
   }
+  return negative ? -exponent : exponent;
+}
 
-  double value = 0.0;
-  if (!digits.empty()) {
-    const std::string literal = digits + "e" + std::to_string(shift);
-    errno = 0;
-    value = std::strtod(literal.c_str(), nullptr);
-    if (errno == ERANGE && std::isinf(value)) throw Failure(ErrorCode::kOverflow);
-    if (negative) value = -value;
-  }
+// The nearest double, through the C library's correctly rounded conversion.
+double valueOf(const Significand& significand, bool negative) {
+  if (significand.digits.empty()) return 0.0;
+  const std::string literal = significand.digits + "e" + std::to_string(significand.shift);
+  errno = 0;
+  const double value = std::strtod(literal.c_str(), nullptr);
+  if (errno == ERANGE && std::isinf(value)) throw Failure(ErrorCode::kOverflow);
+  return negative ? -value : value;
+}
 
-  switch (cursor.peek()) {
-    case '%':
-      if (!plainWhole || !fitsShort(value)) throw Failure(ErrorCode::kTypeMismatch);
-      break;
-    case '&':
-      if (!plainWhole || !fitsLong(value)) throw Failure(ErrorCode::kTypeMismatch);
-      break;
-    default: break;
+// A % or & mark after the number asks for a whole number in its range.
+void checkTypeMark(char mark, bool plainWhole, double value) {
+  if (mark == '%' && (!plainWhole || !fitsShort(value))) throw Failure(ErrorCode::kTypeMismatch);
+  if (mark == '&' && (!plainWhole || !fitsLong(value))) throw Failure(ErrorCode::kTypeMismatch);
+}
+
+double readDecimal(std::string_view text) {
+  DecimalCursor cursor(text);
+  const bool negative = readSign(cursor);
+  Significand significand = readSignificand(cursor);
+  if (!significand.anyDigit) return 0.0;
+  if (isExponentMark(cursor.peek())) {
+    significand.plainWhole = false;
+    cursor.advance();
+    significand.shift += readExponent(cursor);
   }
+  const double value = valueOf(significand, negative);
+  checkTypeMark(cursor.peek(), significand.plainWhole, value);
   return value;
+}
+
+// A positive number as the x87 extended format holds it: significand *
+// 2^exponent, with 2^63 <= significand < 2^64.
+struct Extended {
+  Wide significand;
+  int exponent;
+};
+
+Wide magnitudeOf(std::int64_t v) {
+  return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+}
+
+// Where done * 100 / total is not whole, it lies at least 1 / total away from
+// the next whole number, far more than the two roundings can move it; only
+// whole results (53 of 100) need the exact emulation.
+bool isPlainFraction(std::int64_t done, std::int64_t total) {
+  constexpr std::int64_t kPlain = std::int64_t{1} << 40;
+  return done > 0 && total > 0 && done < kPlain && total < kPlain && (done * 100) % total != 0;
+}
+
+// a / b, both positive, rounded to 64 significant bits, to nearest even.
+Extended quotientOf(Wide a, Wide b) {
+  // Scale numerator or denominator by a power of two so that n / d lies in [1, 2);
+  // then a / b = (n / d) * 2^scale.
+  int scale = 0;
+  Wide n = a, d = b;
+  while (d * 2 <= n) {
+    d *= 2;
+    ++scale;
+  }
+  while (n < d) {
+    n *= 2;
+    --scale;
+  }
+  const Wide top = n << 63;
+  Wide m = top / d;
+  const Wide remainder = top % d;
+  if (remainder * 2 > d || (remainder * 2 == d && (m & 1) != 0)) ++m;
+  if (m >> 64 != 0) {
+    m >>= 1;
+    ++scale;
+  }
+  return Extended{m, scale - 63};
+}
+
+// The product with 100, exact (it lies in [2^69, 2^71), so 6 or 7 bits go),
+// then rounded to 64 significant bits to nearest even.
+Extended timesHundred(Extended value) {
+  Wide p = value.significand * 100;
+  int drop = 0;
+  while (p >> (64 + drop) != 0) ++drop;
+  const Wide lost = p & ((Wide{1} << drop) - 1);
+  const Wide half = Wide{1} << (drop - 1);
+  p >>= drop;
+  if (lost > half || (lost == half && (p & 1) != 0)) ++p;
+  if (p >> 64 != 0) {
+    p >>= 1;
+    ++drop;
+  }
+  return Extended{p, value.exponent + drop};
+}
+
+// The floor of the value, or of its negation when `negative`.
+std::int64_t floorOf(Extended value, bool negative) {
+  // With a significand of 2^63 or more, an exponent of 0 or more does not fit.
+  if (value.exponent >= 0) throw Failure(ErrorCode::kOverflow);
+  const int right = -value.exponent;
+  const Wide p = value.significand;
+  const Wide whole = right >= 64 ? 0 : p >> right;
+  const bool fraction = right >= 64 || (p & ((Wide{1} << right) - 1)) != 0;
+  if (!negative) return static_cast<std::int64_t>(whole);
+  return -static_cast<std::int64_t>(whole) - (fraction ? 1 : 0);
 }
 
 }  // namespace
@@ -197,66 +300,9 @@ Text numberText(std::int64_t value) {
 std::int64_t wholePercent(std::int64_t done, std::int64_t total) {
   if (total == 0) throw Failure(ErrorCode::kDivisionByZero);
   if (done == 0) return 0;
-  // Where done * 100 / total is not whole, it lies at least 1 / total away from
-  // the next whole number, far more than the two roundings can move it; only
-  // whole results (53 of 100) need the exact emulation below.
-  constexpr std::int64_t kPlain = std::int64_t{1} << 40;
-  if (done > 0 && total > 0 && done < kPlain && total < kPlain && (done * 100) % total != 0) {
-    return done * 100 / total;
-  }
+  if (isPlainFraction(done, total)) return done * 100 / total;
   const bool negative = (done < 0) != (total < 0);
-  const auto magnitudeOf = [](std::int64_t v) -> Wide {
-    return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  };
-  const Wide a = magnitudeOf(done);
-  const Wide b = magnitudeOf(total);
-
-  // Scale numerator or denominator by a power of two so that n / d lies in [1, 2);
-  // then done / total = (n / d) * 2^scale.
-  int scale = 0;
-  Wide n = a, d = b;
-  while (d * 2 <= n) {
-    d *= 2;
-    ++scale;
-  }
-  while (n < d) {
-    n *= 2;
-    --scale;
-  }
-
-  // The quotient as a 64-bit significand m (2^63 <= m < 2^64), rounded to nearest even:
-  // done / total = m * 2^(scale - 63).
-  const Wide top = n << 63;
-  Wide m = top / d;
-  const Wide remainder = top % d;
-  if (remainder * 2 > d || (remainder * 2 == d && (m & 1) != 0)) ++m;
-  if (m >> 64 != 0) {
-    m >>= 1;
-    ++scale;
-  }
-
-  // The product with 100, exact (it lies in [2^69, 2^71), so 6 or 7 bits go), then
-  // rounded to 64 significant bits the same way.
-  Wide p = m * 100;
-  int drop = 0;
-  while (p >> (64 + drop) != 0) ++drop;
-  const Wide lost = p & ((Wide{1} << drop) - 1);
-  const Wide half = Wide{1} << (drop - 1);
-  p >>= drop;
-  if (lost > half || (lost == half && (p & 1) != 0)) ++p;
-  if (p >> 64 != 0) {
-    p >>= 1;
-    ++drop;
-  }
-
-  // The value is p * 2^power with p >= 2^63, so a power of 0 or more does not fit.
-  const int power = drop + scale - 63;
-  if (power >= 0) throw Failure(ErrorCode::kOverflow);
-  const int right = -power;
-  const Wide whole = right >= 64 ? 0 : p >> right;
-  const bool fraction = right >= 64 || (p & ((Wide{1} << right) - 1)) != 0;
-  if (!negative) return static_cast<std::int64_t>(whole);
-  return -static_cast<std::int64_t>(whole) - (fraction ? 1 : 0);
+  return floorOf(timesHundred(quotientOf(magnitudeOf(done), magnitudeOf(total))), negative);
 }
 
 }  // namespace tavlorn

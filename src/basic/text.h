@@ -53,10 +53,6 @@ Text joinText(std::string_view a, std::string_view b, std::string_view c);
 
 // The pieces of `text` between any of the bytes of `separators`, empty ones left out.
 std::vector<std::string> splitAt(std::string_view text, std::string_view separators);
-// The words of `text` between blanks (byte 32).
-inline std::vector<std::string> splitAtBlanks(std::string_view text) {
-  return splitAt(text, " ");
-}
 
 // Letters a to z turned into A to Z; every other byte unchanged.
 Text upperCase(std::string_view text);

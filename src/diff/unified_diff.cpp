@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace tavlorn {
@@ -103,6 +104,134 @@ std::uint32_t numberLines(Side& a, Side& b) {
   return static_cast<std::uint32_t>(firstOf.size());
 }
 
+// A region still to be diffed: lines [a0, a1) of A against [b0, b1) of B.
+struct Region {
+  Index a0, a1, b0, b1;
+};
+
+// A line of A and a line of B, or a point (x, y) on an edit path.
+struct Pair {
+  Index a, b;
+};
+
+// Myers' search for the middle of a shortest edit path through a region,
+// from both ends at once in linear space. By diagonal d = x - y, forward[d]
+// is the furthest x that the search from the top has reached with the edits
+// spent so far, backward[d] the least x that the search from the bottom has.
+class MiddleSearch {
+ public:
+  MiddleSearch(const Side& a, const Side& b, const Region& r, Index* forward, Index* backward)
+      : a_(a),
+        b_(b),
+        r_(r),
+        fd_(forward),
+        bd_(backward),
+        dmin_(r.a0 - r.b1),
+        dmax_(r.a1 - r.b0),
+        fmin_(r.a0 - r.b0),
+        fmax_(fmin_),
+        bmin_(r.a1 - r.b1),
+        bmax_(bmin_),
+        odd_(((fmin_ - bmin_) & 1) != 0) {
+    fd_[fmin_] = r.a0;
+    bd_[bmin_] = r.a1;
+  }
+
+  // Spends one more edit from the top; true, with the point in `middle`, once
+  // this search overlaps the one from the bottom.
+  bool stepForward(Pair& middle) {
+    widen(fmin_, fmax_, fd_, -1);
+    // Locals, as the compiler must assume that stores to fd alias the members.
+    const Index xlim = r_.a1, ylim = r_.b1, lo = fmin_, hi = fmax_, bmin = bmin_, bmax = bmax_;
+    const Index* bd = bd_;
+    Index* fd = fd_;
+    for (Index d = hi; d >= lo; d -= 2) {
+      const Index tlo = fd[d - 1], thi = fd[d + 1];
+      Index x = tlo < thi ? thi : tlo + 1;
+      Index y = x - d;
+      while (x < xlim && y < ylim && same(x, y)) ++x, ++y;
+      fd[d] = x;
+      if (odd_ && bmin <= d && d <= bmax && bd[d] <= x) return meet(middle, x, y);
+    }
+    return false;
+  }
+
+  // Spends one more edit from the bottom; true, with the point in `middle`,
+  // once this search overlaps the one from the top.
+  bool stepBackward(Pair& middle) {
+    widen(bmin_, bmax_, bd_, kFar);
+    const Index xoff = r_.a0, yoff = r_.b0, lo = bmin_, hi = bmax_, fmin = fmin_, fmax = fmax_;
+    const Index* fd = fd_;
+    Index* bd = bd_;
+    for (Index d = hi; d >= lo; d -= 2) {
+      const Index tlo = bd[d - 1], thi = bd[d + 1];
+      Index x = tlo < thi ? tlo : thi - 1;
+      Index y = x - d;
+      while (xoff < x && yoff < y && same(x - 1, y - 1)) --x, --y;
+      bd[d] = x;
+      if (!odd_ && fmin <= d && d <= fmax && x <= fd[d]) return meet(middle, x, y);
+    }
+    return false;
+  }
+
+  // Where to split when the search gives up: the point of either search that
+  // got furthest from its end, as GNU diff chooses it.
+  Pair furthest() const {
+    const Index xoff = r_.a0, xlim = r_.a1, yoff = r_.b0, ylim = r_.b1;
+    Index fxybest = -1, fxbest = 0;
+    for (Index d = fmax_; d >= fmin_; d -= 2) {
+      Index x = std::min(fd_[d], xlim);
+      Index y = x - d;
+      if (ylim < y) x = ylim + d, y = ylim;
+      if (fxybest < x + y) fxybest = x + y, fxbest = x;
+    }
+    Index bxybest = kFar, bxbest = 0;
+    for (Index d = bmax_; d >= bmin_; d -= 2) {
+      Index x = std::max(xoff, bd_[d]);
+      Index y = x - d;
+      if (y < yoff) x = yoff + d, y = yoff;
+      if (x + y < bxybest) bxybest = x + y, bxbest = x;
+    }
+    if ((xlim + ylim) - bxybest < fxybest - (xoff + yoff)) return Pair{fxbest, fxybest - fxbest};
+    return Pair{bxbest, bxybest - bxbest};
+  }
+
+ private:
+  static constexpr Index kFar = std::numeric_limits<Index>::max();
+
+  bool same(Index i, Index j) const { return a_.ids[i] == b_.ids[j]; }
+
+  static bool meet(Pair& middle, Index x, Index y) {
+    middle = Pair{x, y};
+    return true;
+  }
+
+  // Takes in the diagonals one more edit can reach, [lo - 1, hi + 1] within
+  // the region, their outer neighbours marked as not reached (`outside`).
+  void widen(Index& lo, Index& hi, Index* reached, Index outside) const {
+    if (lo > dmin_) {
+      reached[--lo - 1] = outside;
+    } else {
+      ++lo;
+    }
+    if (hi < dmax_) {
+      reached[++hi + 1] = outside;
+    } else {
+      --hi;
+    }
+  }
+
+  const Side& a_;
+  const Side& b_;
+  const Region r_;
+  Index* fd_;
+  Index* bd_;
+  const Index dmin_, dmax_;  // the region's diagonals
+  Index fmin_, fmax_;        // the diagonals the forward search has reached
+  Index bmin_, bmax_;        // and those of the backward search
+  const bool odd_;           // the searches can meet only after a forward step
+};
+
 // Marks the lines that differ. Patience diff: the lines that occur once on
 // each side of a region anchor it through their longest sequence in the same
 // order on both sides, and the gaps between anchors are regions again. A
@@ -140,13 +269,6 @@ class Differ {
   }
 
  private:
-  struct Region {
-    Index a0, a1, b0, b1;
-  };
-  struct Pair {
-    Index a, b;
-  };
-
   bool same(Index i, Index j) const { return a_.ids[i] == b_.ids[j]; }
 
   void trimEqualEnds(Region& r) const {
@@ -210,85 +332,24 @@ class Differ {
     push(r.a0, next.a, r.b0, next.b);
   }
 
-  // Splits the region where a shortest edit path crosses its middle (Myers'
-  // search from both ends in linear space), or, once the search has cost more
-  // edits than the bound, at the point that got furthest, giving up as GNU
-  // diff does. The region's first lines differ and so do its last ones, so the
-  // split lies strictly inside it and both halves are smaller.
+  // Splits the region where a shortest edit path crosses its middle, or, once
+  // the search has cost more edits than the bound, at the point that got
+  // furthest, giving up as GNU diff does. The region's first lines differ and
+  // so do its last ones, so the split lies strictly inside it and both halves
+  // are smaller.
   void splitByCost(const Region& r) {
-    const Index xoff = r.a0, xlim = r.a1, yoff = r.b0, ylim = r.b1;
-    Index* fd = forward_.data() + b_.lines() + 1;
-    Index* bd = backward_.data() + b_.lines() + 1;
-    constexpr Index kFar = std::numeric_limits<Index>::max();
-    const Index dmin = xoff - ylim, dmax = xlim - yoff;
-    const Index fmid = xoff - yoff, bmid = xlim - ylim;
-    Index fmin = fmid, fmax = fmid, bmin = bmid, bmax = bmid;
-    const bool odd = ((fmid - bmid) & 1) != 0;
-    fd[fmid] = xoff;
-    bd[bmid] = xlim;
-    for (Index c = 1;; ++c) {
-      if (fmin > dmin) {
-        fd[--fmin - 1] = -1;
-      } else {
-        ++fmin;
-      }
-      if (fmax < dmax) {
-        fd[++fmax + 1] = -1;
-      } else {
-        --fmax;
-      }
-      for (Index d = fmax; d >= fmin; d -= 2) {
-        const Index tlo = fd[d - 1], thi = fd[d + 1];
-        Index x = tlo < thi ? thi : tlo + 1;
-        Index y = x - d;
-        while (x < xlim && y < ylim && same(x, y)) ++x, ++y;
-        fd[d] = x;
-        if (odd && bmin <= d && d <= bmax && bd[d] <= x) return splitAt(r, x, y);
-      }
-      if (bmin > dmin) {
-        bd[--bmin - 1] = kFar;
-      } else {
-        ++bmin;
-      }
-      if (bmax < dmax) {
-        bd[++bmax + 1] = kFar;
-      } else {
-        --bmax;
-      }
-      for (Index d = bmax; d >= bmin; d -= 2) {
-        const Index tlo = bd[d - 1], thi = bd[d + 1];
-        Index x = tlo < thi ? tlo : thi - 1;
-        Index y = x - d;
-        while (xoff < x && yoff < y && same(x - 1, y - 1)) --x, --y;
-        bd[d] = x;
-        if (!odd && fmin <= d && d <= fmax && x <= fd[d]) return splitAt(r, x, y);
-      }
-      if (c < tooExpensive_) continue;
-
-      Index fxybest = -1, fxbest = 0;
-      for (Index d = fmax; d >= fmin; d -= 2) {
-        Index x = std::min(fd[d], xlim);
-        Index y = x - d;
-        if (ylim < y) x = ylim + d, y = ylim;
-        if (fxybest < x + y) fxybest = x + y, fxbest = x;
-      }
-      Index bxybest = kFar, bxbest = 0;
-      for (Index d = bmax; d >= bmin; d -= 2) {
-        Index x = std::max(xoff, bd[d]);
-        Index y = x - d;
-        if (y < yoff) x = yoff + d, y = yoff;
-        if (x + y < bxybest) bxybest = x + y, bxbest = x;
-      }
-      if ((xlim + ylim) - bxybest < fxybest - (xoff + yoff)) {
-        return splitAt(r, fxbest, fxybest - fxbest);
-      }
-      return splitAt(r, bxbest, bxybest - bxbest);
+    MiddleSearch search(a_, b_, r, forward_.data() + b_.lines() + 1,
+                        backward_.data() + b_.lines() + 1);
+    Pair middle{0, 0};
+    for (Index cost = 1;; ++cost) {
+      if (search.stepForward(middle) || search.stepBackward(middle)) return splitAt(r, middle);
+      if (cost >= tooExpensive_) return splitAt(r, search.furthest());
     }
   }
 
-  void splitAt(const Region& r, Index x, Index y) {
-    push(r.a0, x, r.b0, y);
-    push(x, r.a1, y, r.b1);
+  void splitAt(const Region& r, Pair at) {
+    push(r.a0, at.a, r.b0, at.b);
+    push(at.a, r.a1, at.b, r.b1);
   }
 
   Side& a_;
@@ -377,35 +438,21 @@ void emit(const Side& a, const Side& b, std::string_view oldLabel, std::string_v
   }
 }
 
-// Runs the diff; false, with nothing written, when the sides are equal.
-template <typename Put>
-bool diff(std::string_view before, std::string_view after, std::string_view oldLabel,
-          std::string_view newLabel, int context, Put& put) {
-  if (before == after) return false;
-  Side a(before), b(after);
-  Differ(a, b, numberLines(a, b)).run();
-  emit(a, b, oldLabel, newLabel, std::max(context, 0), put);
-  return true;
-}
-
 }  // namespace
 
 bool unifiedDiff(std::string_view before, std::string_view after, std::string_view oldLabel,
                  std::string_view newLabel, const DiffSink& sink, int context) {
+  if (before == after) return false;
+  Side a(before), b(after);
+  Differ(a, b, numberLines(a, b)).run();
   std::string scratch;
   auto put = [&](DiffLineKind kind, std::string_view head, std::string_view body,
                  std::string_view tail) {
     scratch.assign(head).append(body).append(tail);
     sink(kind, scratch);
   };
-  return diff(before, after, oldLabel, newLabel, context, put);
-}
-
-bool appendUnifiedDiff(std::string& out, std::string_view before, std::string_view after,
-                       std::string_view oldLabel, std::string_view newLabel, int context) {
-  auto put = [&](DiffLineKind, std::string_view head, std::string_view body,
-                 std::string_view tail) { out.append(head).append(body).append(tail); };
-  return diff(before, after, oldLabel, newLabel, context, put);
+  emit(a, b, oldLabel, newLabel, std::max(context, 0), put);
+  return true;
 }
 
 }  // namespace tavlorn

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 #include <string_view>
 
 namespace tavlorn {
@@ -24,9 +23,5 @@ using DiffSink = std::function<void(DiffLineKind, std::string_view)>;
 // as given ("a/games/FILES.BBS", "/dev/null").
 bool unifiedDiff(std::string_view before, std::string_view after, std::string_view oldLabel,
                  std::string_view newLabel, const DiffSink& sink, int context = 3);
-
-// The same, appended to `out` as plain bytes.
-bool appendUnifiedDiff(std::string& out, std::string_view before, std::string_view after,
-                       std::string_view oldLabel, std::string_view newLabel, int context = 3);
 
 }  // namespace tavlorn

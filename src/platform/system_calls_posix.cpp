@@ -147,7 +147,9 @@ int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEnt
     bool isDirectory = entry->d_type == DT_DIR;
     if (entry->d_type == DT_UNKNOWN) {
       struct stat info;
-      const std::string full = path == "/" ? "/" + name : path + "/" + name;
+      std::string full = path;
+      if (full != "/") full += '/';
+      full += name;
       isDirectory = ::lstat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     }
     entries.push_back({name, isDirectory});

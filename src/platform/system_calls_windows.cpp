@@ -133,6 +133,7 @@ int failMissing(const std::wstring& path, DWORD code) {
 }
 
 HANDLE osHandle(int handle) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands a HANDLE out as an intptr_t
   return reinterpret_cast<HANDLE>(::_get_osfhandle(handle));
 }
 

@@ -93,6 +93,7 @@ void installInterruptHandlers(bool resetColour) {
 }
 
 void waitForOneKey(int input) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands a HANDLE out as an intptr_t
   const HANDLE console = reinterpret_cast<HANDLE>(::_get_osfhandle(input));
   DWORD mode;
   if (::GetConsoleMode(console, &mode) == 0) return;

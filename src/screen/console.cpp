@@ -85,8 +85,8 @@ void Console::printCells(std::string_view text, const char32_t* characters) {
   if (text.empty()) return;
   Screen& s = screen_;
   if (s.pastEnd_) newRow(false);
-  const auto left = static_cast<std::size_t>(kScreenColumns - s.column_ + 1);
-  if (s.column_ != 1 && text.size() > left) newRow(false);
+  const int left = kScreenColumns - s.column_ + 1;  // the cursor's cell and those after it
+  if (s.column_ != 1 && text.size() > static_cast<std::size_t>(left)) newRow(false);
   // Most texts fit on the row: write them without the per-byte checks.
   if (!s.pastEnd_ && text.size() <= static_cast<std::size_t>(kScreenColumns - s.column_)) {
     ++changes_;

@@ -44,6 +44,8 @@ class Screen {
   Screen();
 
   const Cell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
+  // rowText, rowColours and bellCount are the read-outs of the tests and the
+  // fuzzer; the outputs read cells.
   // The bytes of a row, trailing blanks included (80 bytes).
   std::string rowText(int row) const;
   // The colours of a row, one per column.
@@ -143,8 +145,8 @@ class Console {
  private:
   void newRow(bool lineEnd);
   void writeByte(std::uint8_t byte, char32_t character = 0);
-  // Prints the cells of `bytes`, with `characters` (when given) of the same length.
-  void printCells(std::string_view bytes, const char32_t* characters);
+  // Prints the cells of `text`, with `characters` (when given) of the same length.
+  void printCells(std::string_view text, const char32_t* characters);
 
   Screen screen_;
   std::unique_ptr<ConsoleOutput> output_;

@@ -35,6 +35,7 @@ std::string joined(const Lines& lines, const std::string& end) {
 }
 
 TEST(DescriptionLines, CleansAMembersBytes) {
+  using namespace std::string_literals;
   struct Case {
     const char* label;
     std::string bytes;
@@ -50,9 +51,7 @@ TEST(DescriptionLines, CleansAMembersBytes) {
        "\x1A"
        "abc",
        {}},
-      {"tab kept, ESC, NUL, 1 and 127 dropped",
-       std::string("x\ty\x1B[1mz\x7F\x01", 11) + std::string(1, '\0') + "!",
-       {"x\ty[1mz!"}},
+      {"tab kept, ESC, NUL, 1 and 127 dropped", "x\ty\x1B[1mz\x7F\x01\0\0!"s, {"x\ty[1mz!"}},
       {"code page bytes kept as they are", "\xB3\xDB\xFF\x80 box", {"\xB3\xDB\xFF\x80 box"}},
       {"trailing blanks and tabs trimmed, leading kept", "  abc \t \r\n", {"  abc"}},
       {"a control byte before the line end is dropped before trimming", "abc \x1B\r\n", {"abc"}},

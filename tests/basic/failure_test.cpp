@@ -41,13 +41,13 @@ TEST(Failure, EveryMessageHasItsTextAndUnknownCodesAreUnprintable) {
   };
   for (const auto& [message, text] : table) {
     EXPECT_STREQ(Failure(message).what(), text);
-    EXPECT_STREQ(messageText(static_cast<int>(message)), text);
   }
-  EXPECT_STREQ(messageText(71), "Disk not ready");
-  EXPECT_STREQ(messageText(72), "Disk-media error");
-  EXPECT_STREQ(messageText(99), "Unprintable error");
-  EXPECT_STREQ(messageText(0), "Unprintable error");
-  EXPECT_STREQ(messageText(-1), "Unprintable error");
+  // Codes of the table that no failure of ours carries, and codes outside it.
+  EXPECT_STREQ(Failure(ErrorCode{71}).what(), "Disk not ready");
+  EXPECT_STREQ(Failure(ErrorCode{72}).what(), "Disk-media error");
+  EXPECT_STREQ(Failure(ErrorCode{99}).what(), "Unprintable error");
+  EXPECT_STREQ(Failure(ErrorCode{0}).what(), "Unprintable error");
+  EXPECT_STREQ(Failure(ErrorCode{-1}).what(), "Unprintable error");
 }
 
 Failure raisedBySearch() {

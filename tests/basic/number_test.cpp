@@ -224,6 +224,23 @@ TEST(WholePercent, RoundsQuotientAndProductToSixtyFourBits) {
   }
 }
 
+// Below zero the whole part is the floor, as for the x87 extended format; a
+// percentage beyond 63 bits does not fit.
+TEST(WholePercent, FloorsBelowZeroAndOverflowsBeyondSixtyThreeBits) {
+  const struct {
+    std::int64_t done, total, expected;
+  } cases[] = {
+      {-1, 3, -34},    {1, -3, -34},      {-53, 100, -53},
+      {53, -100, -53}, {-53, -100, 52},   {-3, -1, 300},
+      {-6, 3, -200},   {-100, 100, -100}, {92233720368547758, 1, 9223372036854775800},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(wholePercent(c.done, c.total), c.expected) << c.done << "/" << c.total;
+  }
+  EXPECT_FAILS_WITH(ErrorCode::kOverflow, wholePercent(92233720368547759, 1));
+  EXPECT_FAILS_WITH(ErrorCode::kOverflow, wholePercent(-(std::int64_t{1} << 62), 1));
+}
+
 TEST(WholePercent, TotalZeroIsADivisionByZero) {
   EXPECT_FAILS_WITH(ErrorCode::kDivisionByZero, wholePercent(0, 0));
   EXPECT_FAILS_WITH(ErrorCode::kDivisionByZero, wholePercent(5, 0));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -19,11 +20,19 @@
 namespace tavlorn {
 namespace {
 
+// The diff as plain bytes.
+std::string diffText(std::string_view before, std::string_view after, std::string_view oldLabel,
+                     std::string_view newLabel, int context = 3) {
+  std::string out;
+  unifiedDiff(
+      before, after, oldLabel, newLabel,
+      [&](DiffLineKind, std::string_view line) { out.append(line); }, context);
+  return out;
+}
+
 std::string diffOf(std::string_view before, std::string_view after, int context = 3,
                    std::string_view newLabel = "b/F") {
-  std::string out;
-  appendUnifiedDiff(out, before, after, "a/F", newLabel, context);
-  return out;
+  return diffText(before, after, "a/F", newLabel, context);
 }
 
 // Lines with their ends; the last may lack one.
@@ -100,18 +109,15 @@ TEST(UnifiedDiff, WritesTheTextGnuDiffWrites) {
 }
 
 TEST(UnifiedDiff, EqualBytesGiveNothing) {
+  int calls = 0;
+  const auto count = [&](DiffLineKind, std::string_view) { ++calls; };
   for (const std::string& bytes : {std::string(), std::string("a\r\nb"), std::string("x\n")}) {
-    std::string out = "kept";
-    EXPECT_FALSE(appendUnifiedDiff(out, bytes, bytes, "a/F", "b/F"));
-    EXPECT_EQ(out, "kept");
-    int calls = 0;
-    EXPECT_FALSE(
-        unifiedDiff(bytes, bytes, "a/F", "b/F", [&](DiffLineKind, std::string_view) { ++calls; }));
+    EXPECT_FALSE(unifiedDiff(bytes, bytes, "a/F", "b/F", count));
     EXPECT_EQ(calls, 0);
   }
-  std::string out = "kept";
-  EXPECT_TRUE(appendUnifiedDiff(out, "a\n", "a", "a/F", "b/F"));
-  EXPECT_EQ(out.substr(0, 4), "kept");
+  // A missing final newline alone is a difference.
+  EXPECT_TRUE(unifiedDiff("a\n", "a", "a/F", "b/F", count));
+  EXPECT_GT(calls, 0);
 }
 
 // The sink gets one whole line per call, of the kind that its place in the
@@ -179,7 +185,7 @@ std::string applyStrictly(const std::string& before, const std::string& diff, in
                           std::string& fault) {
   const std::vector<std::string> old = linesOf(before);
   const std::vector<std::string> lines = linesOf(diff);
-  const auto fail = [&](std::string what, std::size_t at) {
+  const auto fail = [&](const std::string& what, std::size_t at) {
     fault = what + " at diff line " + std::to_string(at + 1);
     return std::string();
   };
@@ -259,12 +265,14 @@ class LineMaker {
 
   std::vector<std::string> pool(int size) {
     std::vector<std::string> lines;
+    lines.reserve(size);
     for (int i = 0; i < size; ++i) lines.push_back(line());
     return lines;
   }
 
   std::vector<std::string> from(const std::vector<std::string>& pool, int count) {
     std::vector<std::string> lines;
+    lines.reserve(count);
     for (int i = 0; i < count; ++i) lines.push_back(pool[below(pool.size())]);
     return lines;
   }
@@ -321,9 +329,9 @@ Pair makePair(LineMaker& maker, int maxLines) {
         const std::size_t at = maker.below(after.size() + 1);
         const std::string line = maker.pool(1)[0];
         if (at == after.size() || maker.chance(33)) {
-          after.insert(after.begin() + at, line);
+          after.insert(after.begin() + static_cast<std::ptrdiff_t>(at), line);
         } else if (maker.chance(50)) {
-          after.erase(after.begin() + at);
+          after.erase(after.begin() + static_cast<std::ptrdiff_t>(at));
         } else {
           after[at] = line;
           ++pair.edits;  // a replacement removes one line and adds one
@@ -334,7 +342,8 @@ Pair makePair(LineMaker& maker, int maxLines) {
     }
     case 4:
       for (int i = static_cast<int>(maker.below(maxLines)); i > 0; --i) {
-        after.insert(after.begin() + maker.below(after.size() + 1), pool[maker.below(pool.size())]);
+        const auto at = static_cast<std::ptrdiff_t>(maker.below(after.size() + 1));
+        after.insert(after.begin() + at, pool[maker.below(pool.size())]);
       }
       break;
     case 5: after.insert(after.end(), before.begin(), before.end()); break;
@@ -441,8 +450,8 @@ void expectRoundTrip(const std::string& before, const std::string& after,
                      const std::string& newLabel, bool usePatch) {
   testing::TempDir dir;
   dir.write("FILES.BBS", before);
-  std::string diff;
-  ASSERT_TRUE(appendUnifiedDiff(diff, before, after, "a/FILES.BBS", newLabel));
+  const std::string diff = diffText(before, after, "a/FILES.BBS", newLabel);
+  ASSERT_FALSE(diff.empty());
   dir.write("tidy.patch", diff);
   const std::string command =
       usePatch ? "patch -p1 -F0 --no-backup-if-mismatch < tidy.patch" : gitApply(dir.path());
@@ -506,8 +515,9 @@ TEST(UnifiedDiffRoundTrip, RealCataloguesThroughPatchAndGit) {
   }
   ::closedir(dir);
   ASSERT_FALSE(names.empty());
+  const std::string folder = corpus + "/";
   for (const std::string& name : names) {
-    const std::string before = testing::readFile(corpus + "/" + name);
+    const std::string before = testing::readFile(folder + name);
     std::vector<std::string> lines = linesOf(before);
     std::sort(lines.begin(), lines.end());
     const std::string sorted = joined(lines);
@@ -515,7 +525,8 @@ TEST(UnifiedDiffRoundTrip, RealCataloguesThroughPatchAndGit) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (i % 5 != 0) thinned.push_back(lines[i]);
     }
-    thinned.insert(thinned.begin() + thinned.size() / 2, "NEW.ZIP     A new file\r\n");
+    thinned.insert(thinned.begin() + static_cast<std::ptrdiff_t>(thinned.size() / 2),
+                   "NEW.ZIP     A new file\r\n");
     for (const bool usePatch : {true, false}) {
       SCOPED_TRACE(name + (usePatch ? " with patch" : " with git apply"));
       if (sorted != before) expectRoundTrip(before, sorted, "b/FILES.BBS", usePatch);

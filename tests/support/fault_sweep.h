@@ -14,12 +14,12 @@ namespace tavlorn::testing {
 
 // One catalogue of the file area and what it must be after any run.
 struct CatalogueSpot {
-  std::string directory;         // relative to the area's root; empty for the root itself
-  std::string catalogue;         // its name on disk
-  std::string backup;            // the name its backup gets
-  std::string sorted;            // the name of its sorted file
-  std::string old;               // its content before the run
-  std::string staleBackup = "";  // a backup left by an earlier run, when there is one
+  std::string directory;      // relative to the area's root; empty for the root itself
+  std::string catalogue;      // its name on disk
+  std::string backup;         // the name its backup gets
+  std::string sorted;         // the name of its sorted file
+  std::string old;            // its content before the run
+  std::string staleBackup{};  // a backup left by an earlier run, when there is one
 };
 
 // How a run ends whose failing call is by design no failure. Paths in the

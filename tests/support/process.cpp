@@ -22,6 +22,7 @@ pid_t startProgram(const std::string& directory, const std::vector<std::string>&
   std::vector<std::string> words = {TAVLORN_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   const pid_t pid = ::fork();

@@ -28,7 +28,7 @@ bool PseudoTerminal::canonicalWithEcho() const {
   return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
 }
 
-void PseudoTerminal::typeDuring(const std::function<void()>& wait) {
+void PseudoTerminal::typeDuring(const std::function<void()>& wait) const {
   std::atomic<bool> done{false};
   std::thread typist([&] {
     while (!done) {

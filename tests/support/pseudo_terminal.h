@@ -22,7 +22,7 @@ class PseudoTerminal {
 
   // Runs `wait` while a key is typed again and again, since a key wait
   // empties the input before it reads.
-  void typeDuring(const std::function<void()>& wait);
+  void typeDuring(const std::function<void()>& wait) const;
 
  private:
   int master_ = -1;

@@ -6,6 +6,7 @@ void RecordingCalls::note(CallKind kind, std::string path, bool creates, int han
   CallRecord record{kind, std::move(path), creates, false};
   // The real call, past the faults: noting must not change what is noted.
   FileStatus status;
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): past FaultyCalls on purpose, as said above
   if (handle >= 0 && SystemCalls::statusOf(handle, status) == 0) {
     record.directory = status.kind == FileKind::kDirectory;
   }
