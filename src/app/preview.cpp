@@ -22,7 +22,7 @@ std::string PreviewReport::relative(const std::string& path) const {
 }
 
 std::string diffLabel(std::string_view side, const std::string& path) {
-  const std::string plain = std::string(side) + path;
+  std::string plain = std::string(side) + path;
   bool special = false;
   for (unsigned char c : plain) special = special || c <= ' ' || c == '"' || c == '\\' || c >= 127;
   if (!special) return plain;

@@ -101,7 +101,7 @@ constexpr CommonRow kCommonRows[] = {
 
 const char* actionText(FileOperation operation) {
   switch (operation) {
-    case Op::kOpen: return "cannot open";
+    case Op::kOpen:
     case Op::kOpenDirectory: return "cannot open";
     case Op::kCreate: return "cannot create";
     case Op::kRead: return "cannot read";

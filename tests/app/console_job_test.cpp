@@ -27,9 +27,7 @@ TEST(ConsoleJob, ControlBytesInNamesNeverReachTheTerminalRaw) {
   std::string catalogue;
   // Names with ESC, BEL, backspace, form feed, a tab and DEL among their bytes.
   for (const char* name : {"\x1b[2J.ZIP", "BELL\a.ZIP", "BS\b\b.ZIP", "FF\f.ZIP", "TAB\t.ZIP",
-                           "DEL\x7f.ZIP", "\x1b]0;x\a.ZIP",
-                           "\x0e\x0f\x1b"
-                           "c.ZIP"}) {
+                           "DEL\x7f.ZIP", "\x1b]0;x\a.ZIP", "\x0e\x0f\033c.ZIP"}) {
     std::string line = name;
     line.resize(13, ' ');
     catalogue += line + "description\r\n";

@@ -74,11 +74,11 @@ std::string generatedCatalogue(std::mt19937& random) {
   for (int i = 0; i < entries; ++i) {
     const std::string name = names[random() % std::size(names)];
     const int blanks = 1 + static_cast<int>(random() % 14);
-    catalogue += name + std::string(static_cast<std::size_t>(blanks), ' ') +
-                 texts[random() % std::size(texts)] + lineEnd;
+    catalogue.append(name).append(static_cast<std::size_t>(blanks), ' ');
+    catalogue.append(texts[random() % std::size(texts)]).append(lineEnd);
     for (unsigned more = random() % 3; more > 0; --more) {
-      catalogue +=
-          std::string(1 + random() % 20, ' ') + texts[random() % std::size(texts)] + lineEnd;
+      catalogue.append(1 + random() % 20, ' ');
+      catalogue.append(texts[random() % std::size(texts)]).append(lineEnd);
     }
   }
   if (!catalogue.empty() && random() % 4 == 0) catalogue.resize(catalogue.size() - lineEnd.size());

@@ -40,7 +40,7 @@ TEST(RealCatalogues, KeepEveryNameOnceInOrderAndEveryDescriptionLine) {
          {std::vector<std::string>{}, std::vector<std::string>{"/N", "/S"}}) {
       SCOPED_TRACE(file + " " + ::testing::PrintToString(arguments));
       testing::TempDir dir;
-      const std::string input = testing::readFile(kCorpus + "/" + file);
+      const std::string input = testing::readFile(std::string(kCorpus).append("/").append(file));
       dir.write("FILES.BBS", input);
       const testing::RunResult run = testing::runProgramIn(dir.path(), arguments);
       ASSERT_EQ(run.status, kExitNormal) << run.screenText();

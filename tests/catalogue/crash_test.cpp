@@ -87,7 +87,8 @@ TEST(Crash, AKilledJobLeavesTheOldOrTheNewCatalogueWhole) {
   std::sort(durations.begin(), durations.end());
   std::sort(shares.begin(), shares.end());
   const long duration = static_cast<long>(durations[durations.size() / 2]);
-  const long switchOver = static_cast<long>(duration * shares[shares.size() / 2]);
+  const long switchOver =
+      static_cast<long>(static_cast<double>(duration) * shares[shares.size() / 2]);
 
   // Half the kills at delays spread over the whole job and a little beyond,
   // half within a millisecond of the switch-over, which is over in a few

@@ -50,6 +50,7 @@ TEST(HostileInput, AMillionContinuationLinesUnderOneEntry) {
 TEST(HostileInput, ALineOfAHundredMegabytesFailsAndChangesNothing) {
   TempDir outputs;
   TempDir dir;
+  // NOLINTNEXTLINE(bugprone-string-constructor): a line of 100 MB is the point
   const std::string catalogue = "A.ZIP        a\r\n" + std::string(100000000, 'X') + "\r\n";
   dir.write("FILES.BBS", catalogue);
   long peak = 0;

@@ -406,7 +406,7 @@ struct FailureCase {
   // Prepares the fault and the directory.
   void (*prepare)(FaultyCalls&, TempDir&);
   bool sortedFileLeft;
-  std::string appended = "";  // what another program added meanwhile
+  std::string appended{};  // what another program added meanwhile
 };
 
 TEST(CatalogueJob, EveryFailureLeavesTheCatalogueAsItWas) {

@@ -41,7 +41,7 @@ TEST(ReadLine, FollowsTheLineRulesOfEachKindOfFile) {
        {"ab", "cdef"},
        {4, 11}},
       {"a byte 26 followed by padding only ends the file",
-       "ab\r\ncd\x1A\r\n\x1A \t\0",
+       std::string("ab\r\ncd\x1A\r\n\x1A \t\0", 13),
        {"ab", "cd"},
        {4, 6}},
       {"a byte 26 in the padding: the first of the trailing ones ends the file",

@@ -69,11 +69,8 @@ TEST(ResolveName, WalksDirectoriesInAnyLetterCaseWithEitherSeparator) {
 }
 
 TEST(CheckFileName, RefusesControlAndReservedCharactersAndWildcards) {
-  for (const char* bad :
-       {"A\"B", "A+B", "A,B", "A:B", "A;B", "A<B", "A=B", "A>B", "A[B", "A]B", "A|B",
-        "A\x1B"
-        "B",
-        "A\tB", "A\x1F", "A*", "A?B", "*.*"}) {
+  for (const char* bad : {"A\"B", "A+B", "A,B", "A:B", "A;B", "A<B", "A=B", "A>B", "A[B", "A]B",
+                          "A|B", "A\033B", "A\tB", "A\x1F", "A*", "A?B", "*.*"}) {
     SCOPED_TRACE(bad);
     EXPECT_FAILS_WITH(ErrorCode::kBadFileName, checkFileName(bad));
   }
