@@ -8,6 +8,12 @@ FUZZ_SECONDS ?= 60
 # The compiler of the sanitizer build; CI uses clang++ there, so that both
 # compilers build the tests.
 SANITIZE_CXX ?= c++
+# A directory of further catalogues (*.bbs), such as real ones that cannot be
+# kept in the repository: the corpus tests run on them beside tests/corpus,
+# and the fuzzer starts from them too. Empty: the project's own alone. Taken
+# from the environment as well; CMake keeps it as its setting TAVLORN_CORPUS.
+TAVLORN_CORPUS ?=
+CORPUS_OPTION = -DTAVLORN_CORPUS='$(abspath $(TAVLORN_CORPUS))'
 
 .PHONY: all release test test-sanitize demo bench fuzz install format clean windows windows-zip windows-test
 
@@ -18,12 +24,12 @@ release:
 	$(CMAKE) --build $(BUILD)/release -j $(JOBS)
 
 test:
-	$(CMAKE) -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLORN_WERROR=ON
+	$(CMAKE) -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLORN_WERROR=ON $(CORPUS_OPTION)
 	$(CMAKE) --build $(BUILD)/test -j $(JOBS)
 	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize:
-	$(CMAKE) -S . -B $(BUILD)/sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVLORN_WERROR=ON -DTAVLORN_SANITIZE=ON -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX)
+	$(CMAKE) -S . -B $(BUILD)/sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVLORN_WERROR=ON -DTAVLORN_SANITIZE=ON -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) $(CORPUS_OPTION)
 	$(CMAKE) --build $(BUILD)/sanitize -j $(JOBS)
 	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -37,7 +43,7 @@ bench: release
 fuzz:
 	$(CMAKE) -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTAVLORN_TESTS=OFF -DTAVLORN_FUZZ=ON
 	$(CMAKE) --build $(BUILD)/fuzz -j $(JOBS)
-	sh fuzz/run.sh $(BUILD)/fuzz/fuzz/catalogue_fuzzer $(FUZZ_SECONDS)
+	TAVLORN_CORPUS='$(abspath $(TAVLORN_CORPUS))' sh fuzz/run.sh $(BUILD)/fuzz/fuzz/catalogue_fuzzer $(FUZZ_SECONDS)
 	sh fuzz/run_descriptions.sh $(BUILD)/fuzz/fuzz/description_fuzzer $(FUZZ_SECONDS)
 
 # Windows, cross-built with mingw-w64 (see cmake/mingw-w64-x86_64.cmake):
@@ -59,7 +65,7 @@ windows-zip: windows
 	cd $(BUILD)/windows/zip && zip -q -X ../tavlorn-windows.zip tavlorn.exe README.TXT TAVLORN.TXT
 
 windows-test:
-	$(WINDOWS_CMAKE) -S . -B $(BUILD)/windows-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(WINDOWS_CMAKE) -S . -B $(BUILD)/windows-test -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CORPUS_OPTION)
 	$(CMAKE) --build $(BUILD)/windows-test -j $(JOBS)
 
 install: release

@@ -6,6 +6,8 @@
 #
 #   .ci/windows-compare.sh LINUX_PROGRAM WINDOWS_PROGRAM [CORPUS_DIR]
 #
+# Every catalogue of the project's corpus (tests/corpus) is compared, and
+# those of CORPUS_DIR (*.bbs) as well when it is given.
 # WINEPREFIX must name a prepared prefix (.ci/windows.sh makes one).
 set -euo pipefail
 
@@ -119,17 +121,22 @@ for switches in "${switch_sets[@]}"; do
   run_pair "sample-$index" sample_area "$switches"
 done
 
-if [ -n "$corpus" ] && [ -d "$corpus" ]; then
-  for corpus_file in "$corpus"/*.bbs; do
-    index=0
-    for switches in "${switch_sets[@]}"; do
-      index=$((index + 1))
-      run_pair "$(basename "$corpus_file" .bbs)-$index" corpus_area "$switches"
-    done
-  done
-else
-  echo "SKIP the real catalogues: no corpus at '${corpus}'"
+corpus_files=("$here"/tests/corpus/*.bbs)
+if [ -n "$corpus" ]; then
+  extra=("$corpus"/*.bbs)
+  if [ ! -f "${extra[0]}" ]; then
+    echo "no catalogues (*.bbs) in '$corpus'"
+    exit 2
+  fi
+  corpus_files+=("${extra[@]}")
 fi
+for corpus_file in "${corpus_files[@]}"; do
+  index=0
+  for switches in "${switch_sets[@]}"; do
+    index=$((index + 1))
+    run_pair "$(basename "$corpus_file" .bbs)-$index" corpus_area "$switches"
+  done
+done
 
 # A tree whose catalogue lies in a directory named in CP866: the walk lists
 # the directory's name in the OEM code page and must find it again by it.

@@ -2,8 +2,11 @@
 # CI for the Windows build: installs mingw-w64, wine and what else is missing,
 # cross-builds tavlorn.exe and the zip, builds the unit tests with mingw-w64
 # and runs them under wine, and compares the Windows program with the Linux
-# one on the sample area and the real catalogues. Prints how long each step
-# took; any failure fails the run. BUILD (default build) is where the builds go.
+# one on the sample area, a small tree and the catalogues of the corpus.
+# Prints how long each step took; any failure fails the run. BUILD (default
+# build) is where the builds go; TAVLORN_CORPUS, when set, names a directory of
+# further catalogues (*.bbs) for the unit tests and the comparison, beside the
+# project's own (tests/corpus).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
@@ -68,6 +71,6 @@ step "unit tests under wine"
 
 step "Linux and Windows programs side by side"
 .ci/windows-compare.sh "$build/ci-windows/release/tavlorn" "$build/windows/tavlorn.exe" \
-  "${TAVLORN_CORPUS:-../shared/corpus/real}"
+  ${TAVLORN_CORPUS:+"$TAVLORN_CORPUS"}
 
 step "done"

@@ -23,7 +23,8 @@ target_include_directories(tavlorn_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tavlorn_tests PRIVATE tavlorn_app GTest::gtest GTest::gtest_main)
 target_compile_definitions(tavlorn_tests PRIVATE
   TAVLORN_BINARY="$<TARGET_FILE:tavlorn>"
-  TAVLORN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  TAVLORN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  TAVLORN_CORPUS="${TAVLORN_CORPUS_PATH}")
 add_dependencies(tavlorn_tests tavlorn)
 # One test for the whole program: discovering each case would start wine
 # once per case.

@@ -2,9 +2,10 @@
 # Runs the catalogue fuzzer for a number of seconds (default 60).
 #   sh fuzz/run.sh build/fuzz/fuzz/catalogue_fuzzer [seconds [libFuzzer flags...]]
 # The working corpus and any crash inputs live beside the fuzzer binary (or in
-# FUZZ_CORPUS), never in the source tree. It starts from the real catalogues
-# in ../shared/corpus/real when that directory is there, and from the inputs
-# kept in fuzz/seeds (switch lines to start from, and earlier findings).
+# FUZZ_CORPUS), never in the source tree. It starts from the project's corpus
+# of catalogues (tests/corpus), from the inputs kept in fuzz/seeds (switch
+# lines to start from, and earlier findings) and, when TAVLORN_CORPUS names a
+# directory, from the catalogues (*.bbs) in it.
 set -eu
 
 fuzzer=${1:?usage: run.sh FUZZER [SECONDS]}
@@ -22,11 +23,14 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
 fi
 
-for seeds in "$here/../../shared/corpus/real" "$here/seeds"; do
-  if [ -d "$seeds" ]; then
-    find "$seeds" -maxdepth 1 -type f -exec cp {} "$corpus"/ \;
-  fi
-done
+extra=${TAVLORN_CORPUS:-}
+if [ -n "$extra" ] && [ ! -d "$extra" ]; then
+  echo "run.sh: TAVLORN_CORPUS names $extra, which is no directory" >&2
+  exit 2
+fi
+find "$here/../tests/corpus" ${extra:+"$extra"} -maxdepth 1 -type f -name '*.bbs' \
+  -exec cp {} "$corpus"/ \;
+find "$here/seeds" -maxdepth 1 -type f -exec cp {} "$corpus"/ \;
 
 # A finding is a crash, a sanitizer report or a broken invariant (abort); any
 # of them ends the run with a non-zero status and leaves the input in

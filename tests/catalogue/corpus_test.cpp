@@ -1,14 +1,14 @@
-// The job on real catalogues from old file areas, checked against what must
-// hold whatever the switches.
-#include <dirent.h>
+// The job on catalogues in the shapes of real file areas (and on real ones,
+// when the build names them), checked against what must hold whatever the
+// switches.
+#include "support/corpus.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "catalogue/records.h"
 #include "support/catalogue_oracle.h"
 #include "support/exit_statuses.h"
 #include "support/run.h"
@@ -17,30 +17,16 @@
 namespace tavlorn {
 namespace {
 
-const std::string kCorpus = TAVLORN_SOURCE_DIR "/../shared/corpus/real";
-
-std::vector<std::string> corpusFiles() {
-  std::vector<std::string> names;
-  if (DIR* dir = ::opendir(kCorpus.c_str())) {
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".bbs") names.push_back(name);
-    }
-    ::closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-TEST(RealCatalogues, KeepEveryNameOnceInOrderAndEveryDescriptionLine) {
-  const std::vector<std::string> files = corpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no real catalogues beside the project at " << kCorpus;
-  for (const std::string& file : files) {
+// Every name once, in byte order; the header on top; without switches every
+// description line kept; and what a run writes, the next run without
+// switches leaves as it is (the layout reads back as it was meant).
+TEST(CorpusCatalogues, KeepEveryNameOnceInOrderAndEveryDescriptionLine) {
+  for (const testing::CorpusCatalogue& catalogue : testing::corpusCatalogues()) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, std::vector<std::string>{"/N", "/S"}}) {
-      SCOPED_TRACE(file + " " + ::testing::PrintToString(arguments));
+      SCOPED_TRACE(catalogue.label + " " + ::testing::PrintToString(arguments));
       testing::TempDir dir;
-      const std::string input = testing::readFile(std::string(kCorpus).append("/").append(file));
+      const std::string input = testing::readFile(catalogue.path);
       dir.write("FILES.BBS", input);
       const testing::RunResult run = testing::runProgramIn(dir.path(), arguments);
       ASSERT_EQ(run.status, kExitNormal) << run.screenText();
@@ -63,6 +49,10 @@ TEST(RealCatalogues, KeepEveryNameOnceInOrderAndEveryDescriptionLine) {
       for (const auto& [name, lines] : before) {
         EXPECT_EQ(after.at(name), lines) << name;
       }
+
+      const testing::RunResult again = testing::runProgramIn(dir.path(), {});
+      ASSERT_EQ(again.status, kExitNormal) << again.screenText();
+      EXPECT_EQ(dir.read("FILES.BBS"), output) << "a second run changed what the first wrote";
     }
   }
 }

@@ -3,7 +3,6 @@
 // change is small), and the round trip through patch and git apply.
 #include "diff/unified_diff.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/corpus.h"
 #include "support/temp_dir.h"
 
 namespace tavlorn {
@@ -489,35 +489,14 @@ TEST(UnifiedDiffRoundTrip, GitApplyMakesTheNewBytes) {
   roundTripGeneratedPairs(false);
 }
 
-std::string corpusDirectory() {
-  for (const std::string& directory : {std::string(TAVLORN_SOURCE_DIR "/../shared/corpus/real"),
-                                       std::string("/work/shared/corpus/real")}) {
-    if (DIR* dir = ::opendir(directory.c_str())) {
-      ::closedir(dir);
-      return directory;
-    }
-  }
-  return "";
-}
-
-// Real catalogues against their lines sorted (the first run over an unsorted
-// area), with every fifth line gone and one added, and deleted.
-TEST(UnifiedDiffRoundTrip, RealCataloguesThroughPatchAndGit) {
-  const std::string corpus = corpusDirectory();
-  if (corpus.empty()) GTEST_SKIP() << "no real catalogues at ../shared/corpus/real";
+// The corpus's catalogues against their lines sorted (the first run over an
+// unsorted area), with every fifth line gone and one added, and deleted.
+TEST(UnifiedDiffRoundTrip, CorpusCataloguesThroughPatchAndGit) {
   if (!installed("patch") || !installed("git")) {
     GTEST_SKIP() << "patch or git is not installed; the round trip needs both";
   }
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(corpus.c_str());
-  while (const dirent* entry = ::readdir(dir)) {
-    if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-  }
-  ::closedir(dir);
-  ASSERT_FALSE(names.empty());
-  const std::string folder = corpus + "/";
-  for (const std::string& name : names) {
-    const std::string before = testing::readFile(folder + name);
+  for (const testing::CorpusCatalogue& catalogue : testing::corpusCatalogues()) {
+    const std::string before = testing::readFile(catalogue.path);
     std::vector<std::string> lines = linesOf(before);
     std::sort(lines.begin(), lines.end());
     const std::string sorted = joined(lines);
@@ -528,7 +507,7 @@ TEST(UnifiedDiffRoundTrip, RealCataloguesThroughPatchAndGit) {
     thinned.insert(thinned.begin() + static_cast<std::ptrdiff_t>(thinned.size() / 2),
                    "NEW.ZIP     A new file\r\n");
     for (const bool usePatch : {true, false}) {
-      SCOPED_TRACE(name + (usePatch ? " with patch" : " with git apply"));
+      SCOPED_TRACE(catalogue.label + (usePatch ? " with patch" : " with git apply"));
       if (sorted != before) expectRoundTrip(before, sorted, "b/FILES.BBS", usePatch);
       expectRoundTrip(before, joined(thinned), "b/FILES.BBS", usePatch);
       if (!before.empty()) expectRoundTrip(before, "", "/dev/null", usePatch);

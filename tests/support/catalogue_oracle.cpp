@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "files/line_reader.h"
-
 namespace tavlorn::testing {
 
 namespace {
@@ -14,16 +12,45 @@ std::string_view trimBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::vector<std::string> linesOf(const std::string& bytes) {
-  FileImage image;
-  image.bytes = bytes;
-  image.classify();
+// What may follow an end mark: padding, and more end marks.
+bool isPadding(unsigned char c) {
+  return c == 0 || c == 9 || c == 10 || c == 13 || c == 26 || c == 32;
+}
+
+// The lines of a file, read by the rules of the catalogue format, written
+// out here byte by byte and apart from the program's reader. The file ends
+// at the first byte 26 of the padding it ends in, if any. Without a carriage
+// return before that end, a line feed ends a line. Otherwise a carriage
+// return ends one and takes the line feed after it, while a line feed is
+// part of its line, and so is a carriage return that follows such a line
+// feed. Bytes 0 and 26 are dropped. `lineFeedEnds` tells which rule held.
+std::vector<std::string> linesOf(const std::string& bytes, bool* lineFeedEnds = nullptr) {
+  std::size_t end = bytes.size();
+  for (std::size_t at = bytes.size(); at > 0 && isPadding(bytes[at - 1]); --at) {
+    if (bytes[at - 1] == 26) end = at - 1;
+  }
+  const bool lf = bytes.find('\r') >= end;
+  if (lineFeedEnds) *lineFeedEnds = lf;
   std::vector<std::string> lines;
   std::string line;
-  for (std::size_t at = 0; at < image.end;) {
-    at = readImageLine(image, at, line);
-    lines.push_back(line);
+  bool open = false;  // bytes were read since the last line end
+  bool afterLineFeed = false;
+  for (std::size_t at = 0; at < end; ++at) {
+    const char c = bytes[at];
+    open = true;
+    if (c == 0 || c == 26) continue;
+    const bool ends = lf ? c == '\n' : c == '\r' && !afterLineFeed;
+    if (ends) {
+      if (!lf && at + 1 < end && bytes[at + 1] == '\n') ++at;
+      lines.push_back(line);
+      line.clear();
+      open = afterLineFeed = false;
+      continue;
+    }
+    line.push_back(c);
+    afterLineFeed = !lf && c == '\n';
   }
+  if (open) lines.push_back(line);
   return lines;
 }
 
@@ -63,11 +90,12 @@ std::map<std::string, std::vector<std::string>> oracleDescriptions(const std::st
 }
 
 std::string oracleHeader(const std::string& catalogue) {
-  const std::string lineEnd = catalogue.find('\r') == std::string::npos ? "\n" : "\r\n";
+  bool lineFeedEnds = false;
+  const std::vector<std::string> lines = linesOf(catalogue, &lineFeedEnds);
   std::string header;
-  for (const std::string& line : linesOf(catalogue)) {
+  for (const std::string& line : lines) {
     if (isEntry(line)) break;
-    header += line + lineEnd;
+    header += line + (lineFeedEnds ? "\n" : "\r\n");
   }
   return header;
 }
