@@ -30,14 +30,16 @@ std::vector<std::string> cataloguesIn(const std::string& directory, const std::s
 
 std::vector<CorpusCatalogue> corpusCatalogues() {
   std::vector<CorpusCatalogue> catalogues;
-  const std::string own = TAVLORN_SOURCE_DIR "/tests/corpus";
+  const std::string own = TAVLORN_SOURCE_DIR "/tests/corpus/";
   for (const std::string& name : cataloguesIn(own, "the corpus")) {
-    catalogues.push_back({"tests/corpus/" + name, own + "/" + name});
+    catalogues.push_back({std::string("tests/corpus/").append(name), own + name});
   }
-  const std::string extra = TAVLORN_CORPUS;
+  const std::string extra(TAVLORN_CORPUS);
   if (extra.empty()) return catalogues;
   for (const std::string& name : cataloguesIn(extra, "TAVLORN_CORPUS")) {
-    catalogues.push_back({extra + "/" + name, extra + "/" + name});
+    std::string path = extra;
+    path.append("/").append(name);
+    catalogues.push_back({path, path});
   }
   return catalogues;
 }
