@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 
 namespace tavlorn::testing {
@@ -35,9 +34,9 @@ std::vector<CorpusCatalogue> corpusCatalogues() {
   for (const std::string& name : cataloguesIn(own, "the corpus")) {
     catalogues.push_back({std::string("tests/corpus/").append(name), own + name});
   }
-  const std::string_view extra = TAVLORN_CORPUS;
-  if (extra.empty()) return catalogues;
-  for (const std::string& name : cataloguesIn(std::string(extra), "TAVLORN_CORPUS")) {
+  const char* const extra = TAVLORN_CORPUS;
+  if (*extra == '\0') return catalogues;
+  for (const std::string& name : cataloguesIn(extra, "TAVLORN_CORPUS")) {
     std::string path(extra);
     path.append("/").append(name);
     catalogues.push_back({path, path});
