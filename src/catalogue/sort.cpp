@@ -9,8 +9,8 @@ namespace tavlorn {
 namespace {
 
 // The first 16 bytes of a name as two big-endian numbers, zero-padded: names
-// hold no byte 0 (reading drops it), so the keys order as the names do, and
-// names of up to 16 bytes (all that the reader makes) are told apart by them.
+// hold no byte 0 (reading drops it), so the keys order as the names do.
+// Names that share their first 16 bytes are compared whole.
 struct SortKey {
   std::uint64_t high;
   std::uint64_t low;
