@@ -33,7 +33,7 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     if (argument.starts_with("--")) {
-      line.unknownOptions.push_back(argument);
+      if (line.refusal.empty()) line.refusal = "unknown option '" + argument + "'";
       continue;
     }
     if (!first) tail.push_back(' ');
@@ -41,6 +41,11 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
     first = false;
   }
   line.commandText = upperCase(trimLeft(tail));
+  // The whole diff or only the names: the one would hide what the user asked
+  // of the other.
+  if (line.refusal.empty() && line.diff && line.check) {
+    line.refusal = "--diff and --check cannot be used together";
+  }
   return line;
 }
 

@@ -20,14 +20,18 @@ struct CommandLine {
   bool check = false;
   // --add-new: an entry for every file the catalogue does not list yet.
   bool addNew = false;
-  // Arguments that begin with "--" and are none of tavlorn's own options.
-  std::vector<std::string> unknownOptions;
+  // Why the own options are refused before anything is read or written
+  // ("unknown option '--frob'", or two that cannot go together); empty when
+  // they may run.
+  std::string refusal;
 };
 
 // tavlorn's own options are whole arguments that begin with "--" (and "-h");
 // they are never part of the command text. An argument that begins with /T
 // and holds no double quote gets its quotes back (the shell took them):
-// /TNEW FILE and /T'NEW FILE' become /T"NEW FILE".
+// /TNEW FILE and /T'NEW FILE' become /T"NEW FILE". The first argument that
+// begins with "--" and is none of the own options is the refusal; else
+// --diff beside --check is.
 CommandLine readCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace tavlorn

@@ -1,9 +1,9 @@
 #include "app/help.h"
 
 #include "app/version.h"
-#include "catalogue/records.h"
 #include "basic/number.h"
 #include "basic/text.h"
+#include "catalogue/records.h"
 #include "screen/markup.h"
 
 namespace tavlorn {

@@ -71,11 +71,10 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
     failOn(ErrorCode::kPathNotFound, ".", "cannot find the current directory");
   }
   const CommandLine line = readCommandLine(arguments);
-  if (!line.unknownOptions.empty()) {
+  if (!line.refusal.empty()) {
     // Refused before anything is read or written: a mistyped option must not
     // rewrite the catalogue, nor switch on what its letters spell.
-    context.errors.write(
-        errorLine("unknown option '" + line.unknownOptions.front() + "' (see tavlorn --help)"));
+    context.errors.write(errorLine(line.refusal + " (see tavlorn --help)"));
     return ExitStatus::kUnknownOption;
   }
   if (line.longOption == LongOption::kVersion) {

@@ -156,18 +156,25 @@ TEST(Help, AskedForOnTheCommandLineEndsWithStatusZero) {
   EXPECT_EQ(dir.read("FILES.BBS"), "A.ZIP  x\r\n");
 }
 
-TEST(OwnOptions, AnUnknownOneIsRefusedBeforeAnythingIsReadOrWritten) {
+TEST(OwnOptions, AnUnknownOneOrAnImpossiblePairIsRefusedBeforeAnythingIsReadOrWritten) {
+  const std::string unknown = "unknown option ";
+  const std::string pair = "--diff and --check cannot be used together";
   const struct {
     std::vector<std::string> arguments;
-    std::string named;
+    std::string refusal;
   } cases[] = {
-      {{"--frob"}, "--frob"},
-      {{"--dif", "/N"}, "--dif"},        // a mistyped option must not rewrite the catalogue
-      {{"--preview"}, "--preview"},      // nor switch on PR through its letters
-      {{"--help", "--frob"}, "--frob"},  // refused even beside --help
-      {{"--"}, "--"},
-      {{"--HELP"}, "--HELP"},
-      {{"/ALL", "--version2"}, "--version2"},
+      {{"--frob"}, unknown + "'--frob'"},
+      {{"--dif", "/N"}, unknown + "'--dif'"},    // a mistyped option must not rewrite the catalogue
+      {{"--preview"}, unknown + "'--preview'"},  // nor switch on PR through its letters
+      {{"--help", "--frob"}, unknown + "'--frob'"},  // refused even beside --help
+      {{"--"}, unknown + "'--'"},
+      {{"--HELP"}, unknown + "'--HELP'"},
+      {{"/ALL", "--version2"}, unknown + "'--version2'"},
+      // Either preview would hide what the other was asked for.
+      {{"--diff", "--check"}, pair},
+      {{"--check", "/N", "--diff", "--add-new"}, pair},
+      {{"--help", "--check", "--diff"}, pair},
+      {{"--diff", "--check", "--frob"}, unknown + "'--frob'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -175,7 +182,8 @@ TEST(OwnOptions, AnUnknownOneIsRefusedBeforeAnythingIsReadOrWritten) {
     dir.write("FILES.BBS", "B.ZIP  x\r\nA.ZIP  y\r\n");
     const testing::RunResult run = testing::runProgramIn(dir.path(), c.arguments);
     EXPECT_EQ(run.status, 64);
-    EXPECT_EQ(run.errors, "tavlorn: unknown option '" + c.named + "' (see tavlorn --help)\n");
+    EXPECT_EQ(run.errors, "tavlorn: " + c.refusal + " (see tavlorn --help)\n");
+    EXPECT_EQ(run.output, "");
     EXPECT_EQ(dir.list(), std::vector<std::string>{"FILES.BBS"});
     EXPECT_EQ(dir.read("FILES.BBS"), "B.ZIP  x\r\nA.ZIP  y\r\n");
     EXPECT_EQ(run.screenText(), "");
