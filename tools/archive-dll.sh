@@ -6,10 +6,9 @@
 #
 # VENDOR_DIR holds libarchive-3.8.9.tar.gz, xz-5.8.3.tar.gz and their
 # SHA256SUMS; nothing is ever fetched. OUT_DIR gets archive.dll (the name
-# tavlorn.exe loads), the licences of what went into it as LIBARCHIVE.TXT,
-# LIBLZMA.TXT and ZLIB.TXT: libarchive, liblzma (from xz) and zlib (Debian's
-# libz-mingw-w64-dev), both linked in statically; and include/ and lib/ with
-# libarchive's headers and import library, for the Windows tests. Every other
+# tavlorn.exe loads) and the licences of what went into it, LIBARCHIVE.TXT,
+# LIBLZMA.TXT and ZLIB.TXT: libarchive, and liblzma (from xz) and zlib
+# (Debian's libz-mingw-w64-dev) linked into it statically. Every other
 # library libarchive could use is left out, so the DLL needs nothing but
 # Windows itself.
 #
@@ -37,7 +36,7 @@ zlib_include=/usr/$mingw/include
 
 if [ ! -f "$vendor/$libarchive.tar.gz" ] || [ ! -f "$vendor/$xz.tar.gz" ] ||
   [ ! -f "$vendor/SHA256SUMS" ]; then
-  rm -rf "$out/archive.dll" "$out/stamp" "$out"/*.TXT "$out/include" "$out/lib"
+  rm -f "$out/archive.dll" "$out/stamp" "$out"/*.TXT
   echo "archive.dll: no $libarchive.tar.gz, $xz.tar.gz and SHA256SUMS in '$vendor'" \
     "(make VENDOR=dir): the zip is made without it, so --add-new gives no descriptions there"
   exit 0
@@ -120,12 +119,6 @@ built=$work/libarchive-build/bin/archive.dll
   exit 1
 }
 $mingw-strip -o "$out/archive.dll" "$built"
-# What the Windows build of the tests links its archive maker with.
-rm -rf "$out/include" "$out/lib"
-mkdir -p "$out/include" "$out/lib"
-cp "$work/$libarchive/libarchive/archive.h" "$work/$libarchive/libarchive/archive_entry.h" \
-  "$out/include/"
-cp "$work/libarchive-build/libarchive/libarchive.dll.a" "$out/lib/"
 
 # The licences, with DOS line ends as the other texts of the zip.
 dos() { sed 's/\r$//; s/$/\r/' "$@"; }
