@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 # compilers build the tests.
 SANITIZE_CXX ?= c++
 
-.PHONY: all release test test-sanitize demo bench fuzz install format clean windows windows-zip windows-test
+.PHONY: all release test test-sanitize demo bench fuzz install uninstall format clean windows windows-zip windows-test
 
 all: release
 
@@ -72,8 +72,22 @@ windows-test:
 	$(WINDOWS_CMAKE) -S . -B $(BUILD)/windows-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	$(CMAKE) --build $(BUILD)/windows-test -j $(JOBS)
 
+# The program is installed stripped. CMake lists what it installed in
+# install_manifest.txt; uninstall removes exactly that (with DESTDIR, as
+# install was given it).
 install: release
-	$(CMAKE) --install $(BUILD)/release --prefix $(PREFIX)
+	$(CMAKE) --install $(BUILD)/release --prefix $(PREFIX) --strip
+
+uninstall:
+	@manifest=$(BUILD)/release/install_manifest.txt; \
+	if [ ! -f "$$manifest" ]; then \
+	  echo "uninstall: $$manifest is missing: nothing was installed from this build"; \
+	  exit 0; \
+	fi; \
+	while IFS= read -r file || [ -n "$$file" ]; do \
+	  if [ -e "$$file" ] || [ -L "$$file" ]; then rm -f "$$file" && echo "removed $$file"; fi; \
+	done <"$$manifest"; \
+	rm -f "$$manifest"
 
 format:
 	clang-format -i $$(find src tests fuzz bench -name '*.cpp' -o -name '*.h')
