@@ -37,8 +37,11 @@ case $1 in
     required="cmake:${CMAKE:-cmake} $compiler libgtest-dev libarchive-dev"
     what="the tests"
     # Without tmux the terminal tests skip (and say so) instead of running;
-    # without patch and git the round trips of --diff skip.
-    optional="tmux:tmux patch:patch git:git"
+    # without patch and git the round trips of --diff skip, without less the
+    # README's examples that pipe into it. Only root can loop-mount the FAT
+    # image that dosfstools makes.
+    optional="tmux:tmux patch:patch git:git less:less"
+    [ "$(id -u)" -ne 0 ] || optional="$optional dosfstools"
     ;;
   deb)
     # What dpkg-buildpackage checks for itself: build-essential and the
