@@ -481,14 +481,11 @@ TEST(UnifiedDiffRoundTrip, GitApplyMakesTheNewBytes) {
 }
 
 std::string corpusDirectory() {
-  for (const std::string& directory : {std::string(TAVLORN_SOURCE_DIR "/../shared/corpus/real"),
-                                       std::string("/work/shared/corpus/real")}) {
-    if (DIR* dir = ::opendir(directory.c_str())) {
-      ::closedir(dir);
-      return directory;
-    }
-  }
-  return "";
+  const std::string directory = TAVLORN_SOURCE_DIR "/../shared/corpus/real";
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return "";
+  ::closedir(dir);
+  return directory;
 }
 
 // Real catalogues against their lines sorted (the first run over an unsorted
