@@ -77,11 +77,12 @@ step "make windows-test (the unit tests, mingw-w64)"
 make windows-test BUILD="$build"
 
 step "wine prefix"
-wineboot --init >/dev/null 2>&1
-# One wineserver for the whole run: by default it ends a few seconds after
-# its last program, and a program that starts just then fails with "wine
-# client error: recvmsg: Connection reset by peer". cleanup ends it.
+# One wineserver for the whole run, started before anything else: by default
+# it ends a few seconds after its last program, and a program that starts
+# just then fails with "wine client error: recvmsg: Connection reset by
+# peer". cleanup ends it.
 wineserver -p
+wineboot --init >/dev/null 2>&1
 
 step "unit tests under wine"
 (cd "$build/windows-test/tests" && wine ./tavlorn_tests.exe --gtest_brief=1)
