@@ -28,8 +28,8 @@ mkdir -p "$2"
 out=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
 
-libarchive=libarchive-3.8.9
-xz=xz-5.8.3
+libarchive="libarchive-3.8.9"
+xz="xz-5.8.3"
 mingw=x86_64-w64-mingw32
 zlib_library=/usr/$mingw/lib/libz.a
 zlib_include=/usr/$mingw/include

@@ -28,8 +28,9 @@ struct NotUploads {
 // order. Never taken: the catalogue, files.srt, files.bak and filesbbs.dat in
 // any case, the /C file, FILE_ID.DIZ and DESC.SDI lying loose, names that
 // begin with a dot, and names that cannot be entry names or that the system
-// cannot give in bytes (each of those is named on `errors`). An archive that cannot be read gives no description and
-// one line on `errors`. Description lines are cut at 4096 bytes.
+// cannot give in bytes (each of those is named on `errors`). An archive that
+// cannot be read gives no description and one line on `errors`. Description
+// lines are cut at 4096 bytes.
 std::vector<Upload> findUploads(SystemCalls& os, const std::string& directory,
                                 const std::vector<Entry>& listed, const NotUploads& notUploads,
                                 ByteSink& errors);
