@@ -15,7 +15,7 @@ SANITIZE_CXX ?= c++
 TAVLORN_CORPUS ?=
 CORPUS_OPTION = -DTAVLORN_CORPUS='$(abspath $(TAVLORN_CORPUS))'
 
-.PHONY: all release test test-sanitize demo bench fuzz install format clean windows windows-zip windows-test
+.PHONY: all release test test-sanitize demo bench fuzz install uninstall format clean windows windows-zip windows-test
 
 all: release
 
@@ -50,26 +50,50 @@ fuzz:
 # one statically linked $(BUILD)/windows/tavlorn.exe, the zip for sysops,
 # and the unit tests (run them under wine with .ci/windows.sh).
 WINDOWS_CMAKE = $(CMAKE) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTAVLORN_WERROR=ON
+# The upstream sources of archive.dll, which the zip carries for --add-new:
+# libarchive-3.8.9.tar.gz, xz-5.8.3.tar.gz and their SHA256SUMS (see
+# tools/archive-dll.sh). Without them the zip is made without the DLL.
+VENDOR ?= vendor
+WINDOWS_ZIP = $(BUILD)/windows/zip
 
 windows:
 	$(WINDOWS_CMAKE) -S . -B $(BUILD)/windows/cmake -DCMAKE_BUILD_TYPE=Release -DTAVLORN_TESTS=OFF
 	$(CMAKE) --build $(BUILD)/windows/cmake -j $(JOBS)
 	x86_64-w64-mingw32-strip -o $(BUILD)/windows/tavlorn.exe $(BUILD)/windows/cmake/tavlorn.exe
 
-windows-zip: windows
-	rm -rf $(BUILD)/windows/zip $(BUILD)/windows/tavlorn-windows.zip
-	mkdir -p $(BUILD)/windows/zip
-	cp $(BUILD)/windows/tavlorn.exe $(BUILD)/windows/zip/
-	sed 's/$$/\r/' README.md > $(BUILD)/windows/zip/README.TXT
-	groff -man -Tascii -P-cbou docs/tavlorn.1 | sed 's/$$/\r/' > $(BUILD)/windows/zip/TAVLORN.TXT
-	cd $(BUILD)/windows/zip && zip -q -X ../tavlorn-windows.zip tavlorn.exe README.TXT TAVLORN.TXT
+windows-zip: prerequisites-windows-zip windows
+	@sh tools/archive-dll.sh '$(VENDOR)' $(BUILD)/windows/archive-dll
+	rm -rf $(WINDOWS_ZIP) $(BUILD)/windows/tavlorn-windows.zip
+	mkdir -p $(WINDOWS_ZIP)
+	cp $(BUILD)/windows/tavlorn.exe $(WINDOWS_ZIP)/
+	sed 's/$$/\r/' README.md > $(WINDOWS_ZIP)/README.TXT
+	groff -man -Tascii -P-cbou docs/tavlorn.1 | sed 's/$$/\r/' > $(WINDOWS_ZIP)/TAVLORN.TXT
+	sed 's/$$/\r/' LICENSE > $(WINDOWS_ZIP)/LICENSE.TXT
+	if [ -f $(BUILD)/windows/archive-dll/archive.dll ]; then \
+	  cp $(BUILD)/windows/archive-dll/archive.dll $(BUILD)/windows/archive-dll/*.TXT $(WINDOWS_ZIP)/; \
+	fi
+	cd $(WINDOWS_ZIP) && zip -q -X ../tavlorn-windows.zip *
 
 windows-test:
 	$(WINDOWS_CMAKE) -S . -B $(BUILD)/windows-test -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CORPUS_OPTION)
 	$(CMAKE) --build $(BUILD)/windows-test -j $(JOBS)
 
+# The program is installed stripped. CMake lists what it installed in
+# install_manifest.txt; uninstall removes exactly that (with DESTDIR, as
+# install was given it).
 install: release
-	$(CMAKE) --install $(BUILD)/release --prefix $(PREFIX)
+	$(CMAKE) --install $(BUILD)/release --prefix $(PREFIX) --strip
+
+uninstall:
+	@manifest=$(BUILD)/release/install_manifest.txt; \
+	if [ ! -f "$$manifest" ]; then \
+	  echo "uninstall: $$manifest is missing: nothing was installed from this build"; \
+	  exit 0; \
+	fi; \
+	while IFS= read -r file || [ -n "$$file" ]; do \
+	  if [ -e "$$file" ] || [ -L "$$file" ]; then rm -f "$$file" && echo "removed $$file"; fi; \
+	done <"$$manifest"; \
+	rm -f "$$manifest"
 
 format:
 	clang-format -i $$(find src tests fuzz bench -name '*.cpp' -o -name '*.h')
@@ -79,12 +103,16 @@ clean:
 
 # Prerequisites and the Debian package. tools/prerequisites.sh installs (as
 # root) or names the Debian packages that a target needs; when all are there
-# it costs a few milliseconds. demo and install build through release.
-.PHONY: prerequisites-build prerequisites-test prerequisites-deb deb
+# it costs a few milliseconds. demo and install build through release,
+# windows-zip (which asks for its own) through windows.
+PREREQUISITES = build test deb windows windows-zip windows-test
+.PHONY: $(PREREQUISITES:%=prerequisites-%) deb
 release: prerequisites-build
 test: prerequisites-test
 deb: prerequisites-deb
-prerequisites-build prerequisites-test prerequisites-deb:
+windows: prerequisites-windows
+windows-test: prerequisites-windows-test
+$(PREREQUISITES:%=prerequisites-%):
 	@CMAKE='$(CMAKE)' sh tools/prerequisites.sh $(@:prerequisites-%=%)
 
 # dpkg-buildpackage writes its results beside the source tree, so it builds a

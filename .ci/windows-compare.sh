@@ -87,8 +87,8 @@ corpus_area() { cp "$corpus_file" "$1/FILES.BBS"; }
 
 # A small tree for /ALL: catalogues at several depths, one spelt in lower
 # case, a directory without one, the sample area among them, files that no
-# catalogue lists (one an archive in name only: --add-new describes it on
-# neither system, Linux for want of a description, Windows of libarchive).
+# catalogue lists (one an archive in name only, which --add-new adds with an
+# empty description on both systems).
 tree_area() {
   mkdir -p "$1/GAMES" "$1/DOCS/OLD" "$1/misc" "$1/EMPTY"
   cp -r "$here/examples/filearea/." "$1/GAMES"
@@ -115,11 +115,70 @@ cp866_area() {
   printf 'x' >"$1/readme.txt"
 }
 
+# New uploads in the formats BBS users send, made once with bsdtar so that
+# both copies hold the same bytes: a ZIP, a 7-Zip packed with LZMA, a tar.gz
+# (each with a FILE_ID.DIZ), a ZIP with a DESC.SDI, and a file that is no
+# archive. Beside a catalogue that lists one of them.
+uploads_fixture=""
+uploads_area() {
+  if [ -z "$uploads_fixture" ]; then
+    uploads_fixture="$work/uploads-fixture"
+    local members="$work/uploads-members"
+    mkdir -p "$uploads_fixture" "$members/diz" "$members/sdi"
+    printf 'Super Game v1.0\r\n  the best game  \r\n\r\n' >"$members/diz/FILE_ID.DIZ"
+    printf 'A tool in one line\r\n' >"$members/sdi/DESC.SDI"
+    head -c 3000 "$here/README.md" >"$members/diz/GAME.EXE"
+    cp "$members/diz/GAME.EXE" "$members/sdi/TOOL.EXE"
+    (cd "$members/diz" &&
+      bsdtar --format zip -cf "$uploads_fixture/GAME.ZIP" FILE_ID.DIZ GAME.EXE &&
+      bsdtar --format 7zip --options 7zip:compression=lzma1 -cf "$uploads_fixture/GAME7.7Z" \
+        GAME.EXE FILE_ID.DIZ &&
+      bsdtar -czf "$uploads_fixture/GAMESRC.TGZ" GAME.EXE FILE_ID.DIZ)
+    (cd "$members/sdi" && bsdtar --format zip -cf "$uploads_fixture/TOOL.ZIP" TOOL.EXE DESC.SDI)
+    printf 'plain text\r\n' >"$uploads_fixture/NOTES.TXT"
+    printf 'OLD.ZIP  listed before\r\n' >"$uploads_fixture/FILES.BBS"
+    printf 'x' >"$uploads_fixture/OLD.ZIP"
+  fi
+  cp -r "$uploads_fixture/." "$1"
+}
+
 index=0
 for switches in "${switch_sets[@]}"; do
   index=$((index + 1))
   run_pair "sample-$index" sample_area "$switches"
 done
+
+# The descriptions must really be there (two programs that read no archive
+# would agree as well), and no upload may have given a line. The Windows
+# program reads archives through the archive.dll beside it.
+upload_sets=("--add-new" "--add-new /N PR /D5")
+if [ ! -f "$(dirname "$windows")/archive.dll" ]; then
+  echo "SKIP the uploads: no archive.dll beside $windows"
+  upload_sets=()
+fi
+for switches in "${upload_sets[@]}"; do
+  name="uploads-$(printf '%s' "$switches" | tr -c 'a-zA-Z0-9' '-')"
+  run_pair "$name" uploads_area "$switches"
+  for text in "Super Game v1.0" "the best game" "A tool in one line"; do
+    count=$(grep -c "$text" "$work/$name/windows/FILES.BBS" || true)
+    # GAME.ZIP, GAME7.7Z and GAMESRC.TGZ carry the FILE_ID.DIZ, TOOL.ZIP the DESC.SDI.
+    expected=3
+    [ "$text" != "A tool in one line" ] || expected=1
+    if [ "$count" != "$expected" ]; then
+      failures=$((failures + 1))
+      echo "FAIL $name [$switches]: '$text' stands $count times in the Windows catalogue, not $expected"
+      cat "$work/$name/windows/FILES.BBS" "$work/$name/windows.err"
+    fi
+  done
+  for side in linux windows; do
+    if [ -s "$work/$name/$side.err" ]; then
+      failures=$((failures + 1))
+      echo "FAIL $name [$switches]: standard error on $side:"
+      cat "$work/$name/$side.err"
+    fi
+  done
+done
+
 
 corpus_files=("$here"/tests/corpus/*.bbs)
 if [ -n "$corpus" ]; then

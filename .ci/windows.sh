@@ -10,11 +10,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
+vendor=${VENDOR:-../shared/vendor}
 
 # libarchive-dev: its headers for both builds (the programs load the library
-# at run time; the Windows one finds none and says so for an archive).
-packages=(g++ cmake make zip groff-base googletest libarchive-dev g++-mingw-w64-x86-64-posix
-          mingw-w64 wine wine64 locales)
+# at run time). libz-mingw-w64-dev: zlib for archive.dll, which the zip
+# carries when the upstream sources are at VENDOR (default ../shared/vendor,
+# beside the checkout). libarchive-tools: bsdtar, which makes the uploads
+# the two programs describe.
+packages=(g++ cmake make zip groff-base googletest libarchive-dev libarchive13 libarchive-tools
+          g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64 libz-mingw-w64-dev
+          wine wine64 locales)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
@@ -43,19 +48,30 @@ fi
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d /tmp/tavlorn-wine-XXXXXX)
 export WINEDEBUG=-all
+unpacked=""
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
-  rm -rf "$WINEPREFIX"
+  rm -rf "$WINEPREFIX" ${unpacked:+"$unpacked"}
 }
 trap cleanup EXIT
 
-step "make windows-zip (tavlorn.exe, static, and the zip)"
-make windows-zip BUILD="$build"
-if x86_64-w64-mingw32-objdump -p "$build/windows/tavlorn.exe" | grep -i 'DLL Name' |
-    grep -viE 'kernel32|msvcrt|user32|advapi32|shell32'; then
-  echo "tavlorn.exe needs a DLL that a clean Windows does not have"
+step "make windows-zip (tavlorn.exe, static, archive.dll and the zip)"
+make windows-zip BUILD="$build" VENDOR="$vendor"
+# The programs as a sysop gets them: the zip unpacked into a folder.
+unpacked=$(mktemp -d /tmp/tavlorn-zip-XXXXXX)
+bsdtar -xf "$build/windows/tavlorn-windows.zip" -C "$unpacked"
+if [ -f "$vendor/SHA256SUMS" ] && [ ! -f "$unpacked/archive.dll" ]; then
+  echo "the sources of archive.dll are at $vendor, but the zip holds no archive.dll"
   exit 1
 fi
+for file in "$unpacked"/*.exe "$unpacked"/*.dll; do
+  [ -f "$file" ] || continue
+  if x86_64-w64-mingw32-objdump -p "$file" | grep -i 'DLL Name' |
+      grep -viE 'kernel32|msvcrt|user32|advapi32|shell32|bcrypt'; then
+    echo "$(basename "$file") needs a DLL that a clean Windows does not have"
+    exit 1
+  fi
+done
 
 step "make release (the Linux program to compare with)"
 make release BUILD="$build/ci-windows"
@@ -64,13 +80,51 @@ step "make windows-test (the unit tests, mingw-w64)"
 make windows-test BUILD="$build"
 
 step "wine prefix"
+# One wineserver for the whole run, started before anything else: by default
+# it ends a few seconds after its last program, and a program that starts
+# just then fails with "wine client error: recvmsg: Connection reset by
+# peer". cleanup ends it.
+wineserver -p
 wineboot --init >/dev/null 2>&1
 
 step "unit tests under wine"
 (cd "$build/windows-test/tests" && wine ./tavlorn_tests.exe --gtest_brief=1)
 
 step "Linux and Windows programs side by side"
-.ci/windows-compare.sh "$build/ci-windows/release/tavlorn" "$build/windows/tavlorn.exe" \
+.ci/windows-compare.sh "$build/ci-windows/release/tavlorn" "$unpacked/tavlorn.exe" \
   ${TAVLORN_CORPUS:+"$TAVLORN_CORPUS"}
+
+# archive.dll has no bzip2, zstd or lz4 of its own. For those, libarchive
+# would start "bzip2 -d" and the like, which Windows looks for in the current
+# directory first: an upload named bzip2.exe would run. tavlorn.exe never
+# asks libarchive for such a filter.
+step "no upload is run: bzip2.exe beside a .tar.bz2"
+if [ -f "$unpacked/archive.dll" ]; then
+  area="$unpacked/area"
+  mkdir -p "$area/members"
+  printf '#include <stdio.h>\nint main(void) { FILE* f = fopen("RAN.TXT", "w"); if (f) fclose(f); return 1; }\n' \
+    >"$area/members/ran.c"
+  x86_64-w64-mingw32-gcc-posix -o "$area/bzip2.exe" "$area/members/ran.c"
+  printf 'Packed with bzip2\r\n' >"$area/members/FILE_ID.DIZ"
+  bsdtar -cjf "$area/GAME.TBZ" -C "$area/members" FILE_ID.DIZ
+  rm -r "$area/members"
+  if ! (cd "$area" && wine "$unpacked/tavlorn.exe" --add-new </dev/null >/dev/null 2>"$unpacked/err"); then
+    echo "tavlorn.exe --add-new failed:"
+    cat "$unpacked/err"
+    exit 1
+  fi
+  if [ -e "$area/RAN.TXT" ]; then
+    echo "an upload named bzip2.exe was run"
+    exit 1
+  fi
+  expected="tavlorn: no description: GAME.TBZ: bzip2 data, which this libarchive cannot unpack"
+  if ! grep -qxF "$expected" "$unpacked/err"; then
+    echo "expected on standard error: $expected"
+    cat "$unpacked/err"
+    exit 1
+  fi
+else
+  echo "SKIP: the zip holds no archive.dll"
+fi
 
 step "done"

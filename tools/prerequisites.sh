@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes sure that what a make target needs is on this machine before it starts:
 #
-#   sh tools/prerequisites.sh build|test|deb
+#   sh tools/prerequisites.sh build|test|deb|windows|windows-zip|windows-test
 #
 # A missing Debian package is installed with apt-get when run as root;
 # otherwise the script stops at once and prints the apt-get line to run. When
@@ -14,7 +14,7 @@
 set -u
 
 usage() {
-  echo "usage: sh tools/prerequisites.sh build|test|deb" >&2
+  echo "usage: sh tools/prerequisites.sh build|test|deb|windows|windows-zip|windows-test" >&2
   exit 2
 }
 [ $# -eq 1 ] || usage
@@ -37,14 +37,40 @@ case $1 in
     required="cmake:${CMAKE:-cmake} $compiler libgtest-dev libarchive-dev"
     what="the tests"
     # Without tmux the terminal tests skip (and say so) instead of running;
-    # without patch and git the round trips of --diff skip.
-    optional="tmux:tmux patch:patch git:git"
+    # without patch and git the round trips of --diff skip, without less the
+    # README's examples that pipe into it. Only root can loop-mount the FAT
+    # image that dosfstools makes.
+    optional="tmux:tmux patch:patch git:git less:less"
+    [ "$(id -u)" -ne 0 ] || optional="$optional dosfstools"
     ;;
   deb)
     # What dpkg-buildpackage checks for itself: build-essential and the
     # package's build dependencies.
     required="build-essential debhelper dpkg-dev cmake libarchive-dev"
     what="make deb and its package build"
+    ;;
+  windows | windows-zip | windows-test)
+    # mingw-w64's compilers with POSIX threads (std::thread needs them), its
+    # strip, and libarchive's headers, which the Windows build uses too.
+    required="cmake:${CMAKE:-cmake} g++-mingw-w64-x86-64-posix:x86_64-w64-mingw32-g++-posix
+              gcc-mingw-w64-x86-64-posix:x86_64-w64-mingw32-gcc-posix
+              binutils-mingw-w64-x86-64:x86_64-w64-mingw32-strip libarchive-dev"
+    what="the Windows build"
+    case $1 in
+      windows-zip)
+        # zip; groff for the manual page as text; zlib for mingw-w64, which
+        # goes into archive.dll.
+        required="$required zip:zip groff-base:groff libz-mingw-w64-dev"
+        what="the Windows zip"
+        ;;
+      windows-test)
+        # GoogleTest's sources, built with mingw-w64 too. wine runs the tests
+        # (.ci/windows.sh); without it they are only built.
+        required="$required googletest"
+        optional="wine:wine wine64"
+        what="the Windows tests"
+        ;;
+    esac
     ;;
   *) usage ;;
 esac
@@ -108,13 +134,17 @@ sudo="sudo "
 [ "$(id -u)" -ne 0 ] || sudo=""
 if [ -n "$needed" ]; then
   {
-    echo "prerequisites: $what need packages that are not installed. Install them with:"
+    echo "prerequisites: packages for $what are not installed. Install them with:"
     echo
     echo "    ${sudo}apt-get install $all"
     echo
   } >&2
   exit 1
 fi
-echo "prerequisites: $wanted is not installed, so some tests will be skipped" \
+case $1 in
+  windows-test) effect="the Windows tests can be built but not run here" ;;
+  *) effect="some tests will be skipped" ;;
+esac
+echo "prerequisites: $wanted is not installed, so $effect" \
   "(${sudo}apt-get install $wanted)" >&2
 exit 0

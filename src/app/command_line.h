@@ -21,7 +21,9 @@ struct CommandLine {
 // tavlorn's own options are whole arguments that begin with "--" (and "-h");
 // they are never part of the command text (see own_options.h). An argument that begins with /T
 // and holds no double quote gets its quotes back (the shell took them):
-// /TNEW FILE and /T'NEW FILE' become /T"NEW FILE".
+// /TNEW FILE and /T'NEW FILE' become /T"NEW FILE". The first argument that
+// begins with "--" and is none of the own options is the refusal; else
+// --diff beside --check is.
 CommandLine readCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace tavlorn

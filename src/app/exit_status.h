@@ -10,7 +10,8 @@ enum class ExitStatus : int {
   kNoCatalogue = 3,     // no FILES.BBS in the current directory
   kLeftAsItIs = 4,      // done, but a catalogue was left as it is
   kWouldChange = 5,     // --check: a catalogue would change (nothing was written)
-  kUnknownOption = 64,  // nothing was read or written
+  kUnknownOption = 64,  // an unknown own option, or two that cannot go together;
+                        // nothing was read or written
 };
 
 }  // namespace tavlorn

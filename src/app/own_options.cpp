@@ -50,6 +50,7 @@ struct Clash {
 };
 
 constexpr Clash kClashes[] = {
+    // The whole diff or only the names: either would hide what the other asks for.
     {"--diff", "--check", [](const OwnOptions& o) { return o.diff && o.check; }},
 };
 
@@ -86,7 +87,7 @@ std::string clashOf(const OwnOptions& options) {
   for (const Clash& clash : kClashes) {
     if (clash.given(options)) {
       return std::string(clash.first) + " and " + std::string(clash.second) +
-             " cannot be given together";
+             " cannot be used together";
     }
   }
   return {};

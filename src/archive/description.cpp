@@ -216,6 +216,31 @@ constexpr std::size_t kIsoIdentifier = 16 * 2048 + 1;
 // The tar header's "ustar" magic.
 constexpr std::size_t kTarMagic = 257;
 
+// A compressed upload, told by its first bytes, and the filter that unpacks it.
+struct Compression {
+  std::string_view magic;
+  FilterSupport filter;
+  const char* name;
+};
+using namespace std::string_view_literals;
+constexpr Compression kCompressions[] = {
+    {"\x1F\x8B"sv, &Libarchive::support_filter_gzip, "gzip"},
+    {"\x1F\x9D"sv, &Libarchive::support_filter_compress, "compress"},
+    {"BZh"sv, &Libarchive::support_filter_bzip2, "bzip2"},
+    {"\xFD\x37zXZ"sv, &Libarchive::support_filter_xz, "xz"},
+    {"\x28\xB5\x2F\xFD"sv, &Libarchive::support_filter_zstd, "zstd"},
+    {"\x04\x22\x4D\x18"sv, &Libarchive::support_filter_lz4, "lz4"},
+    {"LZIP"sv, &Libarchive::support_filter_lzip, "lzip"},
+    {"\x5D\x00\x00"sv, &Libarchive::support_filter_lzma, "lzma"},
+};
+
+const Compression* compressionOf(std::string_view head) {
+  for (const Compression& compression : kCompressions) {
+    if (head.starts_with(compression.magic)) return &compression;
+  }
+  return nullptr;
+}
+
 unsigned formatsOf(std::string_view head) {
   const auto at = [&head](std::size_t offset, std::string_view magic) {
     return head.size() >= offset + magic.size() && head.substr(offset, magic.size()) == magic;
@@ -227,26 +252,27 @@ unsigned formatsOf(std::string_view head) {
   if (at(0, "Rar!\x1A\x07")) return kRar;
   if (at(0, "MSCF")) return kCab;
   if (at(2, "-lh") || at(2, "-lz")) return kLha;
-  if (at(0, "\x1F\x8B") || at(0, "\x1F\x9D") || at(0, "BZh") ||
-      at(0,
-         "\xFD"
-         "7zXZ") ||
-      at(0, "\x28\xB5\x2F\xFD") || at(0, "\x04\x22\x4D\x18") || at(0, "LZIP") ||
-      at(0, "\x5D\x00\x00")) {
-    return kCompressedTar;
-  }
+  if (compressionOf(head) != nullptr) return kCompressedTar;
   if (at(kIsoIdentifier, "CD001")) return kIso;
   if (at(kTarMagic, "ustar")) return kTar;
   // An old tar has no magic; its bidder looks at the header's checksum.
   return head.size() >= 512 ? kTar : kNoFormat;
 }
 
-ArchiveDescription readWith(unsigned formats,
+// Asks libarchive about the formats that `head`, the file's first bytes, claims.
+ArchiveDescription readWith(std::string_view head,
                             const std::function<int(const Libarchive&, struct archive*)>& open) {
+  const unsigned formats = formatsOf(head);
   if (formats == kNoFormat) return {};
   const LoadedLibarchive& loaded = libarchive();
   if (!loaded.ok) return {{}, loaded.failure};
   const Libarchive& lib = loaded.functions;
+  if (formats == kCompressedTar) {
+    const Compression& compression = *compressionOf(head);
+    if (lib.*compression.filter == nullptr) {
+      return {{}, std::string(compression.name) + " data, which this libarchive cannot unpack"};
+    }
+  }
   ArchivePointer a(lib.read_new(), ArchiveCloser{&lib});
   if (a == nullptr) return {{}, "out of memory"};
   // The formats an upload comes in, and no others: "raw" and "empty" would take
@@ -262,14 +288,9 @@ ArchiveDescription readWith(unsigned formats,
   if (formats & kIso) lib.support_format_iso9660(a.get());
   if (formats & (kTar | kCompressedTar)) lib.support_format_tar(a.get());
   if (formats & kCompressedTar) {
-    lib.support_filter_gzip(a.get());
-    lib.support_filter_bzip2(a.get());
-    lib.support_filter_xz(a.get());
-    lib.support_filter_lzma(a.get());
-    lib.support_filter_lzip(a.get());
-    lib.support_filter_zstd(a.get());
-    lib.support_filter_lz4(a.get());
-    lib.support_filter_compress(a.get());
+    for (const FilterSupport filter : kFilterSupports) {
+      if (lib.*filter != nullptr) (lib.*filter)(a.get());
+    }
   }
   if (open(lib, a.get()) < ARCHIVE_WARN) {
     // A text or a picture is a normal upload that simply has no description.
@@ -280,7 +301,7 @@ ArchiveDescription readWith(unsigned formats,
 }
 
 ArchiveDescription readFromMemory(std::string_view bytes) {
-  return readWith(formatsOf(bytes), [bytes](const Libarchive& lib, struct archive* a) {
+  return readWith(bytes, [bytes](const Libarchive& lib, struct archive* a) {
     return lib.open_memory(a, bytes.data(), bytes.size());
   });
 }
@@ -314,7 +335,7 @@ ArchiveDescription readArchiveDescription(SystemCalls& os, const std::string& pa
     const long n = os.read(handle, head.data(), head.size());
     head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     if (os.seek(handle, 0, SystemCalls::SeekFrom::kStart) != 0) head.clear();
-    description = readWith(formatsOf(head), [&source](const Libarchive& lib, struct archive* a) {
+    description = readWith(head, [&source](const Libarchive& lib, struct archive* a) {
       lib.set_read_callback(a, readBlock);
       lib.set_seek_callback(a, seekTo);
       lib.set_skip_callback(a, skipOver);

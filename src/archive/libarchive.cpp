@@ -14,6 +14,13 @@ void lookUp(void* library, const char* name, Function& function, std::string& fa
 
 }  // namespace
 
+const FilterSupport kFilterSupports[8] = {
+    &Libarchive::support_filter_gzip, &Libarchive::support_filter_bzip2,
+    &Libarchive::support_filter_xz,   &Libarchive::support_filter_lzma,
+    &Libarchive::support_filter_lzip, &Libarchive::support_filter_zstd,
+    &Libarchive::support_filter_lz4,  &Libarchive::support_filter_compress,
+};
+
 LoadedLibarchive loadLibarchive(const char* soname) {
   LoadedLibarchive loaded;
   std::string why;
@@ -60,6 +67,17 @@ LoadedLibarchive loadLibarchive(const char* soname) {
   lookUp(library, "archive_entry_size", f.entry_size, failure);
   lookUp(library, "archive_entry_size_is_set", f.entry_size_is_set, failure);
   if (!failure.empty()) return loaded;
+  // Registering a filter tells which kind it is: ARCHIVE_WARN ("Using
+  // external bzip2 program") for one the library would run as a program.
+  struct archive* probe = f.read_new();
+  if (probe == nullptr) {
+    failure = "libarchive has no memory to start with";
+    return loaded;
+  }
+  for (const FilterSupport filter : kFilterSupports) {
+    if ((f.*filter)(probe) != ARCHIVE_OK) f.*filter = nullptr;
+  }
+  f.read_free(probe);
   // The library stays: the function pointers are used until the process ends.
   loaded.ok = true;
   return loaded;

@@ -12,6 +12,10 @@ namespace tavlorn {
 
 // The library's functions that reading an archive's description needs; each
 // pointer has the type of the declaration in <archive.h> or <archive_entry.h>.
+// A support_filter_* pointer is null where the library lacks that
+// decompressor: it would then run an outside program ("bzip2 -d") found
+// through the search path, which on Windows begins in the current directory,
+// a file area where anyone may upload a bzip2.exe.
 struct Libarchive {
   decltype(&::archive_read_new) read_new;
   decltype(&::archive_read_free) read_free;
@@ -50,6 +54,10 @@ struct Libarchive {
   decltype(&::archive_entry_size_is_set) entry_size_is_set;
 };
 
+// The type of every support_filter_* pointer, and the list of them.
+using FilterSupport = decltype(Libarchive::support_filter_gzip) Libarchive::*;
+extern const FilterSupport kFilterSupports[8];
+
 // The outcome of loading: without `ok` the library or one of its functions
 // could not be had, and `failure` says why in one line.
 struct LoadedLibarchive {
@@ -58,8 +66,9 @@ struct LoadedLibarchive {
   std::string failure;
 };
 
-// Loads the shared library `soname` and looks up every function. The library
-// stays loaded for the rest of the process.
+// Loads the shared library `soname`, looks up every function and leaves out
+// the filters it would run as programs. The library stays loaded for the
+// rest of the process.
 LoadedLibarchive loadLibarchive(const char* soname);
 
 // libarchive (kLibarchiveName), loaded by the first call and kept for every later one (a

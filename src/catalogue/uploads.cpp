@@ -11,6 +11,10 @@ namespace tavlorn {
 
 namespace {
 
+// Why a name the system cannot give in bytes is not added (see DirectoryEntry).
+constexpr char kUnspellableName[] =
+    "the OEM code page cannot hold its name, and the volume keeps no short name";
+
 // The longest description line taken from an archive. A catalogue line may
 // hold at most 32767 bytes, its column included; a longer one would make the
 // catalogue unreadable for every later run. A real FILE_ID.DIZ line has 45.
@@ -77,6 +81,10 @@ std::vector<Upload> findUploads(Files& files, const ArchiveReader& archives,
     const std::string& name = entry.name;
     if (entry.isDirectory || name.starts_with('.') || spellings.contains(name) ||
         isOwnFile(name, notUploads)) {
+      continue;
+    }
+    if (entry.unspellable) {
+      errors.write(errorLine("not added: " + name + ": " + kUnspellableName));
       continue;
     }
     const std::string path = joinPath(directory, name);

@@ -24,9 +24,10 @@ struct NotUploads {
 // spelt as on disk wins, else the first spelling in byte order), in byte
 // order. Never taken: the catalogue, files.srt, files.bak and filesbbs.dat in
 // any case, the /C file, FILE_ID.DIZ and DESC.SDI lying loose, names that
-// begin with a dot, and names that cannot be entry names (each of those is
-// named on `errors`). An archive that cannot be read gives no description and
-// one line on `errors`. Description lines are cut at 4096 bytes.
+// begin with a dot, and names that cannot be entry names or that the system
+// cannot give in bytes (each of those is named on `errors`). An archive that
+// cannot be read gives no description and one line on `errors`. Description
+// lines are cut at 4096 bytes.
 std::vector<Upload> findUploads(Files& files, const ArchiveReader& archives,
                                 const std::vector<Entry>& listed, const NotUploads& notUploads,
                                 ByteSink& errors);

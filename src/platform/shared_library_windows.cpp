@@ -6,8 +6,9 @@
 
 namespace tavlorn {
 
-// The name libarchive's own build gives its DLL on Windows; put it, and the
-// DLLs it needs, beside tavlorn.exe.
+// The name libarchive's own Windows builds give its DLL, and the one the zip
+// carries beside tavlorn.exe (tools/archive-dll.sh builds it; a MinGW build
+// of libarchive would call it libarchive.dll).
 const char kLibarchiveName[] = "archive.dll";
 const char kLibarchiveSource[] = "archive.dll beside tavlorn.exe";
 

@@ -25,6 +25,10 @@ struct FileStatus {
 struct DirectoryEntry {
   std::string name;
   bool isDirectory = false;  // a real directory, not a link to one
+  // The system's name has no form in the program's bytes, so `name` (with
+  // "?" for what it lacks) opens nothing: on Windows, a long name that the
+  // OEM code page cannot hold, on a volume that keeps no short name for it.
+  bool unspellable = false;
 };
 
 // Every call returns 0 (or a handle, or a byte count) on success and -1 on

@@ -466,11 +466,14 @@ int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEnt
     std::string bytes = oemFromWide(name, &exact);
     // A name with a character the code page lacks is shown by its short
     // form, where the volume keeps one, as a DOS program would see it.
-    if (!exact && data.cAlternateFileName[0] != L'\0') bytes = oemFromWide(data.cAlternateFileName);
+    // Without one (short names switched off, as on many NTFS volumes, and
+    // on ReFS) the name cannot be spelt at all.
+    const bool hasShortName = data.cAlternateFileName[0] != L'\0';
+    if (!exact && hasShortName) bytes = oemFromWide(data.cAlternateFileName);
     const DWORD attributes = data.dwFileAttributes;
     const bool isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
                              (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-    entries.push_back({std::move(bytes), isDirectory});
+    entries.push_back({std::move(bytes), isDirectory, !exact && !hasShortName});
   } while (::FindNextFileW(search, &data));
   const DWORD code = ::GetLastError();
   ::FindClose(search);

@@ -170,7 +170,11 @@ TEST(OwnOptions, AnUnknownOneOrABadUseIsRefusedBeforeAnythingIsReadOrWritten) {
       {{"/ALL", "--version2"}, "unknown option '--version2'"},
       {{"--frob", "--diff=x"}, "unknown option '--frob'"},  // the first refusal is named
       {{"--diff=x"}, "--diff=x: takes no value"},
-      {{"--check", "/N", "--diff"}, "--diff and --check cannot be given together"},
+      {{"--check", "/N", "--diff"}, "--diff and --check cannot be used together"},
+      // Either preview would hide what the other was asked for.
+      {{"--diff", "--check"}, "--diff and --check cannot be used together"},
+      {{"--help", "--check", "--diff"}, "--diff and --check cannot be used together"},
+      {{"--diff", "--check", "--frob"}, "unknown option '--frob'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -179,6 +183,7 @@ TEST(OwnOptions, AnUnknownOneOrABadUseIsRefusedBeforeAnythingIsReadOrWritten) {
     const testing::RunResult run = testing::runProgramIn(dir.path(), c.arguments);
     EXPECT_EQ(run.status, 64);
     EXPECT_EQ(run.errors, "tavlorn: " + c.why + " (see tavlorn --help)\n");
+    EXPECT_EQ(run.output, "");
     EXPECT_EQ(dir.list(), std::vector<std::string>{"FILES.BBS"});
     EXPECT_EQ(dir.read("FILES.BBS"), "B.ZIP  x\r\nA.ZIP  y\r\n");
     EXPECT_EQ(run.screenText(), "");

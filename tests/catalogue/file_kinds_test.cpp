@@ -38,19 +38,56 @@ constexpr gid_t kOwnGroup = 61234;
 constexpr gid_t kSharedGroup = 61235;
 constexpr gid_t kForeignGroup = 61236;
 
+// The first directory on the way to `path` (itself included) that another
+// user may not pass through, or "" when there is none. A checkout in root's
+// home or under `mktemp -d` lies in one; TMPDIR may too.
+std::string barrierOnTheWayTo(const std::string& path) {
+  std::string at = path;
+  for (;;) {
+    struct stat info;
+    if (::stat(at.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return at;
+    const std::size_t slash = at.find_last_of('/');
+    if (slash == std::string::npos || at == "/") return "";
+    at = slash == 0 ? "/" : at.substr(0, slash);
+  }
+}
+
+// A copy of the program where another user may run it: the build tree may
+// lie where only its owner may enter. Its directory has the mode 0755 and
+// the copy 0755, whatever the umask.
+class ReachableProgram {
+ public:
+  ReachableProgram() {
+    dir_.write("tavlorn", testing::readFile(TAVLORN_BINARY));
+    if (::chmod(dir_.path().c_str(), 0755) != 0 || ::chmod(path().c_str(), 0755) != 0) {
+      problem_ = "cannot give " + path() + " the mode 0755";
+    } else if (const std::string barrier = barrierOnTheWayTo(dir_.path()); !barrier.empty()) {
+      problem_ = "another user cannot enter " + barrier + " (set TMPDIR to a directory they may)";
+    }
+  }
+  // Why another user could not run the copy; "" when it can.
+  const std::string& problem() const { return problem_; }
+  std::string path() const { return dir_.at("tavlorn"); }
+
+ private:
+  TempDir dir_;
+  std::string problem_;
+};
+
 struct Ended {
   int status = -1;  // the exit status, or -1 when the deadline ended it
   std::string output;
   std::string errors;
 };
 
-// Runs the program in `directory`, as `identity` when given, with standard
-// output and error to files of their own; a run still going after `seconds`
-// is killed.
+// Runs the program in `directory`, as `identity` (with the program at
+// `program`) when given, with standard output and error to files of their
+// own; a run still going after `seconds` is killed.
 Ended runBinary(const std::string& directory, const std::vector<std::string>& arguments,
-                const std::optional<Identity>& identity = std::nullopt, int seconds = 20) {
+                const std::optional<Identity>& identity = std::nullopt,
+                const std::string& program = {}, int seconds = 20) {
   TempDir outputs;
-  testing::ProgramStart start{outputs.at("out"), outputs.at("err"), {}};
+  testing::ProgramStart start{outputs.at("out"), outputs.at("err"), {}, program};
   if (identity) {
     start.beforeExec = [&identity] {
       return ::setgroups(identity->groups.size(), identity->groups.data()) == 0 &&
@@ -120,6 +157,8 @@ void prepareUserArea(const TempDir& dir, gid_t group) {
 
 TEST(FileKinds, AsAnotherUserTheNewCatalogueKeepsAGroupTheUserBelongsTo) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as another user";
+  const ReachableProgram program;
+  if (!program.problem().empty()) GTEST_SKIP() << program.problem();
   const Identity user{kUser, kOwnGroup, {kSharedGroup}};
   struct Case {
     gid_t group;     // FILES.BBS's group before the run
@@ -131,7 +170,7 @@ TEST(FileKinds, AsAnotherUserTheNewCatalogueKeepsAGroupTheUserBelongsTo) {
     SCOPED_TRACE("group " + std::to_string(c.group));
     TempDir dir;
     prepareUserArea(dir, c.group);
-    const Ended run = runBinary(dir.path(), {}, user);
+    const Ended run = runBinary(dir.path(), {}, user, program.path());
     ASSERT_EQ(run.status, kExitNormal) << run.output << run.errors;
     EXPECT_EQ(dir.read("FILES.BBS"), kTwoSorted);
     struct stat info;
@@ -146,7 +185,12 @@ TEST(FileKinds, ADirectoryTheUserMayNotReadIsPassedOverInItsPlace) {
   // Really unreadable: root reads every directory, so as root the program
   // runs as another user.
   std::optional<Identity> user;
-  if (::geteuid() == 0) user = Identity{kUser, kOwnGroup, {}};
+  std::optional<ReachableProgram> program;
+  if (::geteuid() == 0) {
+    user = Identity{kUser, kOwnGroup, {}};
+    program.emplace();
+    if (!program->problem().empty()) GTEST_SKIP() << program->problem();
+  }
   TempDir dir;
   for (const char* d : {"a", "locked", "z"}) {
     dir.makeDirectory(d);
@@ -159,7 +203,7 @@ TEST(FileKinds, ADirectoryTheUserMayNotReadIsPassedOverInItsPlace) {
     }
   }
   ASSERT_EQ(::chmod(dir.at("locked").c_str(), 0311), 0);
-  const Ended run = runBinary(dir.path(), {"/ALL"}, user);
+  const Ended run = runBinary(dir.path(), {"/ALL"}, user, program ? program->path() : "");
   ::chmod(dir.at("locked").c_str(), 0755);
   EXPECT_EQ(run.status, kExitLeftAsItIs) << run.output << run.errors;
   EXPECT_EQ(dir.read("a/FILES.BBS"), kTwoSorted);

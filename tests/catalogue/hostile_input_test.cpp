@@ -70,7 +70,7 @@ int runWithin(const std::string& directory, rlim_t limit, const std::string& out
     return ::setrlimit(RLIMIT_AS, &bound) == 0;
   };
   return testing::waitProgram(testing::startProgram(
-      directory, {"/N"}, testing::ProgramStart{output, "/dev/null", bounded}));
+      directory, {"/N"}, testing::ProgramStart{output, "/dev/null", bounded, {}}));
 }
 
 TEST(HostileInput, RunningOutOfMemoryAnywhereEndsInTheReport) {

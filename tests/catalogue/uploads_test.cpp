@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue/records.h"
+#include "platform/system_calls.h"
 #include "support/archive_maker.h"
 #include "support/exit_statuses.h"
 #include "support/run.h"
@@ -124,6 +125,31 @@ TEST(AddNew, AddsEveryUnlistedFileWithItsArchivesDescription) {
        "B.TXT        \r\nGAME.ZIP     Super Game v1.0\r\n             the best\tgame\r\n",
        ""},
   });
+}
+
+// The real calls, but the listing of every directory holds one more name
+// that the system cannot give in bytes, as Windows lists a long name outside
+// the OEM code page on a volume without short names.
+class ListsAnUnspellableName : public SystemCalls {
+ public:
+  int listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) override {
+    const int result = SystemCalls::listDirectory(path, entries);
+    entries.push_back({"??????.ZIP", false, true});
+    return result;
+  }
+};
+
+TEST(AddNew, ANameTheSystemCannotSpellIsNamedNotAdded) {
+  TempDir dir;
+  dir.write("FILES.BBS", "A.ZIP        a\r\n");
+  dir.write("NEW.TXT", "x");
+  ListsAnUnspellableName calls;
+  const RunResult run = testing::runProgramIn(dir.path(), {"--add-new"}, calls);
+  EXPECT_EQ(run.status, kExitNormal) << run.screenText();
+  EXPECT_EQ(dir.read("FILES.BBS"), "A.ZIP        a\r\nNEW.TXT      \r\n");
+  EXPECT_EQ(run.errors,
+            "tavlorn: not added: ??????.ZIP: the OEM code page cannot hold its name, and the "
+            "volume keeps no short name\n");
 }
 
 TEST(AddNew, AnEmptyCatalogueIsMadeAnewOrLeftAlone) {

@@ -10,5 +10,6 @@ inline constexpr int kExitFailure = static_cast<int>(ExitStatus::kFailure);
 inline constexpr int kExitTableFull = static_cast<int>(ExitStatus::kTableFull);
 inline constexpr int kExitNoCatalogue = static_cast<int>(ExitStatus::kNoCatalogue);
 inline constexpr int kExitLeftAsItIs = static_cast<int>(ExitStatus::kLeftAsItIs);
+inline constexpr int kExitWouldChange = static_cast<int>(ExitStatus::kWouldChange);
 
 }  // namespace tavlorn

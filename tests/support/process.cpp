@@ -12,14 +12,14 @@ namespace tavlorn::testing {
 
 pid_t startProgram(const std::string& directory, const std::vector<std::string>& arguments,
                    const std::string& output) {
-  return startProgram(directory, arguments, ProgramStart{output, {}, {}});
+  return startProgram(directory, arguments, ProgramStart{output, {}, {}, {}});
 }
 
 pid_t startProgram(const std::string& directory, const std::vector<std::string>& arguments,
                    const ProgramStart& start) {
   // Everything the child needs is made before fork: it only calls what is
   // safe between fork and exec.
-  std::vector<std::string> words = {TAVLORN_BINARY};
+  std::vector<std::string> words = {start.program.empty() ? TAVLORN_BINARY : start.program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);

@@ -22,6 +22,8 @@ struct ProgramStart {
   // Runs in the child just before exec (to take another identity, to set a
   // limit): system calls only. False ends the child with status 126.
   std::function<bool()> beforeExec;
+  // The program file to start; empty: the one this build made.
+  std::string program;
 };
 pid_t startProgram(const std::string& directory, const std::vector<std::string>& arguments,
                    const ProgramStart& start);

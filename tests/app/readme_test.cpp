@@ -1,0 +1,308 @@
+// The README's examples, run exactly as it writes them (through sh, with the
+// program built here as `tavlorn`) on the sample file area, and held to what
+// the README says they do. Every line of a README code block that runs
+// tavlorn must be one of these, so an example cannot change unchecked.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/archive_maker.h"
+#include "support/exit_statuses.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace tavlorn {
+namespace {
+
+using testing::TempDir;
+
+std::string readme() {
+  return testing::readFile(TAVLORN_SOURCE_DIR "/README.md");
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The lines of the README's code blocks as a shell would get them: without
+// cmd's prompt ("C:\BBS\FILES\GAMES> ") and, in a crontab line, without the
+// schedule and the change of directory before "&& ".
+std::vector<std::string> codeLines() {
+  std::vector<std::string> lines;
+  bool inBlock = false;
+  for (std::string line : linesOf(readme())) {
+    if (line.starts_with("```")) {
+      inBlock = !inBlock;
+      continue;
+    }
+    if (!inBlock) continue;
+    if (line.starts_with("C:\\")) {
+      const std::size_t prompt = line.find("> ");
+      if (prompt == std::string::npos) continue;
+      line = line.substr(prompt + 2);
+    }
+    if (const std::size_t then = line.find("&& tavlorn "); then != std::string::npos) {
+      line = line.substr(then + 3);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool runsTavlorn(const std::string& line) {
+  return line.starts_with("tavlorn ") || line == "tavlorn";
+}
+
+bool installed(const char* tool) {
+  const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// The sample file area of the demo (examples/filearea) in `dir`, or below it.
+void copySampleArea(const TempDir& dir, const std::string& below = "") {
+  if (!below.empty()) dir.makeDirectory(below);
+  const std::filesystem::path area = TAVLORN_SOURCE_DIR "/examples/filearea";
+  for (const auto& file : std::filesystem::directory_iterator(area)) {
+    const std::string name = file.path().filename().string();
+    const std::string path = below.empty() ? name : std::string(below).append("/").append(name);
+    dir.write(path, testing::readFile(file.path().string()));
+  }
+}
+
+struct Ran {
+  int status = -1;
+  std::string output;
+  std::string errors;
+};
+
+// Runs `lines` one after another through sh in `directory`, with the
+// program built here first on PATH as `tavlorn`.
+Ran runShell(const std::string& directory, const std::vector<std::string>& lines) {
+  TempDir bin;
+  EXPECT_EQ(::symlink(TAVLORN_BINARY, bin.at("tavlorn").c_str()), 0);
+  std::string script = "PATH='" + bin.path() + "':\"$PATH\"; export PATH\n";
+  for (const std::string& line : lines) script += line + "\n";
+  TempDir outputs;
+  testing::ProgramStart start{outputs.at("out"), outputs.at("err"), {}, "/bin/sh"};
+  Ran ran;
+  ran.status = testing::waitProgram(testing::startProgram(directory, {"-c", script}, start));
+  ran.output = outputs.read("out");
+  ran.errors = outputs.read("err");
+  return ran;
+}
+
+// A catalogue's entry lines (those that begin with a name).
+std::vector<std::string> entryLines(const std::string& catalogue) {
+  std::vector<std::string> entries;
+  for (std::string line : linesOf(catalogue)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] != ' ') entries.push_back(line);
+  }
+  return entries;
+}
+
+std::string nameOf(const std::string& entry) {
+  return entry.substr(0, entry.find(' '));
+}
+
+// The examples of one part of the README: the lines of one code block that
+// run one after another, and what the README says of them.
+struct Example {
+  std::vector<std::string> lines;
+  int status;  // of the last line
+};
+
+const Example kTidy{{"tavlorn /N /S            # strip sizes, dates and counters, sort, rewrite"},
+                    kExitNormal};
+const Example kTree{
+    {"tavlorn /ALL /E          # every catalogue of the tree, only files that exist"}, kExitNormal};
+const Example kAddNew{{"tavlorn --add-new /N /S  # also an entry for every file not listed yet"},
+                      kExitNormal};
+const Example kHelp{{"tavlorn '?'              # the help screen (quote the ? for the shell)"},
+                    kExitNormal};
+const Example kDiffAndPatch{
+    {"tavlorn --diff /N /S /E | less -R      # look it over page by page",
+     "tavlorn --diff /N /S >tidy.patch       # or keep it as a patch",
+     "patch -p1 <tidy.patch                  # ... and apply it (or: git apply tidy.patch)"},
+    kExitNormal};
+const Example kCron{{"tavlorn --check /ALL /N /S 2>/dev/null"}, kExitWouldChange};
+const Example kUploads{
+    {"tavlorn --diff --add-new /N /S | less   # look first at what would be added",
+     "tavlorn --add-new /N /S                 # then add it, sorted in with the rest"},
+    kExitNormal};
+const Example kWindows{{"tavlorn /N /S /E", "tavlorn /T\"[NEW]\" /F20"}, kExitNormal};
+const Example kNightly{{"tavlorn /ALL"}, kExitNormal};
+const Example* const kExamples[] = {&kTidy, &kTree,    &kAddNew,  &kHelp,   &kDiffAndPatch,
+                                    &kCron, &kUploads, &kWindows, &kNightly};
+
+Ran runExample(const TempDir& dir, const Example& example) {
+  Ran ran = runShell(dir.path(), example.lines);
+  EXPECT_EQ(ran.status, example.status) << ran.output << ran.errors;
+  return ran;
+}
+
+TEST(ReadmeExamples, EveryLineThatRunsTavlornIsRunHereAsWritten) {
+  const std::vector<std::string> lines = codeLines();
+  const std::set<std::string> inReadme(lines.begin(), lines.end());
+  std::set<std::string> runHere;
+  for (const Example* example : kExamples) {
+    for (const std::string& line : example->lines) {
+      EXPECT_TRUE(inReadme.contains(line)) << "not in a code block of README.md: " << line;
+      runHere.insert(line);
+    }
+  }
+  for (const std::string& line : lines) {
+    if (runsTavlorn(line)) {
+      EXPECT_TRUE(runHere.contains(line)) << "not run here: " << line;
+    }
+  }
+}
+
+TEST(ReadmeExamples, RunningIt) {
+  {
+    SCOPED_TRACE("/N /S: sizes, dates and counters gone, sorted, the old one kept");
+    TempDir dir;
+    copySampleArea(dir);
+    const std::string old = dir.read("FILES.BBS");
+    runExample(dir, kTidy);
+    EXPECT_EQ(dir.read("FILES.BAK"), old);
+    const std::regex sizeAndDate("^[^ ]+ +[0-9]+ [0-9][0-9][-/\\\\][0-9][0-9][-/\\\\][0-9][0-9]");
+    const std::regex counter("\\[[0-9][0-9][0-9]\\]");
+    std::string previous;
+    for (const std::string& entry : entryLines(dir.read("FILES.BBS"))) {
+      EXPECT_FALSE(std::regex_search(entry, sizeAndDate)) << entry;
+      EXPECT_FALSE(std::regex_search(entry, counter)) << entry;
+      EXPECT_LT(previous, nameOf(entry));
+      previous = nameOf(entry);
+    }
+  }
+  {
+    SCOPED_TRACE("/ALL /E: every catalogue of the tree names only files that are there");
+    TempDir dir;
+    copySampleArea(dir, "games");
+    copySampleArea(dir, "utils");
+    runExample(dir, kTree);
+    for (const std::string area : {"games", "utils"}) {
+      EXPECT_TRUE(dir.exists(area + "/FILES.BAK")) << area;
+      for (const std::string& entry : entryLines(dir.read(area + "/FILES.BBS"))) {
+        EXPECT_TRUE(dir.exists(area + "/" + nameOf(entry))) << entry;
+      }
+    }
+  }
+  {
+    SCOPED_TRACE("--add-new: an entry for every file");
+    TempDir dir;
+    copySampleArea(dir);
+    dir.write("NEWGAME.ZIP", "an upload");
+    runExample(dir, kAddNew);
+    std::set<std::string> names;
+    for (const std::string& entry : entryLines(dir.read("FILES.BBS"))) names.insert(nameOf(entry));
+    for (const std::string& file : dir.list()) {
+      // NEWFILES.TXT is empty, and listed.
+      if (file != "FILES.BBS" && file != "FILES.BAK") {
+        EXPECT_TRUE(names.contains(file)) << file;
+      }
+    }
+  }
+  {
+    SCOPED_TRACE("'?': the help screen, and nothing done");
+    TempDir dir;
+    copySampleArea(dir);
+    const std::string old = dir.read("FILES.BBS");
+    const Ran ran = runExample(dir, kHelp);
+    EXPECT_NE(ran.output.find("the FILES.BBS sorter and formatter"), std::string::npos)
+        << ran.output;
+    EXPECT_EQ(dir.read("FILES.BBS"), old);
+    EXPECT_FALSE(dir.exists("FILES.BAK"));
+  }
+}
+
+TEST(ReadmeExamples, TheDiffAppliedGivesWhatTheRunWrites) {
+  if (!installed("less") || !installed("patch")) GTEST_SKIP() << "needs less and patch";
+  TempDir tidied;
+  copySampleArea(tidied);
+  runExample(tidied, kTidy);
+  TempDir dir;
+  copySampleArea(dir);
+  const Ran ran = runExample(dir, kDiffAndPatch);
+  EXPECT_TRUE(ran.output.starts_with("--- a/FILES.BBS\n+++ b/FILES.BBS\n")) << ran.output;
+  EXPECT_EQ(dir.read("FILES.BBS"), tidied.read("FILES.BBS"));
+  EXPECT_FALSE(dir.exists("FILES.BAK"));
+}
+
+TEST(ReadmeExamples, TheCheckFromCronNamesWhatIsNotTidyAndWritesNothing) {
+  TempDir dir;
+  copySampleArea(dir, "games");
+  copySampleArea(dir, "utils");
+  const std::string old = dir.read("games/FILES.BBS");
+  const Ran ran = runExample(dir, kCron);
+  EXPECT_EQ(ran.output, "games/FILES.BBS would change\nutils/FILES.BBS would change\n");
+  EXPECT_EQ(ran.errors, "");
+  EXPECT_EQ(dir.read("games/FILES.BBS"), old);
+  EXPECT_FALSE(dir.exists("games/FILES.BAK"));
+}
+
+TEST(ReadmeExamples, NewUploads) {
+  if (!installed("less")) GTEST_SKIP() << "needs less";
+  TempDir dir;
+  copySampleArea(dir);
+  dir.write("NEWGAME.ZIP", testing::makeArchive(testing::ArchiveFormat::kZip,
+                                                {{"FILE_ID.DIZ", "Brand new game\r\n"}}));
+  const Ran ran = runExample(dir, kUploads);
+  EXPECT_NE(ran.output.find("\n+NEWGAME.ZIP  Brand new game\r\n"), std::string::npos) << ran.output;
+  const std::vector<std::string> entries = entryLines(dir.read("FILES.BBS"));
+  EXPECT_NE(std::find(entries.begin(), entries.end(), "NEWGAME.ZIP  Brand new game"),
+            entries.end());
+  EXPECT_TRUE(std::is_sorted(
+      entries.begin(), entries.end(),
+      [](const std::string& a, const std::string& b) { return nameOf(a) < nameOf(b); }));
+}
+
+TEST(ReadmeExamples, WindowsAndNightlyRuns) {
+  {
+    SCOPED_TRACE("cmd's /T\"[NEW]\": the text and one blank before every description");
+    TempDir dir;
+    copySampleArea(dir);
+    runExample(dir, kWindows);
+    const std::vector<std::string> entries = entryLines(dir.read("FILES.BBS"));
+    ASSERT_FALSE(entries.empty());
+    for (const std::string& entry : entries) {
+      ASSERT_GT(entry.size(), 26u) << entry;
+      EXPECT_EQ(entry.substr(19, 6), "[NEW] ") << entry;
+      EXPECT_NE(entry[25], ' ') << entry;
+    }
+  }
+  {
+    SCOPED_TRACE("the nightly batch file's /ALL");
+    TempDir dir;
+    copySampleArea(dir, "games");
+    copySampleArea(dir, "utils");
+    runExample(dir, kNightly);
+    EXPECT_TRUE(dir.exists("games/FILES.BAK"));
+    EXPECT_TRUE(dir.exists("utils/FILES.BAK"));
+  }
+  {
+    SCOPED_TRACE("three runs of /T put the text in front three times");
+    const std::string command = "tavlorn '/T\"NEW!\"'";
+    EXPECT_NE(readme().find("three runs of `" + command + "`"), std::string::npos);
+    EXPECT_NE(readme().find("`NEW! NEW! NEW! Best of LoadStar`"), std::string::npos);
+    TempDir dir;
+    dir.write("FILES.BBS", "LOADSTAR.D64 Best of LoadStar\r\n");
+    EXPECT_EQ(runShell(dir.path(), {command, command, command}).status, kExitNormal);
+    EXPECT_EQ(dir.read("FILES.BBS"), "LOADSTAR.D64 NEW! NEW! NEW! Best of LoadStar\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace tavlorn
