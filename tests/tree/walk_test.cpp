@@ -30,6 +30,30 @@ bool screenHas(const RunResult& run, const std::string& text) {
   return run.screenText().find(text) != std::string::npos;
 }
 
+// The place a run's failure report names, as it stands on the screen.
+std::string placeShown(const testing::RunResult& run) {
+  const std::string screen = run.screenText();
+  const std::size_t at = screen.find(" at address ");
+  return at == std::string::npos ? std::string() : screen.substr(at + 12, 9);
+}
+
+TEST(WalkTree, CreatingTheListAndTheSortedFileFailAtPlacesOfTheirOwn) {
+  TempDir dir;
+  dir.write("FILES.BBS", "A.ZIP a\r\n");
+  testing::FaultyCalls list;
+  list.failPath(CallKind::kOpen, "filesbbs.dat", EACCES);
+  const testing::RunResult walk = testing::runProgramIn(dir.path(), {"/ALL"}, list);
+  testing::FaultyCalls sorted;
+  sorted.failPath(CallKind::kOpen, "FILES.SRT", EACCES);
+  const testing::RunResult job = testing::runProgramIn(dir.path(), {}, sorted);
+  ASSERT_EQ(walk.status, kExitFailure);
+  ASSERT_EQ(job.status, kExitFailure);
+  EXPECT_NE(walk.errors.find("filesbbs.dat: cannot create"), std::string::npos) << walk.errors;
+  EXPECT_NE(job.errors.find("FILES.SRT: cannot create"), std::string::npos) << job.errors;
+  EXPECT_EQ(placeShown(walk).size(), 9u) << walk.screenText();
+  EXPECT_NE(placeShown(walk), placeShown(job));
+}
+
 TEST(WalkTree, RewritesEveryCatalogueOfTheTreeAndComesHome) {
   TempDir dir;
   dir.write("FILES.BBS", kTwoEntries);
