@@ -17,7 +17,7 @@ void printPlain(Console& console, std::string_view text) {
 
 }  // namespace
 
-void showHelp(Console& console, HelpScreen screen, bool ownOptions) {
+void showHelp(Console& console, HelpScreen screen, bool ownOptions, int capacity) {
   const bool catalogueNotFound = screen == HelpScreen::kAfterNotFound;
   if (!catalogueNotFound) console.clearScreen();
   printMarkup(console, std::string("%4%Ver %15%") + kVersionText +
@@ -29,8 +29,7 @@ void showHelp(Console& console, HelpScreen screen, bool ownOptions) {
   console.setColour(Colour::kWhite);
   printPlain(console, "Program is intended for sorting and formatting file FILES.BBS.");
   console.printText("Maximum amount of files in FILES.BBS:");
-  printMarkup(console,
-              "%12%" + decimalText(kMaxEntries) + "%15%. Old file is renamed to FILES.BAK");
+  printMarkup(console, "%12%" + decimalText(capacity) + "%15%. Old file is renamed to FILES.BAK");
   printMarkup(console,
               "%11%Usage: %13%tavlorn.exe%14% [PR] [/E] [/N] [/S] [/ALL] [/Fn] /[Dn] /[T'text']");
   printMarkup(console, blanks(20) + "[/Cfilename]");
@@ -65,18 +64,19 @@ void showHelp(Console& console, HelpScreen screen, bool ownOptions) {
   if (ownOptions) {
     printMarkup(console,
                 "%11%Own: %14%--help%15%, %14%-h%15%, %14%--version%15%, %14%--diff%15%, "
-                "%14%--check%15%, %14%--add-new%15% (see man tavlorn)");
+                "%14%--check%15%, %14%--add-new%15%,");
+    printMarkup(console, "     %14%--max-entries=N%15% (see man tavlorn)");
   }
   console.setColour(Colour::kLightGrey);
   printPlain(console, "");
   if (catalogueNotFound) console.beep();
 }
 
-void showNotFound(Console& console) {
+void showNotFound(Console& console, int capacity) {
   console.clearScreen();
   console.setColour(Colour::kLightGreen);
   printMarkup(console, "%10%File %9%FILES.BBS%10% not found in current directory!");
-  showHelp(console, HelpScreen::kAfterNotFound, false);
+  showHelp(console, HelpScreen::kAfterNotFound, false, capacity);
 }
 
 void showVersion(Console& console) {

@@ -17,6 +17,23 @@ std::string setLongOption(OwnOptions& options, LongOption option) {
   return {};
 }
 
+// Takes `value` into `number` when it is a whole number from `lowest` to
+// `highest`, written in decimal digits alone; else says why not.
+std::string takeWholeNumber(std::string_view value, int lowest, int highest, int& number) {
+  const std::string refusal =
+      "not a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest);
+  if (value.empty()) return refusal;
+  long long read = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return refusal;
+    read = read * 10 + (c - '0');
+    if (read > highest) return refusal;
+  }
+  if (read < lowest) return refusal;
+  number = static_cast<int>(read);
+  return {};
+}
+
 // The options in the order of the help screen.
 constexpr OptionRule kRules[] = {
     {"--help", false,
@@ -39,6 +56,10 @@ constexpr OptionRule kRules[] = {
      [](OwnOptions& o, std::string_view) {
        o.addNew = true;
        return std::string();
+     }},
+    {"--max-entries", true,
+     [](OwnOptions& o, std::string_view value) {
+       return takeWholeNumber(value, 1, kMostEntries, o.maxEntries);
      }},
 };
 

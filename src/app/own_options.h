@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/records.h"
+
 namespace tavlorn {
 
 enum class LongOption { kNone, kHelp, kVersion };
@@ -17,6 +19,8 @@ struct OwnOptions {
   bool check = false;
   // --add-new: an entry for every file the catalogue does not list yet.
   bool addNew = false;
+  // --max-entries=N: the entries one catalogue may hold.
+  int maxEntries = kMaxEntries;
 };
 
 // Takes one argument that is an own option into `options`: a flag

@@ -28,8 +28,8 @@ ExitStatus statusOf(JobResult result) {
   return ExitStatus::kFailure;
 }
 
-ExitStatus notFound(Console& console) {
-  showNotFound(console);
+ExitStatus notFound(Console& console, int capacity) {
+  showNotFound(console, capacity);
   return ExitStatus::kNoCatalogue;
 }
 
@@ -51,7 +51,7 @@ ExitStatus runJobs(ProgramContext& context, const JobContext& jobs, WalkObserver
       return statusOf(result);
     }
   }
-  return notFound(context.console);
+  return notFound(context.console, jobs.settings.capacity);
 }
 
 // --diff and --check: the same jobs with their catalogues in memory, their
@@ -103,11 +103,13 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
     return ExitStatus::kNormal;
   }
   if (line.options.longOption == LongOption::kHelp || findText(line.commandText, "?") != 0) {
-    showHelp(console, HelpScreen::kAsked, line.options.longOption == LongOption::kHelp);
+    showHelp(console, HelpScreen::kAsked, line.options.longOption == LongOption::kHelp,
+             line.options.maxEntries);
     return ExitStatus::kNormal;
   }
   Switches switches = parseSwitches(line.commandText);
   switches.settings.addNew = line.options.addNew;
+  switches.settings.capacity = line.options.maxEntries;
   if (line.options.diff || line.options.check) return preview(context, line, switches, report);
   return rewrite(context, switches, report);
 }

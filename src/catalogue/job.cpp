@@ -10,7 +10,9 @@
 namespace tavlorn {
 
 CatalogueJob::CatalogueJob(const JobContext& context, std::string shownDirectory)
-    : context_(context), shownDirectory_(std::move(shownDirectory)), screen_(context.console) {}
+    : context_(context), shownDirectory_(std::move(shownDirectory)), screen_(context.console) {
+  catalogue_.capacity = static_cast<std::size_t>(context.settings.capacity);
+}
 
 CatalogueNames CatalogueJob::locate() {
   Files& files = context_.files;
@@ -102,7 +104,7 @@ bool CatalogueJob::addUploads(const CatalogueNames& names) {
   JobCounts& counts = catalogue_.counts;
   for (const Upload& upload : catalogue_.uploads) {
     if (catalogue_.full()) {
-      screen_.reportTableFull();
+      screen_.reportTableFull(static_cast<std::int64_t>(catalogue_.capacity));
       return false;
     }
     catalogue_.entries.push_back({upload.name, 0, &upload});

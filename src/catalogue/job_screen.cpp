@@ -82,13 +82,13 @@ void JobScreen::showProgress(std::int64_t done, std::int64_t total) {
   drawnAt_ = console_.changeCount();
 }
 
-void JobScreen::reportTableFull() {
+void JobScreen::reportTableFull(std::int64_t capacity) {
   console_.printLineEnd();
   console_.printLineEnd();
   console_.beep();
   console_.setColour(Colour::kRed);
   console_.printText("Sorry... Maximum amount of files in FILES.BBS: ");
-  console_.printText(numberText(std::int64_t{kMaxEntries}));
+  console_.printText(numberText(capacity));
   console_.printText("!");
   console_.printLineEnd();
   console_.setColour(Colour::kLightGrey);

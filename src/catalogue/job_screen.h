@@ -20,7 +20,8 @@ class JobScreen {
   // Draws done / total as a percentage where the phase started it. A screen
   // shows it; a log leaves it out.
   void showProgress(std::int64_t done, std::int64_t total);
-  void reportTableFull();
+  // The table of `capacity` entries is full.
+  void reportTableFull(std::int64_t capacity);
   // Ends the reading phase with the counts; the /E lines only with `existOnly`.
   void reportCounts(const JobCounts& counts, bool existOnly);
   // The files --add-new found that the catalogue did not list.

@@ -1,5 +1,6 @@
 #include "catalogue/reader.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "catalogue/lines.h"
@@ -9,36 +10,49 @@ namespace tavlorn {
 namespace {
 
 // The names held, for the duplicate test: an open-addressing set of indexes
-// into the entries.
+// into the entries, at most half full, so that it grows with the entries
+// held rather than being sized for a capacity the catalogue may never use.
 class HeldNames {
  public:
   explicit HeldNames(const std::vector<Entry>& entries)
-      : entries_(entries), slots_(kSlots, kEmpty) {}
+      : entries_(entries), slots_(kFirstSlots, kEmpty) {}
 
   bool contains(std::string_view name) const {
-    for (std::size_t at = hash(name);; at = (at + 1) & (kSlots - 1)) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash(name) & mask;; at = (at + 1) & mask) {
       if (slots_[at] == kEmpty) return false;
       if (entries_[slots_[at]].name == name) return true;
     }
   }
   void addLast() {
-    const auto index = static_cast<std::uint32_t>(entries_.size() - 1);
-    std::size_t at = hash(entries_[index].name);
-    while (slots_[at] != kEmpty) at = (at + 1) & (kSlots - 1);
-    slots_[at] = index;
+    if (2 * entries_.size() > slots_.size()) grow();
+    place(static_cast<std::uint32_t>(entries_.size() - 1));
   }
 
  private:
-  // A power of two well above the capacity keeps the probes short.
-  static constexpr std::size_t kSlots = 8192;
-  static_assert(kSlots >= 2 * kMaxEntries);
+  // A power of two well above the default capacity keeps the probes short.
+  static constexpr std::size_t kFirstSlots = 8192;
+  static_assert(kFirstSlots >= 2 * kMaxEntries);
   static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
 
   // FNV-1a, folded.
   static std::size_t hash(std::string_view name) {
     std::uint32_t h = 2166136261u;
     for (unsigned char c : name) h = (h ^ c) * 16777619u;
-    return (h ^ (h >> 15)) & (kSlots - 1);
+    return h ^ (h >> 15);
+  }
+
+  void place(std::uint32_t index) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = hash(entries_[index].name) & mask;
+    while (slots_[at] != kEmpty) at = (at + 1) & mask;
+    slots_[at] = index;
+  }
+
+  // Twice the slots, every entry but the last placed anew.
+  void grow() {
+    slots_.assign(2 * slots_.size(), kEmpty);
+    for (std::uint32_t index = 0; index + 1 < entries_.size(); ++index) place(index);
   }
 
   const std::vector<Entry>& entries_;
@@ -53,7 +67,7 @@ bool readCatalogue(Catalogue& catalogue, const PresenceTest& isPresent, JobScree
   std::vector<Entry>& entries = catalogue.entries;
   JobCounts& counts = catalogue.counts;
   entries.clear();
-  entries.reserve(kMaxEntries);
+  entries.reserve(std::min<std::size_t>(catalogue.capacity, kMaxEntries));
   counts = {};
   catalogue.headerEnd = image.end;
   bool inHeader = true;
@@ -70,7 +84,7 @@ bool readCatalogue(Catalogue& catalogue, const PresenceTest& isPresent, JobScree
       inHeader = false;
       const std::string_view name = entryName(trimmed);
       if (catalogue.full()) {
-        screen.reportTableFull();
+        screen.reportTableFull(static_cast<std::int64_t>(catalogue.capacity));
         return false;
       }
       if (held.contains(name)) {

@@ -10,8 +10,10 @@
 
 namespace tavlorn {
 
-// The entries one catalogue may hold.
+// The entries one catalogue may hold, unless --max-entries says otherwise,
+// and the most it may say.
 inline constexpr int kMaxEntries = 3300;
+inline constexpr int kMostEntries = 1000000;
 
 // A file --add-new adds: its name as the directory spells it, and the
 // description its archive carries (possibly none).
@@ -49,9 +51,11 @@ struct Catalogue {
   std::vector<Upload> uploads;
   // There was none, or an empty one: --add-new makes it, without a backup.
   bool madeAnew = false;
+  // The entries the table holds at most.
+  std::size_t capacity = kMaxEntries;
 
   // No further entry fits the table.
-  bool full() const { return entries.size() == kMaxEntries; }
+  bool full() const { return entries.size() >= capacity; }
 };
 
 // Grow over every catalogue of a run and are never reset.

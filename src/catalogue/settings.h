@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "basic/text.h"
+#include "catalogue/records.h"
 
 namespace tavlorn {
 
@@ -17,7 +18,8 @@ struct Settings {
   std::optional<int> descriptionLimit;  // /Kn: longer descriptions are dropped
   std::optional<Text> prefix;           // /T"text"
   std::optional<Text> extraLinesFile;   // /Cfilename
-  bool addNew = false;  // --add-new: an entry for every file the catalogue does not list
+  bool addNew = false;         // --add-new: an entry for every file the catalogue does not list
+  int capacity = kMaxEntries;  // --max-entries: the entries one catalogue may hold
 };
 
 }  // namespace tavlorn

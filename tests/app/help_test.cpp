@@ -138,7 +138,9 @@ std::vector<Row> helpRowsWithOwnOptions() {
                                   {"--check", 14},
                                   {", ", 15},
                                   {"--add-new", 14},
-                                  {" (see man tavlorn)", 15}});
+                                  {",", 15}});
+  rows.insert(rows.end() - 1,
+              Row{{"     ", 15}, {"--max-entries=N", 14}, {" (see man tavlorn)", 15}});
   return rows;
 }
 
@@ -154,6 +156,19 @@ TEST(Help, AskedForOnTheCommandLineEndsWithStatusZero) {
     EXPECT_EQ(run.console->screen().bellCount(), 0);
   }
   EXPECT_EQ(dir.read("FILES.BBS"), "A.ZIP  x\r\n");
+
+  // The capacity shown is the one in force, on the not-found screen too.
+  std::vector<Row> raised = helpRows();
+  raised[4][1].text = " 20000";
+  const testing::RunResult help = testing::runProgramIn(dir.path(), {"--max-entries=20000", "?"});
+  EXPECT_EQ(help.status, kExitNormal);
+  expectScreen(help.console->screen(), raised);
+  testing::TempDir none;
+  const testing::RunResult notFound = testing::runProgramIn(none.path(), {"--max-entries=20000"});
+  EXPECT_EQ(notFound.status, kExitNoCatalogue);
+  std::vector<Row> notFoundRaised = notFoundScreen();
+  notFoundRaised[5][1].text = " 20000";
+  expectScreen(notFound.console->screen(), notFoundRaised);
 }
 
 TEST(OwnOptions, AnUnknownOneOrABadUseIsRefusedBeforeAnythingIsReadOrWritten) {
@@ -175,6 +190,17 @@ TEST(OwnOptions, AnUnknownOneOrABadUseIsRefusedBeforeAnythingIsReadOrWritten) {
       {{"--diff", "--check"}, "--diff and --check cannot be used together"},
       {{"--help", "--check", "--diff"}, "--diff and --check cannot be used together"},
       {{"--diff", "--check", "--frob"}, "unknown option '--frob'"},
+      {{"--max-entries"}, "--max-entries: needs a value (--max-entries=...)"},
+      {{"--max-entries="}, "--max-entries=: not a whole number from 1 to 1000000"},
+      {{"--max-entries=abc"}, "--max-entries=abc: not a whole number from 1 to 1000000"},
+      {{"--max-entries=0"}, "--max-entries=0: not a whole number from 1 to 1000000"},
+      {{"--max-entries=1000001"}, "--max-entries=1000001: not a whole number from 1 to 1000000"},
+      {{"--max-entries=99999999999999999999"},
+       "--max-entries=99999999999999999999: not a whole number from 1 to 1000000"},
+      {{"--max-entries=-5"}, "--max-entries=-5: not a whole number from 1 to 1000000"},
+      {{"--max-entries=+5"}, "--max-entries=+5: not a whole number from 1 to 1000000"},
+      {{"--max-entries=5 "}, "--max-entries=5 : not a whole number from 1 to 1000000"},
+      {{"--max-entries=2e3"}, "--max-entries=2e3: not a whole number from 1 to 1000000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));

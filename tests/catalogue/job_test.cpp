@@ -386,6 +386,35 @@ TEST(CatalogueJob, HoldsExactlyTheCapacityAndStopsAtTheNextEntryLine) {
               std::string::npos);
     EXPECT_EQ(run.console->screen().bellCount(), 1);
   }
+  // --max-entries moves the limit either way; the message names the capacity in force.
+  const struct {
+    int entries;
+    std::string capacity;
+    int status;
+  } moved[] = {
+      {5, "--max-entries=5", kExitNormal},
+      {6, "--max-entries=5", kExitTableFull},
+      {kMaxEntries + 1, "--max-entries=" + std::to_string(kMaxEntries + 1), kExitNormal},
+      {20000, "--max-entries=20000", kExitNormal},
+      {20001, "--max-entries=20000", kExitTableFull},
+  };
+  for (const auto& c : moved) {
+    SCOPED_TRACE(std::to_string(c.entries) + " entries, " + c.capacity);
+    TempDir dir;
+    const std::string catalogue = numberedCatalogue(c.entries);
+    dir.write("FILES.BBS", catalogue);
+    const RunResult run = testing::runProgramIn(dir.path(), {c.capacity});
+    EXPECT_EQ(run.status, c.status) << run.screenText();
+    EXPECT_EQ(run.report.totals.lastJob.kept, c.status == kExitNormal ? c.entries : 0);
+    if (c.status == kExitTableFull) {
+      EXPECT_EQ(dir.list(), std::vector<std::string>{"FILES.BBS"});
+      const std::string shown = c.capacity.substr(c.capacity.find('=') + 1);
+      EXPECT_NE(
+          run.screenText().find("Sorry... Maximum amount of files in FILES.BBS:  " + shown + " !"),
+          std::string::npos)
+          << run.screenText();
+    }
+  }
 }
 
 TEST(CatalogueJob, NamesTheNewFilesInTheCataloguesLetterCase) {
