@@ -14,4 +14,20 @@ enum class ExitStatus : int {
                         // nothing was read or written
 };
 
+// The status of a run that met both: the first of 1, 2, 5, 4 and 0 (a
+// failure beats a full table, a full table "would change", and that "left
+// for later"), so that a script testing for one is never misled by another.
+inline ExitStatus firstInOrder(ExitStatus a, ExitStatus b) {
+  const auto rank = [](ExitStatus status) {
+    switch (status) {
+      case ExitStatus::kFailure: return 4;
+      case ExitStatus::kTableFull: return 3;
+      case ExitStatus::kWouldChange: return 2;
+      case ExitStatus::kLeftAsItIs: return 1;
+      default: return 0;
+    }
+  };
+  return rank(b) > rank(a) ? b : a;
+}
+
 }  // namespace tavlorn

@@ -11,10 +11,15 @@ std::string failureLine(const Failure& failure) {
   return std::string(failure.what()) + kReportModule + failure.place();
 }
 
-void failureReport(Console& console, const Failure& failure) {
+void showFailure(Console& console, const Failure& failure) {
   console.printLineEnd();
   console.printText(failureLine(failure));
   console.printLineEnd();
+  console.flush();
+}
+
+void failureReport(Console& console, const Failure& failure) {
+  showFailure(console, failure);
   if (console.canWaitForKey()) {
     console.printLineEnd();
     console.printText("Hit any key to return to system");
@@ -28,6 +33,10 @@ void failureReport(Console& console, const Failure& failure) {
 }
 
 std::string reasonLine(const Failure& failure) {
+  return errorLine(reasonText(failure));
+}
+
+std::string reasonText(const Failure& failure) {
   const FailureContext& context = failure.context();
   std::string line;
   if (context.subject.empty() && context.action.empty()) {
@@ -37,7 +46,7 @@ std::string reasonLine(const Failure& failure) {
     line += context.action.empty() ? std::string(failure.what()) : context.action;
     if (!context.reason.empty()) line += ": " + context.reason;
   }
-  return errorLine(line);
+  return line;
 }
 
 }  // namespace tavlorn

@@ -19,8 +19,14 @@ std::string failureLine(const Failure& failure);
 // passes by.
 void failureReport(Console& console, const Failure& failure);
 
+// The failure line alone, for a failure the run goes on after (--keep-going):
+// there is no return to the system to wait for.
+void showFailure(Console& console, const Failure& failure);
+
 // The line for standard error, after the console output is finished: what
 // the failure concerns and the system's reason, as errorLine words a line.
 std::string reasonLine(const Failure& failure);
+// The reason line's text, without the prefix and the line end.
+std::string reasonText(const Failure& failure);
 
 }  // namespace tavlorn

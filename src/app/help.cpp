@@ -64,7 +64,7 @@ void showHelp(Console& console, HelpScreen screen, bool ownOptions, int capacity
   if (ownOptions) {
     printMarkup(console,
                 "%11%Own: %14%--help%15%, %14%-h%15%, %14%--version%15%, %14%--diff%15%, "
-                "%14%--check%15%, %14%--add-new%15%,");
+                "%14%--check%15%, %14%--add-new%15%, %14%--keep-going%15%,");
     printMarkup(console, "     %14%--max-entries=N%15% (see man tavlorn)");
   }
   console.setColour(Colour::kLightGrey);

@@ -57,6 +57,11 @@ constexpr OptionRule kRules[] = {
        o.addNew = true;
        return std::string();
      }},
+    {"--keep-going", false,
+     [](OwnOptions& o, std::string_view) {
+       o.keepGoing = true;
+       return std::string();
+     }},
     {"--max-entries", true,
      [](OwnOptions& o, std::string_view value) {
        return takeWholeNumber(value, 1, kMostEntries, o.maxEntries);

@@ -19,6 +19,9 @@ struct OwnOptions {
   bool check = false;
   // --add-new: an entry for every file the catalogue does not list yet.
   bool addNew = false;
+  // --keep-going: a catalogue whose job fails, or whose table runs full, is
+  // left as it is and the walk goes on.
+  bool keepGoing = false;
   // --max-entries=N: the entries one catalogue may hold.
   int maxEntries = kMaxEntries;
 };

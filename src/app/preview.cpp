@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/failure_report.h"
+#include "app/run_observer.h"
 #include "diff/unified_diff.h"
 #include "files/file_errors.h"
 #include "files/names.h"
@@ -15,7 +17,8 @@ PreviewReport::PreviewReport(PreviewForm form, const PreviewOutput& preview,
       startDirectory_(context.startDirectory),
       output_(context.output),
       style_(context.diffStyle),
-      errors_(context.errors) {}
+      errors_(context.errors),
+      console_(context.console) {}
 
 std::string PreviewReport::relative(const std::string& path) const {
   return pathBelow(startDirectory_, path);
@@ -50,8 +53,7 @@ void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
   const JobCounts& counts = job.counts();
   const std::string path = relative(job.path());
   if (result == JobResult::kTableFull) {
-    errors_.write(errorLine(path + ": more names than the entry table holds (" +
-                            std::to_string(kMaxEntries) + "); nothing would be written"));
+    cannotCheck(path, job.whyFull() + "; " + capacityHint(), true);
     return;
   }
   if (result == JobResult::kLeftAsItIs) {
@@ -101,8 +103,21 @@ void PreviewReport::finish() {
   emptyDeletions_.clear();
 }
 
-void PreviewReport::passedOver(const std::string& directory) {
+void PreviewReport::jobFailed(const std::string& catalogue, const Failure& failure) {
+  showFailure(console_, failure);
+  cannotCheck(relative(catalogue), reasonText(failure), true);
+}
+
+void PreviewReport::passedOver(const std::string& directory, const std::string& why) {
+  // Its reason line is written already.
   errors_.write(errorLine("Passed over: " + relative(directory)));
+  cannotCheck(relative(directory), why, false);
+}
+
+void PreviewReport::cannotCheck(const std::string& path, const std::string& why, bool onErrors) {
+  const std::string line = path + ": cannot check: " + why;
+  if (form_ == PreviewForm::kCheck) output_.write(line + "\n");
+  if (onErrors) errors_.write(errorLine(line));
 }
 
 }  // namespace tavlorn

@@ -19,16 +19,22 @@ enum class PreviewForm {
   kCheck,  // --check: "<path> would change"
 };
 
-// What the jobs leave in `preview`, shown as each job ends.
+// What the jobs leave in `preview`, shown as each job ends. A catalogue that
+// cannot be looked at (a failure, a full table) and a directory passed over
+// are named as "<path>: cannot check: <why>": with --check on standard
+// output, among the catalogues that would change, so that a list read alone
+// never looks complete when it is not; on standard error in either form.
 class PreviewReport : public WalkObserver {
  public:
-  // Writes to the context's output and errors; paths are shown relative to
-  // its start directory, where the patch applies.
+  // Writes to the context's output and errors, and a failure's line on its
+  // console; paths are shown relative to its start directory, where the
+  // patch applies.
   PreviewReport(PreviewForm form, const PreviewOutput& preview, const ProgramContext& context);
 
   // One catalogue job has ended with `result`.
   void jobEnded(const CatalogueJob& job, JobResult result) override;
-  void passedOver(const std::string& directory) override;
+  void jobFailed(const std::string& catalogue, const Failure& failure) override;
+  void passedOver(const std::string& directory, const std::string& why) override;
   // Writes what has to stand after every other diff.
   void finish();
   // Whether any catalogue would change.
@@ -36,6 +42,9 @@ class PreviewReport : public WalkObserver {
 
  private:
   std::string relative(const std::string& path) const;
+  // "<path>: cannot check: <why>": with --check on standard output, and
+  // with `onErrors` on standard error.
+  void cannotCheck(const std::string& path, const std::string& why, bool onErrors);
 
   PreviewForm form_;
   const PreviewOutput& preview_;
@@ -43,6 +52,7 @@ class PreviewReport : public WalkObserver {
   ByteSink& output_;
   DiffStyle style_;
   ByteSink& errors_;
+  Console& console_;
   bool anyChange_ = false;
   std::vector<std::string> emptyDeletions_;
 };

@@ -6,12 +6,14 @@
 #include "app/failure_report.h"
 #include "app/help.h"
 #include "app/preview.h"
+#include "app/run_observer.h"
 #include "app/switches.h"
 #include "catalogue/job.h"
 #include "catalogue/preview_output.h"
 #include "catalogue/replacing_output.h"
 #include "files/file_errors.h"
 #include "files/files.h"
+#include "files/names.h"
 #include "tree/walk.h"
 
 namespace tavlorn {
@@ -24,6 +26,7 @@ ExitStatus statusOf(JobResult result) {
     case JobResult::kTableFull: return ExitStatus::kTableFull;
     case JobResult::kLeftAsItIs: return ExitStatus::kLeftAsItIs;
     case JobResult::kNoCatalogue: return ExitStatus::kNoCatalogue;
+    case JobResult::kFailed: return ExitStatus::kFailure;
   }
   return ExitStatus::kFailure;
 }
@@ -34,28 +37,28 @@ ExitStatus notFound(Console& console, int capacity) {
 }
 
 // The walk, the job on the current directory, or the not-found screen, with
-// the new catalogues going to `output`. `observer` sees each job.
-ExitStatus runJobs(ProgramContext& context, const JobContext& jobs, WalkObserver* observer,
+// the new catalogues going to the context's output, as `rules` say.
+ExitStatus runJobs(ProgramContext& context, const JobContext& jobs, const WalkRules& rules,
                    const Switches& switches, RunReport& report) {
   Files& files = jobs.files;
   if (switches.allDirectories) {
-    const JobResult result = walkTree(jobs, observer);
+    const JobResult result = walkTree(jobs, rules);
     report.endDirectory = files.currentDirectory();
     return statusOf(result);
   }
   if (files.isPresent("files.bbs") || switches.settings.addNew) {
     CatalogueJob job(jobs);
-    const JobResult result = job.run();
-    if (result != JobResult::kNoCatalogue) {
-      if (observer) observer->jobEnded(job, result);
-      return statusOf(result);
-    }
+    const JobResult result =
+        runObservedJob(job, joinPath(files.currentDirectory(), "FILES.BBS"), rules);
+    if (result != JobResult::kNoCatalogue) return statusOf(result);
   }
   return notFound(context.console, jobs.settings.capacity);
 }
 
 // --diff and --check: the same jobs with their catalogues in memory, their
-// own screens not drawn; only a failure shows on the console.
+// own screens not drawn; only a failure shows on the console. They write
+// nothing, so nothing is left half done: every catalogue is looked at, and
+// the status is the gravest of what they found.
 ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switches& switches,
                    RunReport& report) {
   Console silent;
@@ -66,23 +69,28 @@ ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switc
                       context);
   const JobContext jobs{silent,         files,  switches.settings, report.totals,
                         context.errors, output, archives};
-  const ExitStatus status = runJobs(context, jobs, &shown, switches, report);
+  const WalkRules rules{true, &shown, {}};
+  const ExitStatus status = runJobs(context, jobs, rules, switches, report);
   if (status == ExitStatus::kNoCatalogue) return status;
   shown.finish();
-  if (status == ExitStatus::kNormal && line.options.check && shown.anyChange()) {
-    return ExitStatus::kWouldChange;
+  if (line.options.check && shown.anyChange()) {
+    return firstInOrder(status, ExitStatus::kWouldChange);
   }
   return status;
 }
 
 // The real run: each new catalogue written and put in place.
-ExitStatus rewrite(ProgramContext& context, const Switches& switches, RunReport& report) {
+ExitStatus rewrite(ProgramContext& context, const CommandLine& line, const Switches& switches,
+                   RunReport& report) {
+  const bool keepGoing = line.options.keepGoing;
   Files files(context.os, context.startDirectory);
-  ReplacingOutput output(files);
+  ReplacingOutput output(files, keepGoing);
   const ArchiveReader archives(context.os);
+  RunObserver shown(context.console, context.startDirectory, context.errors);
   const JobContext jobs{context.console, files,  switches.settings, report.totals,
                         context.errors,  output, archives};
-  return runJobs(context, jobs, nullptr, switches, report);
+  const WalkRules rules{keepGoing, &shown, {}};
+  return runJobs(context, jobs, rules, switches, report);
 }
 
 ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arguments,
@@ -111,7 +119,7 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
   switches.settings.addNew = line.options.addNew;
   switches.settings.capacity = line.options.maxEntries;
   if (line.options.diff || line.options.check) return preview(context, line, switches, report);
-  return rewrite(context, switches, report);
+  return rewrite(context, line, switches, report);
 }
 
 }  // namespace

@@ -116,6 +116,10 @@ bool CatalogueJob::addUploads(const CatalogueNames& names) {
   return true;
 }
 
+std::string CatalogueJob::whyFull() const {
+  return "more names than the entry table holds (" + std::to_string(catalogue_.capacity) + ")";
+}
+
 void CatalogueJob::sort() {
   screen_.startSorting();
   sortEntries(catalogue_.entries);

@@ -42,6 +42,9 @@ class CatalogueJob {
   const std::string& path() const { return path_; }
   // There was no catalogue (or an empty one): --add-new made it.
   bool madeAnew() const { return catalogue_.madeAnew; }
+  // After run() ended with kTableFull: why, in words for a line on standard
+  // error ("more names than the entry table holds (3300)").
+  std::string whyFull() const;
 
  private:
   CatalogueNames locate();

@@ -70,6 +70,23 @@ enum class JobResult {
   kNoCatalogue,  // none, and no file to make one of (--add-new)
   kTableFull,    // nothing was written
   kLeftAsItIs,   // done, but a catalogue was left as it is
+  kFailed,       // the job failed, and the walk went on (--keep-going, a preview)
 };
+
+// The result that stands for a walk that met both: a failure before a full
+// table before a catalogue left as it is before a normal end.
+inline JobResult graverResult(JobResult a, JobResult b) {
+  const auto rank = [](JobResult result) {
+    switch (result) {
+      case JobResult::kFailed: return 3;
+      case JobResult::kTableFull: return 2;
+      case JobResult::kLeftAsItIs: return 1;
+      case JobResult::kDone:
+      case JobResult::kNoCatalogue: return 0;
+    }
+    return 0;
+  };
+  return rank(b) > rank(a) ? b : a;
+}
 
 }  // namespace tavlorn

@@ -6,7 +6,9 @@ void ReplacingOutput::open(const CatalogueNames& names, const Catalogue& catalog
   names_ = &names;
   catalogue_ = &catalogue;
   sorted_.reset();
+  sortedPath_.reset();
   sorted_.emplace(files_.create(names.pathOf(names.sorted)));
+  sortedPath_ = sorted_->path();
   // The new catalogue must never be more readable than the old one was.
   if (!catalogue.madeAnew) sorted_->copyAccessFrom(names.pathOf(names.catalogue));
 }
@@ -30,13 +32,26 @@ void ReplacingOutput::commit(bool empty, JobScreen& screen) {
   };
   if (catalogue_->madeAnew) {
     files_.placeNew(replacement());
+    sortedPath_.reset();
     return;
   }
   files_.checkUnchanged(catalogue, catalogue_->image);
   const std::string refusal = files_.deleteIfPresent(names.pathOf(names.backup));
   if (!refusal.empty()) screen.reportUndeleted(names.backup, refusal);
   files_.replaceKeepingBackup(replacement(), catalogue_->image);
+  sortedPath_.reset();
   if (empty) files_.deleteFile(catalogue);
+}
+
+void ReplacingOutput::abandon() noexcept {
+  sorted_.reset();
+  if (!discardOnFailure_ || !sortedPath_) return;
+  try {
+    // A deletion refused leaves it: the failure being reported says more.
+    files_.deleteIfPresent(*sortedPath_);
+  } catch (...) {
+  }
+  sortedPath_.reset();
 }
 
 }  // namespace tavlorn

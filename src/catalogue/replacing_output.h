@@ -11,7 +11,10 @@ namespace tavlorn {
 
 class ReplacingOutput : public CatalogueOutput {
  public:
-  explicit ReplacingOutput(Files& files) : files_(files) {}
+  // With `discardOnFailure` a job that fails leaves no sorted file behind
+  // (--keep-going: the catalogue stays exactly as it was while the walk goes on).
+  ReplacingOutput(Files& files, bool discardOnFailure)
+      : files_(files), discardOnFailure_(discardOnFailure) {}
 
   bool changesFiles() const override { return true; }
   // Creates the sorted file, never more readable than the old catalogue.
@@ -24,11 +27,15 @@ class ReplacingOutput : public CatalogueOutput {
   // anew is put in place without a backup). A new catalogue without any line
   // is deleted, the old one staying as the backup.
   void commit(bool empty, JobScreen& screen) override;
-  // The sorted file keeps what was written before the failure.
-  void abandon() noexcept override { sorted_.reset(); }
+  // The sorted file keeps what was written before the failure, or is
+  // deleted with `discardOnFailure`.
+  void abandon() noexcept override;
 
  private:
   Files& files_;
+  bool discardOnFailure_;
+  // The sorted file this job created, until its commit.
+  std::optional<std::string> sortedPath_;
   const CatalogueNames* names_ = nullptr;
   const Catalogue* catalogue_ = nullptr;
   std::optional<OutputFile> sorted_;

@@ -149,9 +149,13 @@ std::string errorLine(std::string_view text) {
   return line + "\n";
 }
 
+std::string failedCallText(FileOperation operation, const std::string& reason) {
+  return std::string(actionText(operation)) + ": " + reason;
+}
+
 std::string failedCallLine(FileOperation operation, const std::string& path,
                            const std::string& reason) {
-  return errorLine(path + ": " + actionText(operation) + ": " + reason);
+  return errorLine(path + ": " + failedCallText(operation, reason));
 }
 
 void failOn(ErrorCode code, const std::string& subject, const std::string& action, const char* file,

@@ -49,9 +49,12 @@ ErrorCode errorCodeFor(FileOperation operation, int error);
 inline constexpr char kErrorLinePrefix[] = "tavlorn: ";
 std::string errorLine(std::string_view text);
 
-// One line for standard error of a failed call that the program goes on
-// after, in the words of the failure reason line: "tavlorn: PATH: cannot
-// list: REASON" and a line end. Control bytes of the path are shown as "?".
+// What a failed call that the program goes on after did, in the words of the
+// failure reason line: "cannot list: REASON".
+std::string failedCallText(FileOperation operation, const std::string& reason);
+
+// That as one line for standard error: "tavlorn: PATH: cannot list: REASON"
+// and a line end. Control bytes of the path are shown as "?".
 std::string failedCallLine(FileOperation operation, const std::string& path,
                            const std::string& reason);
 

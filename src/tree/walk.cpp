@@ -1,5 +1,6 @@
 #include "tree/walk.h"
 
+#include "basic/failure.h"
 #include "files/file_errors.h"
 #include "tree/walk_screen.h"
 
@@ -34,7 +35,10 @@ class PassedOver {
       // The screen first, so that the reason follows its line.
       screen_.passedOver(directory.directory);
       errors_.write(failedCallLine(FileOperation::kList, directory.directory, directory.reason));
-      if (observer_) observer_->passedOver(directory.directory);
+      if (observer_) {
+        observer_->passedOver(directory.directory,
+                              failedCallText(FileOperation::kList, directory.reason));
+      }
     }
   }
   bool any() const { return !directories_.empty(); }
@@ -54,7 +58,21 @@ std::vector<Text> listedLines(Files& files) {
 
 }  // namespace
 
-JobResult walkTree(const JobContext& context, WalkObserver* observer) {
+JobResult runObservedJob(CatalogueJob& job, const std::string& catalogue, const WalkRules& rules) {
+  JobResult result;
+  try {
+    result = job.run();
+  } catch (const Failure& failure) {
+    if (!rules.keepGoing) throw;
+    if (rules.observer)
+      rules.observer->jobFailed(job.path().empty() ? catalogue : job.path(), failure);
+    return JobResult::kFailed;
+  }
+  if (rules.observer) rules.observer->jobEnded(job, result);
+  return result;
+}
+
+JobResult walkTree(const JobContext& context, const WalkRules& rules) {
   Files& files = context.files;
   WalkScreen screen(context.console);
   const std::string start = files.currentDirectory();
@@ -67,28 +85,46 @@ JobResult walkTree(const JobContext& context, WalkObserver* observer) {
     writeList(files, found);
     lines = listedLines(files);
   }
-  PassedOver passedOver(screen, context.errors, found.passedOver, observer);
-  bool leftAsItIs = passedOver.any();
+  const auto comeHome = [&] {
+    // Always home again, where the list lies, whatever the listed paths share.
+    files.changeDirectory(start);
+    if (writesList) files.deleteFile(kListName);
+  };
+  PassedOver passedOver(screen, context.errors, found.passedOver, rules.observer);
+  JobResult walked = passedOver.any() ? JobResult::kLeftAsItIs : JobResult::kDone;
 
   for (std::size_t listed = 0; listed < lines.size(); ++listed) {
     const Text& line = lines[listed];
     passedOver.showUpTo(listed);
     if (line.size() < kNameWithSeparator) continue;
+    if (rules.checkpoint) {
+      try {
+        rules.checkpoint();
+      } catch (...) {
+        comeHome();
+        throw;
+      }
+    }
     std::string directory = line.substr(0, line.size() - kNameWithSeparator);
     if (directory.empty()) directory = "/";
-    files.changeDirectory(directory);
     CatalogueJob job(context, directory);
-    const JobResult result = job.run();
-    if (observer) observer->jobEnded(job, result);
-    if (result == JobResult::kTableFull) return JobResult::kTableFull;
-    if (result == JobResult::kLeftAsItIs) leftAsItIs = true;
+    JobResult result;
+    try {
+      files.changeDirectory(directory);
+      result = runObservedJob(job, line, rules);
+    } catch (const Failure& failure) {
+      // Only a directory that cannot be entered comes here with keepGoing.
+      if (!rules.keepGoing) throw;
+      if (rules.observer) rules.observer->jobFailed(line, failure);
+      result = JobResult::kFailed;
+    }
+    if (result == JobResult::kTableFull && !rules.keepGoing) return JobResult::kTableFull;
+    walked = graverResult(walked, result);
   }
   passedOver.showUpTo(found.paths.size());
-  // Always home again, where the list lies, whatever the listed paths share.
-  files.changeDirectory(start);
-  if (writesList) files.deleteFile(kListName);
+  comeHome();
   screen.reportProcessed(context.totals.processedCount);
-  return leftAsItIs ? JobResult::kLeftAsItIs : JobResult::kDone;
+  return walked;
 }
 
 }  // namespace tavlorn

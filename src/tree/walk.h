@@ -1,32 +1,57 @@
 // Tree mode: the catalogue job in every directory that holds a catalogue.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "basic/failure.h"
 #include "catalogue/job.h"
 #include "catalogue/records.h"
 
 namespace tavlorn {
 
-// What sees each step of a walk as it goes (the preview's report).
+// What sees each step of a walk as it goes (a run's lines beside the
+// screens, the preview's report).
 class WalkObserver {
  public:
   virtual ~WalkObserver() = default;
+  // A job ended with `result` (never kFailed).
   virtual void jobEnded(const CatalogueJob& job, JobResult result) = 0;
-  // A directory of the tree could not be read.
-  virtual void passedOver(const std::string& directory) = 0;
+  // The job of the catalogue at `catalogue` failed, and the walk goes on.
+  virtual void jobFailed(const std::string& catalogue, const Failure& failure) = 0;
+  // A directory of the tree could not be read: `why` in the words of a
+  // reason line ("cannot list: Permission denied").
+  virtual void passedOver(const std::string& directory, const std::string& why) = 0;
 };
+
+// How a walk (or the job on one directory) goes.
+struct WalkRules {
+  // A job that fails, or whose table runs full, leaves its catalogue as it
+  // is and the walk goes on: the failure goes to the observer, not on up.
+  bool keepGoing = false;
+  WalkObserver* observer = nullptr;
+  // Called before each catalogue's job: throws when the run must stop there,
+  // between two jobs (a standard output that fails).
+  std::function<void()> checkpoint;
+};
+
+// Runs `job` on the file layer's current directory, whose catalogue is at
+// `catalogue` (named so when the job fails before it found its own), and
+// shows `rules.observer` how it ended. With `rules.keepGoing` a failure
+// ends as kFailed.
+JobResult runObservedJob(CatalogueJob& job, const std::string& catalogue, const WalkRules& rules);
 
 // Lists every files.bbs at and below the current directory into
 // filesbbs.dat, runs the catalogue job in each of their directories, comes
 // back, deletes the list and reports the entries processed. A full entry
-// table ends the walk at that catalogue (the list is left then). A directory
-// the listing cannot read is passed over: shown where its catalogues would
-// have come, its reason written to the context's errors; the walk goes on
-// and ends with kLeftAsItIs, as it does when a job left its catalogue as it
-// is. With an output that changes no file the walk writes none either: the
-// list stays in memory. `observer`, when given, sees every job and
-// passed-over directory.
-JobResult walkTree(const JobContext& context, WalkObserver* observer = nullptr);
+// table ends the walk at that catalogue (the list is left then), unless the
+// rules keep going. A directory the listing cannot read is passed over:
+// shown where its catalogues would have come, its reason written to the
+// context's errors; the walk goes on and ends with kLeftAsItIs, as it does
+// when a job left its catalogue as it is. The result is the gravest of all
+// (see graverResult). With an output that changes no file the walk writes
+// none either: the list stays in memory. A checkpoint that throws ends the
+// walk at home, the list deleted.
+JobResult walkTree(const JobContext& context, const WalkRules& rules);
 
 }  // namespace tavlorn

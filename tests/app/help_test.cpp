@@ -138,6 +138,8 @@ std::vector<Row> helpRowsWithOwnOptions() {
                                   {"--check", 14},
                                   {", ", 15},
                                   {"--add-new", 14},
+                                  {", ", 15},
+                                  {"--keep-going", 14},
                                   {",", 15}});
   rows.insert(rows.end() - 1,
               Row{{"     ", 15}, {"--max-entries=N", 14}, {" (see man tavlorn)", 15}});
@@ -190,6 +192,7 @@ TEST(OwnOptions, AnUnknownOneOrABadUseIsRefusedBeforeAnythingIsReadOrWritten) {
       {{"--diff", "--check"}, "--diff and --check cannot be used together"},
       {{"--help", "--check", "--diff"}, "--diff and --check cannot be used together"},
       {{"--diff", "--check", "--frob"}, "unknown option '--frob'"},
+      {{"--keep-going=yes"}, "--keep-going=yes: takes no value"},
       {{"--max-entries"}, "--max-entries: needs a value (--max-entries=...)"},
       {{"--max-entries="}, "--max-entries=: not a whole number from 1 to 1000000"},
       {{"--max-entries=abc"}, "--max-entries=abc: not a whole number from 1 to 1000000"},

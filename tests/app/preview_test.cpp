@@ -220,8 +220,8 @@ TEST(Preview, AFullTableIsSaidAndNothingShown) {
   EXPECT_EQ(run.status, kExitTableFull);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors,
-            "tavlorn: FILES.BBS: more names than the entry table holds (3300); nothing would be "
-            "written\n");
+            "tavlorn: FILES.BBS: cannot check: more names than the entry table holds (3300); "
+            "--max-entries=N raises the capacity (up to 1000000)\n");
 }
 
 TEST(Preview, CheckSaysWhatWouldChangeAndEndsWithFive) {

@@ -349,7 +349,7 @@ TEST(CatalogueJob, ACatalogueWithoutAnyLineIsRemovedAndKeptAsBackup) {
     const Settings settings;
     RunTotals totals;
     testing::StringSink errors;
-    ReplacingOutput output(files);
+    ReplacingOutput output(files, false);
     const ArchiveReader archives(SystemCalls::real());
     const JobContext context{console, files, settings, totals, errors, output, archives};
     EXPECT_EQ(CatalogueJob(context).run(), JobResult::kDone);
@@ -385,6 +385,9 @@ TEST(CatalogueJob, HoldsExactlyTheCapacityAndStopsAtTheNextEntryLine) {
     EXPECT_NE(run.screenText().find("Sorry... Maximum amount of files in FILES.BBS:  3300 !"),
               std::string::npos);
     EXPECT_EQ(run.console->screen().bellCount(), 1);
+    EXPECT_EQ(run.errors,
+              "tavlorn: FILES.BBS: more names than the entry table holds (3300), left as it is; "
+              "--max-entries=N raises the capacity (up to 1000000)\n");
   }
   // --max-entries moves the limit either way; the message names the capacity in force.
   const struct {

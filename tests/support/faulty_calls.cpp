@@ -29,10 +29,12 @@ bool FaultyCalls::shouldFail(CallKind kind, const std::string* path) {
     hook_ = nullptr;
     hook();
   }
-  if (path && pathKind_ == kind && endsWithPath(*path, pathSuffix_)) {
-    failedOnce_ = lastFailedHere_ = true;
-    errno = pathError_;
-    return true;
+  for (const PathFault& fault : pathFaults_) {
+    if (path && fault.kind == kind && endsWithPath(*path, fault.suffix)) {
+      failedOnce_ = lastFailedHere_ = true;
+      errno = fault.error;
+      return true;
+    }
   }
   const long index = kind_ ? (kind_ == kind ? n : 0) : total_;
   if (failAt_ != 0 && index == failAt_) {

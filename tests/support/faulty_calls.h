@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/system_calls.h"
 #include "support/call_kind.h"
@@ -17,9 +18,10 @@ class FaultyCalls : public SystemCalls {
   void failNthCall(long nth, int error) { failAt_ = nth, kind_.reset(), error_ = error; }
   // Makes the `nth` call of `kind` fail with `error`.
   void failNth(CallKind kind, long nth, int error) { failAt_ = nth, kind_ = kind, error_ = error; }
-  // Makes every call of `kind` on a path ending in `suffix` fail with `error`.
+  // Makes every call of `kind` on a path ending in `suffix` fail with
+  // `error`; each call adds one such rule.
   void failPath(CallKind kind, std::string suffix, int error) {
-    pathKind_ = kind, pathSuffix_ = std::move(suffix), pathError_ = error;
+    pathFaults_.push_back({kind, std::move(suffix), error});
   }
   // Runs `hook` just before the `nth` call of `kind` (for changes made "meanwhile").
   void before(CallKind kind, long nth, std::function<void()> hook) {
@@ -66,9 +68,12 @@ class FaultyCalls : public SystemCalls {
   std::optional<CallKind> hookKind_;
   long hookAt_ = 0;
   std::function<void()> hook_;
-  std::optional<CallKind> pathKind_;
-  std::string pathSuffix_;
-  int pathError_ = 0;
+  struct PathFault {
+    CallKind kind;
+    std::string suffix;
+    int error;
+  };
+  std::vector<PathFault> pathFaults_;
 };
 
 }  // namespace tavlorn::testing

@@ -245,6 +245,173 @@ TEST(WalkTree, ShowsAPassedOverDirectoryInRedWhereItsCataloguesWouldHaveCome) {
   EXPECT_EQ(screen.cell(row + 1, 1).colour, 7);
 }
 
+// Areas that a walk cannot do, and how each is made: "bad" cannot be read,
+// "big" overfills the table, "locked" cannot be listed, and "stuck" cannot
+// take its new catalogue (the rename onto it fails: only a real run meets
+// that). "a" and "z" can be done, around them.
+void prepareTroubles(const TempDir& dir, const std::vector<std::string>& troubles,
+                     testing::FaultyCalls& calls) {
+  std::string full;
+  for (int i = 0; i <= kMaxEntries; ++i) full += "F" + std::to_string(100000 + i) + ".ZIP  x\r\n";
+  for (const std::string area : {"a", "z"}) {
+    dir.makeDirectory(area);
+    dir.write(area + "/FILES.BBS", kTwoEntries);
+  }
+  for (const std::string& area : troubles) {
+    dir.makeDirectory(area);
+    dir.write(area + "/FILES.BBS", area == "big" ? full : kTwoEntries);
+    if (area == "bad") calls.failPath(CallKind::kOpen, "/bad/FILES.BBS", EACCES);
+    if (area == "locked") calls.failPath(CallKind::kListDirectory, "/locked", EACCES);
+    if (area == "stuck") calls.failPath(CallKind::kRename, "/stuck/FILES.BBS", EIO);
+  }
+}
+
+TEST(WalkTree, KeepGoingAndThePreviewsGoOnPastEveryAreaThatCannotBeDone) {
+  const std::vector<std::string> all = {"bad", "big", "locked", "stuck"};
+  const std::string bad = "<tree>/bad/FILES.BBS: cannot open: Permission denied";
+  const std::string big =
+      "more names than the entry table holds (3300); --max-entries=N raises the capacity (up to "
+      "1000000)";
+  const std::string bigLeft =
+      "tavlorn: big/FILES.BBS: more names than the entry table holds (3300), left as it is; "
+      "--max-entries=N raises the capacity (up to 1000000)\n";
+  const std::string locked = "tavlorn: <tree>/locked: cannot list: Permission denied\n";
+  const std::string stuck = "tavlorn: <tree>/stuck/FILES.SRT: cannot rename: Input/output error\n";
+  const auto diffOf = [](const std::string& area) {
+    return "--- a/" + area + "/FILES.BBS\n+++ b/" + area +
+           "/FILES.BBS\n@@ -1,2 +1,2 @@\n+A.ZIP        ay\r\n B.ZIP        bee\r\n-A.ZIP        "
+           "ay\r\n";
+  };
+  struct Case {
+    const char* label;
+    std::vector<std::string> troubles;
+    std::vector<std::string> arguments;
+    int status;
+    bool toTheEnd;                    // the walk went on to "z" and came home
+    std::string output;               // all of standard output (previews); "<tree>" is the tree
+    std::vector<std::string> errors;  // lines standard error holds
+  };
+  const Case cases[] = {
+      {"without --keep-going the first failure ends the walk",
+       all,
+       {"/ALL"},
+       kExitFailure,
+       false,
+       "",
+       {"tavlorn: " + bad + "\n"}},
+      {"--keep-going: every area is tried, the failure ranks first",
+       all,
+       {"/ALL", "--keep-going"},
+       kExitFailure,
+       true,
+       "",
+       {"tavlorn: " + bad + "\n", bigLeft, locked, stuck}},
+      {"--keep-going: a full table ranks before a passed-over directory",
+       {"big", "locked"},
+       {"/ALL", "--keep-going"},
+       kExitTableFull,
+       true,
+       "",
+       {bigLeft, locked}},
+      {"--keep-going: a passed-over directory alone",
+       {"locked"},
+       {"/ALL", "--keep-going"},
+       kExitLeftAsItIs,
+       true,
+       "",
+       {locked}},
+      {"--check names every area it could not check among those that would change",
+       all,
+       {"--check", "/ALL"},
+       kExitFailure,
+       true,
+       "a/FILES.BBS would change\nbad/FILES.BBS: cannot check: " + bad +
+           "\nbig/FILES.BBS: cannot check: " + big +
+           "\nlocked: cannot check: cannot list: Permission denied\n"
+           "stuck/FILES.BBS would change\nz/FILES.BBS would change\n",
+       {"tavlorn: bad/FILES.BBS: cannot check: " + bad + "\n",
+        "tavlorn: big/FILES.BBS: cannot check: " + big + "\n", locked}},
+      {"--check: a full table ranks before would change",
+       {"big", "locked"},
+       {"--check", "/ALL"},
+       kExitTableFull,
+       true,
+       "a/FILES.BBS would change\nbig/FILES.BBS: cannot check: " + big +
+           "\nlocked: cannot check: cannot list: Permission denied\nz/FILES.BBS would change\n",
+       {}},
+      {"--check: would change ranks before a passed-over directory",
+       {"locked"},
+       {"--check", "/ALL"},
+       5,
+       true,
+       "a/FILES.BBS would change\nlocked: cannot check: cannot list: Permission denied\n"
+       "z/FILES.BBS would change\n",
+       {locked}},
+      {"--diff goes on too, and never ends with 5",
+       {"bad", "locked"},
+       {"--diff", "/ALL"},
+       kExitFailure,
+       true,
+       diffOf("a") + diffOf("z"),
+       {"tavlorn: bad/FILES.BBS: cannot check: " + bad + "\n", locked,
+        "tavlorn: Passed over: locked\n"}},
+      {"--diff: a passed-over directory alone",
+       {"locked"},
+       {"--diff", "/ALL"},
+       kExitLeftAsItIs,
+       true,
+       diffOf("a") + diffOf("z"),
+       {"tavlorn: Passed over: locked\n"}},
+  };
+  const auto inTree = [](std::string text, const std::string& tree) {
+    for (std::size_t at = text.find("<tree>"); at != std::string::npos;
+         at = text.find("<tree>", at)) {
+      text.replace(at, 6, tree);
+    }
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    testing::FaultyCalls calls;
+    prepareTroubles(dir, c.troubles, calls);
+    const RunResult run = testing::runProgramIn(dir.path(), c.arguments, calls);
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    const bool preview = c.arguments.front().starts_with("--");
+    const bool ranToTheEnd = preview || c.toTheEnd;
+    EXPECT_EQ(dir.read("a/FILES.BBS"), preview ? kTwoEntries : kTwoSorted);
+    EXPECT_EQ(dir.read("z/FILES.BBS"), preview || !c.toTheEnd ? kTwoEntries : kTwoSorted);
+    EXPECT_EQ(dir.exists("filesbbs.dat"), !preview && !ranToTheEnd);
+    if (ranToTheEnd) {
+      EXPECT_EQ(run.report.endDirectory, dir.path());
+    }
+    for (const std::string& area : c.troubles) {
+      SCOPED_TRACE(area);
+      // Left as it is, with no sorted file; only the rename that failed
+      // after the backup was linked leaves that backup, the same catalogue.
+      const std::string old = dir.read(area + "/FILES.BBS");
+      EXPECT_NE(old, kTwoSorted);
+      std::vector<std::string> expected = {"FILES.BBS"};
+      if (area == "stuck" && !preview && c.toTheEnd) {
+        expected.insert(expected.begin(), "FILES.BAK");
+        EXPECT_EQ(dir.read("stuck/FILES.BAK"), old);
+      }
+      EXPECT_EQ(dir.list(area), expected);
+    }
+    if (preview) {
+      EXPECT_EQ(run.output, inTree(c.output, dir.path()));
+    }
+    for (const std::string& line : c.errors) {
+      EXPECT_NE(run.errors.find(inTree(line, dir.path())), std::string::npos)
+          << inTree(line, dir.path()) << "in:\n"
+          << run.errors;
+    }
+    if (c.toTheEnd && !preview) {
+      EXPECT_TRUE(screenHas(run, "Processed:")) << run.screenText();
+    }
+  }
+}
+
 TEST(WalkTree, AQuestionMarkShowsOnlyTheHelp) {
   TempDir dir;
   dir.makeDirectory("a");

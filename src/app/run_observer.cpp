@@ -1,0 +1,24 @@
+#include "app/run_observer.h"
+
+#include "app/failure_report.h"
+#include "files/file_errors.h"
+#include "files/names.h"
+
+namespace tavlorn {
+
+std::string capacityHint() {
+  return "--max-entries=N raises the capacity (up to " + std::to_string(kMostEntries) + ")";
+}
+
+void RunObserver::jobEnded(const CatalogueJob& job, JobResult result) {
+  if (result != JobResult::kTableFull) return;
+  const std::string path = pathBelow(startDirectory_, job.path());
+  errors_.write(errorLine(path + ": " + job.whyFull() + ", left as it is; " + capacityHint()));
+}
+
+void RunObserver::jobFailed(const std::string&, const Failure& failure) {
+  showFailure(console_, failure);
+  errors_.write(reasonLine(failure));
+}
+
+}  // namespace tavlorn

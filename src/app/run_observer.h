@@ -1,0 +1,36 @@
+// What a real run says of its jobs beside their own screens.
+#pragma once
+
+#include <string>
+
+#include "catalogue/job.h"
+#include "platform/byte_sink.h"
+#include "screen/console.h"
+#include "tree/walk.h"
+
+namespace tavlorn {
+
+// A full table: one line on standard error that says how to raise the
+// capacity. A job that failed while the run goes on (--keep-going): its
+// failure line on the console and its reason line on standard error, as a
+// failure that ends the run has them. Paths are named from `startDirectory`.
+class RunObserver : public WalkObserver {
+ public:
+  RunObserver(Console& console, std::string startDirectory, ByteSink& errors)
+      : console_(console), startDirectory_(std::move(startDirectory)), errors_(errors) {}
+
+  void jobEnded(const CatalogueJob& job, JobResult result) override;
+  void jobFailed(const std::string& catalogue, const Failure& failure) override;
+  // The walk has shown it and written its reason already.
+  void passedOver(const std::string&, const std::string&) override {}
+
+ private:
+  Console& console_;
+  std::string startDirectory_;
+  ByteSink& errors_;
+};
+
+// How to raise the capacity, for the line of a full table.
+std::string capacityHint();
+
+}  // namespace tavlorn
