@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   reserve = std::malloc(kReserve);
   if (reserve == nullptr) return outOfMemoryAtStart();
   std::set_new_handler(releaseReserve);
+  ignoreBrokenPipeSignal();
   try {
     std::setlocale(LC_CTYPE, "");
     const std::vector<std::string> arguments(argv + 1, argv + argc);

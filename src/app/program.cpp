@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <functional>
 #include <new>
 
 #include "app/command_line.h"
@@ -29,6 +30,26 @@ ExitStatus statusOf(JobResult result) {
     case JobResult::kFailed: return ExitStatus::kFailure;
   }
   return ExitStatus::kFailure;
+}
+
+// Fails when a write to standard output or standard error has failed (a
+// closed pipe, a full disk): the run must not go on as if its report had
+// been read.
+void checkStreams(ProgramContext& context) {
+  int error = context.console.outputError();
+  if (error == 0) error = context.output.error();
+  if (error != 0) failCall(context.os, FileOperation::kWrite, error, "standard output");
+  error = context.errors.error();
+  if (error != 0) failCall(context.os, FileOperation::kWrite, error, "standard error");
+}
+
+// The walk's safe point between two catalogues: the screen written out,
+// then the streams checked.
+std::function<void()> streamCheckpoint(ProgramContext& context) {
+  return [&context] {
+    context.console.flush();
+    checkStreams(context);
+  };
 }
 
 ExitStatus notFound(Console& console, int capacity) {
@@ -69,7 +90,7 @@ ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switc
                       context);
   const JobContext jobs{silent,         files,  switches.settings, report.totals,
                         context.errors, output, archives};
-  const WalkRules rules{true, &shown, {}};
+  const WalkRules rules{true, &shown, streamCheckpoint(context)};
   const ExitStatus status = runJobs(context, jobs, rules, switches, report);
   if (status == ExitStatus::kNoCatalogue) return status;
   shown.finish();
@@ -89,7 +110,7 @@ ExitStatus rewrite(ProgramContext& context, const CommandLine& line, const Switc
   RunObserver shown(context.console, context.startDirectory, context.errors);
   const JobContext jobs{context.console, files,  switches.settings, report.totals,
                         context.errors,  output, archives};
-  const WalkRules rules{keepGoing, &shown, {}};
+  const WalkRules rules{keepGoing, &shown, streamCheckpoint(context)};
   return runJobs(context, jobs, rules, switches, report);
 }
 
@@ -143,6 +164,15 @@ ExitStatus runProgram(ProgramContext& context, const std::vector<std::string>& a
   }
   context.console.finish();
   if (!reason.empty()) context.errors.write(reason);
+  if (status != ExitStatus::kFailure) {
+    try {
+      checkStreams(context);
+    } catch (const Failure& failure) {
+      // What was shown is cut short: no status may say that all went well.
+      context.errors.write(reasonLine(failure));
+      status = ExitStatus::kFailure;
+    }
+  }
   return status;
 }
 

@@ -9,8 +9,13 @@ namespace tavlorn {
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
-  // Writes all of `bytes`. Errors are dropped: a console has nowhere to report them.
+  // Writes all of `bytes`. A console has nowhere to report a failed write
+  // itself: the sink keeps the first failure for error(), and drops every
+  // write after it.
   virtual void write(std::string_view bytes) = 0;
+  // The errno-style number of the first write that failed (EPIPE, ENOSPC,
+  // EIO), or 0.
+  virtual int error() const { return 0; }
 };
 
 std::unique_ptr<ByteSink> standardOutputSink();

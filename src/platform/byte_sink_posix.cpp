@@ -12,18 +12,20 @@ class DescriptorSink : public ByteSink {
  public:
   explicit DescriptorSink(int descriptor) : descriptor_(descriptor) {}
   void write(std::string_view bytes) override {
-    while (!bytes.empty()) {
+    while (!bytes.empty() && error_ == 0) {
       const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
       if (written < 0) {
-        if (errno == EINTR) continue;
-        return;
+        if (errno != EINTR) error_ = errno;
+        continue;
       }
       bytes.remove_prefix(static_cast<std::size_t>(written));
     }
   }
+  int error() const override { return error_; }
 
  private:
   int descriptor_;
+  int error_ = 0;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "platform/byte_sink.h"
@@ -19,22 +20,38 @@ bool isConsole(HANDLE handle) {
   return ::GetConsoleMode(handle, &mode) != 0;
 }
 
-void writeAll(HANDLE handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD wrote = 0;
-    const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    if (!::WriteFile(handle, bytes.data(), size, &wrote, nullptr) || wrote == 0) return;
-    bytes.remove_prefix(wrote);
+// The POSIX number for the error of the write that failed last.
+int lastWriteError() {
+  switch (::GetLastError()) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: return EPIPE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    default: return EIO;
   }
 }
 
-void writeAll(HANDLE handle, std::wstring_view text) {
+// Both give 0, or the error of the write that failed.
+int writeAll(HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD wrote = 0;
+    const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    if (!::WriteFile(handle, bytes.data(), size, &wrote, nullptr)) return lastWriteError();
+    if (wrote == 0) return EIO;
+    bytes.remove_prefix(wrote);
+  }
+  return 0;
+}
+
+int writeAll(HANDLE handle, std::wstring_view text) {
   while (!text.empty()) {
     DWORD wrote = 0;
     const DWORD size = static_cast<DWORD>(std::min<std::size_t>(text.size(), 16384));
-    if (!::WriteConsoleW(handle, text.data(), size, &wrote, nullptr) || wrote == 0) return;
+    if (!::WriteConsoleW(handle, text.data(), size, &wrote, nullptr)) return lastWriteError();
+    if (wrote == 0) return EIO;
     text.remove_prefix(wrote);
   }
+  return 0;
 }
 
 // How many bytes at the end of `bytes` begin a UTF-8 character that the next
@@ -58,9 +75,9 @@ class HandleSink : public ByteSink {
       : handle_(::GetStdHandle(which)), codePage_(codePage), console_(isConsole(handle_)) {}
 
   void write(std::string_view bytes) override {
-    if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) return;
+    if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE || error_ != 0) return;
     if (!console_) {
-      writeAll(handle_, bytes);
+      error_ = writeAll(handle_, bytes);
       return;
     }
     std::string text = std::move(pending_);
@@ -68,11 +85,13 @@ class HandleSink : public ByteSink {
     const std::size_t tail = codePage_ == CP_UTF8 ? incompleteTail(text) : 0;
     pending_ = text.substr(text.size() - tail);
     text.resize(text.size() - tail);
-    writeAll(handle_, wideFrom(codePage_, text));
+    error_ = writeAll(handle_, wideFrom(codePage_, text));
   }
+  int error() const override { return error_; }
 
  private:
   HANDLE handle_;
+  int error_ = 0;
   unsigned codePage_;
   bool console_;
   std::string pending_;  // the start of a character split between two writes

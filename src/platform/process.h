@@ -9,4 +9,9 @@ namespace tavlorn {
 // system cannot tell it (the directory was removed, say).
 std::string processDirectory();
 
+// A closed pipe on standard output or error makes a write fail with EPIPE
+// instead of ending the process with SIGPIPE, so that the run can stop
+// where it is safe to (a no-op where there is no such signal).
+void ignoreBrokenPipeSignal();
+
 }  // namespace tavlorn

@@ -1,4 +1,5 @@
 // The process on POSIX systems.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +14,10 @@ std::string processDirectory() {
   std::string directory = here;
   std::free(here);
   return directory;
+}
+
+void ignoreBrokenPipeSignal() {
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace tavlorn

@@ -21,4 +21,7 @@ std::string processDirectory() {
   return directory;
 }
 
+// A write to a closed pipe fails with an error here; no signal ends the process.
+void ignoreBrokenPipeSignal() {}
+
 }  // namespace tavlorn

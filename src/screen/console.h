@@ -99,6 +99,8 @@ class ConsoleOutput {
   // Whether the output writes UTF-8, so that a file-system text in UTF-8 can
   // be shown as it is.
   virtual bool showsUtf8() const { return false; }
+  // The error of the first write of its bytes that failed, or 0 (see ByteSink).
+  virtual int error() const { return 0; }
 };
 
 class Console {
@@ -133,6 +135,8 @@ class Console {
   bool showsUtf8() const { return !output_ || output_->showsUtf8(); }
 
   void flush();
+  // The error of the first write of the output that failed, or 0.
+  int outputError() const { return output_ ? output_->error() : 0; }
   // Resets the output at the end of the program; safe to call more than once.
   void finish();
   bool canWaitForKey() const;

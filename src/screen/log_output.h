@@ -38,6 +38,7 @@ class LogOutput : public ConsoleOutput {
   bool showsScreenOnly() const override { return false; }
   void waitForKey() override;
   bool showsUtf8() const override { return written_ == CharacterSet::kUtf8; }
+  int error() const override { return sink_->error(); }
 
  private:
   void endLine();
