@@ -44,9 +44,14 @@ void checkLines(const std::vector<std::string>& lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const tavlorn::ArchiveDescription description = tavlorn::readArchiveDescriptionFrom(bytes);
+  using Kind = tavlorn::Description::Kind;
+  const tavlorn::Description description = tavlorn::readArchiveDescriptionFrom(bytes);
   checkLines(description.lines);
   check(description.problem.empty() || description.lines.empty(), "lines and a problem");
+  check((description.kind == Kind::kLines) == !description.lines.empty(),
+        "lines without the kind that has them, or that kind without lines");
+  check(description.kind != Kind::kPassing || !description.problem.empty(),
+        "a passing fault without its reason");
   for (char c : description.problem) {
     const unsigned char byte = static_cast<unsigned char>(c);
     check(byte >= 32 && byte < 127, "a problem that is not one printable line");

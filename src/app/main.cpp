@@ -12,6 +12,7 @@
 #include "basic/failure.h"
 #include "files/file_errors.h"
 #include "platform/process.h"
+#include "screen/error_lines.h"
 #include "screen/standard_output.h"
 
 namespace {
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_CTYPE, "");
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     Console console(makeStandardOutput());
-    const std::unique_ptr<ByteSink> errors = standardErrorSink();
+    const std::unique_ptr<ByteSink> errors = makeStandardErrorLines(standardTerminal());
     const std::unique_ptr<ByteSink> output = standardOutputSink();
     ProgramContext context{console,
                            SystemCalls::real(),

@@ -60,7 +60,7 @@ void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
     errors_.write(errorLine(path + ": Nothing is present: FILES.BBS left as it is."));
     return;
   }
-  if (result != JobResult::kDone) return;
+  if (result != JobResult::kDone && result != JobResult::kUploadsLeft) return;
   const bool deletes = preview_.deletes();
   const bool changes = deletes || preview_.before() != preview_.after();
   anyChange_ = anyChange_ || changes;

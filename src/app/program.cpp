@@ -25,7 +25,8 @@ ExitStatus statusOf(JobResult result) {
   switch (result) {
     case JobResult::kDone: return ExitStatus::kNormal;
     case JobResult::kTableFull: return ExitStatus::kTableFull;
-    case JobResult::kLeftAsItIs: return ExitStatus::kLeftAsItIs;
+    case JobResult::kLeftAsItIs:
+    case JobResult::kUploadsLeft: return ExitStatus::kLeftAsItIs;
     case JobResult::kNoCatalogue: return ExitStatus::kNoCatalogue;
     case JobResult::kFailed: return ExitStatus::kFailure;
   }
@@ -89,7 +90,7 @@ ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switc
   PreviewReport shown(line.options.check ? PreviewForm::kCheck : PreviewForm::kDiff, output,
                       context);
   const JobContext jobs{silent,         files,  switches.settings, report.totals,
-                        context.errors, output, archives};
+                        context.errors, output, archives,          context.startDirectory};
   const WalkRules rules{true, &shown, streamCheckpoint(context)};
   const ExitStatus status = runJobs(context, jobs, rules, switches, report);
   if (status == ExitStatus::kNoCatalogue) return status;
@@ -109,7 +110,7 @@ ExitStatus rewrite(ProgramContext& context, const CommandLine& line, const Switc
   const ArchiveReader archives(context.os);
   RunObserver shown(context.console, context.startDirectory, context.errors);
   const JobContext jobs{context.console, files,  switches.settings, report.totals,
-                        context.errors,  output, archives};
+                        context.errors,  output, archives,          context.startDirectory};
   const WalkRules rules{keepGoing, &shown, streamCheckpoint(context)};
   return runJobs(context, jobs, rules, switches, report);
 }
@@ -164,12 +165,15 @@ ExitStatus runProgram(ProgramContext& context, const std::vector<std::string>& a
   }
   context.console.finish();
   if (!reason.empty()) context.errors.write(reason);
+  // The lines held back while the screen was drawn come after it.
+  context.errors.flush();
   if (status != ExitStatus::kFailure) {
     try {
       checkStreams(context);
     } catch (const Failure& failure) {
       // What was shown is cut short: no status may say that all went well.
       context.errors.write(reasonLine(failure));
+      context.errors.flush();
       status = ExitStatus::kFailure;
     }
   }

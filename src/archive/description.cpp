@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "archive/libarchive.h"
 #include "basic/text.h"
@@ -48,6 +49,8 @@ constexpr int kUnrecognisedFormat = EILSEQ;
 
 // The longest problem text kept: a line on the sysop's screen.
 constexpr std::size_t kMaxProblemBytes = 200;
+
+constexpr char kEncrypted[] = "its description is encrypted";
 
 enum class Member { kOther, kDescSdi, kFileIdDiz };
 
@@ -106,7 +109,7 @@ bool skippingUnpacks(const Libarchive& lib, struct archive* a) {
 }
 
 // Reads at most kMaxMemberBytes of the current member; false when libarchive
-// reports a fault (a bad checksum, a missing passphrase, truncated data).
+// reports a fault (a bad checksum, truncated data).
 bool readMember(const Libarchive& lib, struct archive* a, std::string& bytes) {
   bytes.resize(kMaxMemberBytes);
   std::size_t got = 0;
@@ -120,43 +123,52 @@ bool readMember(const Libarchive& lib, struct archive* a, std::string& bytes) {
   return true;
 }
 
-// The first FILE_ID.DIZ with text ends the search; the first DESC.SDI with text
-// is kept until the end in case one follows. When the search stops early (a
-// fault, a bound), a DESC.SDI already read whole stands; otherwise the reason
-// is the problem.
-ArchiveDescription search(const Libarchive& lib, struct archive* a) {
-  ArchiveDescription found;
+// A fault libarchive reports: the archive is damaged or cut short, which is
+// what an upload still arriving looks like; only an archive that hides its
+// very first member behind a passphrase is encrypted for good.
+Description fault(const Libarchive& lib, struct archive* a, int membersSeen) {
+  if (membersSeen == 0 && lib.has_encrypted_entries(a) > 0) return Description::none(kEncrypted);
+  return Description::passing(problemText(lib, a));
+}
+
+// Reads every member header to the archive's end, the first FILE_ID.DIZ
+// with text and the first DESC.SDI with text on the way: a description
+// counts only once the whole archive has been read without a fault.
+Description search(const Libarchive& lib, struct archive* a) {
+  std::vector<std::string> diz;
+  std::vector<std::string> sdi;
+  bool encrypted = false;  // a description member that needs a passphrase
   std::int64_t passedOver = 0;
   std::string bytes;
-  const auto stop = [&found](std::string why) {
-    if (found.lines.empty()) found.problem = std::move(why);
-    return found;
-  };
-  for (int members = 0;; ++members) {
-    if (members == kMaxMembers) {
-      return stop("gave up looking after " + std::to_string(kMaxMembers) + " members");
-    }
+  for (int members = 0;;) {
     struct archive_entry* entry = nullptr;
     const int status = lib.next_header(a, &entry);
-    if (status == ARCHIVE_EOF) return found;
-    // A member libarchive cannot make out, but the archive goes on.
-    if (status == ARCHIVE_RETRY || status == ARCHIVE_FAILED) continue;
-    if (status < ARCHIVE_WARN) return stop(problemText(lib, a));
+    if (status == ARCHIVE_EOF) break;
+    if (status < ARCHIVE_WARN) return fault(lib, a, members);
+    if (++members > kMaxMembers) {
+      return Description::none("gave up looking after " + std::to_string(kMaxMembers) + " members");
+    }
     const Member kind = memberKind(lib, entry);
     std::int64_t unread = lib.entry_size_is_set(entry) ? lib.entry_size(entry) : 0;
-    if (kind == Member::kFileIdDiz || (kind == Member::kDescSdi && found.lines.empty())) {
-      if (!readMember(lib, a, bytes)) return stop(problemText(lib, a));
+    std::vector<std::string>* wanted = nullptr;
+    if (kind == Member::kFileIdDiz && diz.empty()) wanted = &diz;
+    if (kind == Member::kDescSdi && sdi.empty()) wanted = &sdi;
+    if (wanted && lib.entry_is_encrypted(entry)) {
+      encrypted = true;
+    } else if (wanted) {
+      if (!readMember(lib, a, bytes)) return fault(lib, a, members);
       unread -= static_cast<std::int64_t>(bytes.size());
-      std::vector<std::string> lines = descriptionLines(bytes);
-      if (kind == Member::kFileIdDiz && !lines.empty()) return {std::move(lines), {}};
-      if (kind == Member::kDescSdi) found.lines = std::move(lines);
+      *wanted = descriptionLines(bytes);
     }
     if (unread > 0 && skippingUnpacks(lib, a)) passedOver += unread;
     if (passedOver > kMaxPassedOverBytes) {
-      return stop("gave up looking after " + std::to_string(kMaxPassedOverBytes >> 20) +
-                  " MiB of unpacked data");
+      return Description::none("gave up looking after " +
+                               std::to_string(kMaxPassedOverBytes >> 20) + " MiB of unpacked data");
     }
   }
+  if (!diz.empty()) return Description::found(std::move(diz));
+  if (!sdi.empty()) return Description::found(std::move(sdi));
+  return Description::none(encrypted ? kEncrypted : "");
 }
 
 // An archive file read through the system-call seam.
@@ -164,7 +176,7 @@ struct Source {
   SystemCalls& os;
   int handle;
   std::vector<char> block;
-  int error = 0;  // of the read that failed
+  int error = 0;  // of the read or seek that failed
 };
 
 la_ssize_t readBlock(struct archive*, void* data, const void** buffer) {
@@ -184,7 +196,11 @@ la_int64_t seekTo(struct archive*, void* data, la_int64_t offset, int whence) {
   if (whence == SEEK_CUR) from = SystemCalls::SeekFrom::kCurrent;
   if (whence == SEEK_END) from = SystemCalls::SeekFrom::kEnd;
   const std::int64_t at = source.os.seek(source.handle, offset, from);
-  return at < 0 ? ARCHIVE_FATAL : at;
+  if (at < 0) {
+    source.error = errno;
+    return ARCHIVE_FATAL;
+  }
+  return at;
 }
 
 // Passing over packed bytes by moving the read position; where that fails,
@@ -197,7 +213,8 @@ la_int64_t skipOver(struct archive*, void* data, la_int64_t request) {
 
 // The kinds of archive an upload may be, told from its first bytes, so that
 // libarchive is asked about the one format the bytes claim (and a text or a
-// picture, a normal upload without a description, costs no libarchive at all).
+// picture, a normal upload without a description, costs no libarchive at all,
+// and needs none).
 enum Formats : unsigned {
   kNoFormat = 0,
   kZip = 1 << 0,
@@ -241,11 +258,38 @@ const Compression* compressionOf(std::string_view head) {
   return nullptr;
 }
 
+// Whether `head` begins with a tar header whose checksum field holds the sum
+// of its bytes (the field itself counted as blanks), as libarchive's tar
+// reader checks it, unsigned or signed.
+bool hasTarChecksum(std::string_view head) {
+  constexpr std::size_t kHeader = 512, kField = 148, kFieldSize = 8;
+  if (head.size() < kHeader) return false;
+  std::int64_t stated = 0;
+  bool digits = false;
+  std::size_t at = kField;
+  while (at < kField + kFieldSize && head[at] == ' ') ++at;
+  for (; at < kField + kFieldSize && head[at] >= '0' && head[at] <= '7'; ++at) {
+    stated = stated * 8 + (head[at] - '0');
+    digits = true;
+  }
+  if (!digits) return false;
+  std::int64_t unsignedSum = 0, signedSum = 0;
+  for (std::size_t i = 0; i < kHeader; ++i) {
+    const bool inField = i >= kField && i < kField + kFieldSize;
+    const char c = inField ? ' ' : head[i];
+    unsignedSum += static_cast<unsigned char>(c);
+    signedSum += static_cast<signed char>(c);
+  }
+  return stated == unsignedSum || stated == signedSum;
+}
+
 unsigned formatsOf(std::string_view head) {
   const auto at = [&head](std::size_t offset, std::string_view magic) {
     return head.size() >= offset + magic.size() && head.substr(offset, magic.size()) == magic;
   };
-  if (at(0, "PK\x03\x04") || at(0, "PK\x05\x06") || at(0, "PK\x07\x08")) return kZip;
+  // An empty ZIP is its end record alone: nothing in it to describe.
+  if (at(0, "PK\x05\x06")) return kNoFormat;
+  if (at(0, "PK\x03\x04") || at(0, "PK\x07\x08")) return kZip;
   // A program may carry an archive behind it (a self-extracting upload).
   if (at(0, "MZ")) return kEveryFormat;
   if (at(0, "7z\xBC\xAF\x27\x1C")) return kSevenZip;
@@ -255,29 +299,39 @@ unsigned formatsOf(std::string_view head) {
   if (compressionOf(head) != nullptr) return kCompressedTar;
   if (at(kIsoIdentifier, "CD001")) return kIso;
   if (at(kTarMagic, "ustar")) return kTar;
-  // An old tar has no magic; its bidder looks at the header's checksum.
-  return head.size() >= 512 ? kTar : kNoFormat;
+  // An old tar has no magic: only the checksum of its first header tells it.
+  return hasTarChecksum(head) ? kTar : kNoFormat;
 }
 
+// Formats whose magic stands at the very start: bytes that claim one of them
+// and that libarchive does not make out are such an archive, damaged or cut
+// short, rather than a plain file that happens to begin so.
+constexpr unsigned kClaimedByMagic = kZip | kSevenZip | kRar | kCab;
+
 // Asks libarchive about the formats that `head`, the file's first bytes, claims.
-ArchiveDescription readWith(std::string_view head,
-                            const std::function<int(const Libarchive&, struct archive*)>& open) {
+Description readWith(std::string_view head, LibraryLoader library,
+                     const std::function<int(const Libarchive&, struct archive*)>& open) {
   const unsigned formats = formatsOf(head);
-  if (formats == kNoFormat) return {};
-  const LoadedLibarchive& loaded = libarchive();
-  if (!loaded.ok) return {{}, loaded.failure};
+  if (formats == kNoFormat) return Description::none();
+  const LoadedLibarchive& loaded = library();
+  if (!loaded.ok) return Description::passing(loaded.failure);
   const Libarchive& lib = loaded.functions;
   if (formats == kCompressedTar) {
+    // No library that lacks the filter would read it: like an archive of a
+    // kind libarchive does not read, it is a file without a description.
     const Compression& compression = *compressionOf(head);
     if (lib.*compression.filter == nullptr) {
-      return {{}, std::string(compression.name) + " data, which this libarchive cannot unpack"};
+      return Description::none(std::string(compression.name) +
+                               " data, which this libarchive cannot unpack");
     }
   }
   ArchivePointer a(lib.read_new(), ArchiveCloser{&lib});
-  if (a == nullptr) return {{}, "out of memory"};
+  if (a == nullptr) return Description::passing("out of memory");
   // The formats an upload comes in, and no others: "raw" and "empty" would take
-  // any file as an archive, and mtree would read the files it names.
-  if (formats & kZip) lib.support_format_zip(a.get());
+  // any file as an archive, and mtree would read the files it names. A ZIP is
+  // read through its central directory only, so that one cut short is never
+  // taken for whole.
+  if (formats & kZip) lib.support_format_zip_seekable(a.get());
   if (formats & kSevenZip) lib.support_format_7zip(a.get());
   if (formats & kRar) {
     lib.support_format_rar(a.get());
@@ -293,66 +347,105 @@ ArchiveDescription readWith(std::string_view head,
     }
   }
   if (open(lib, a.get()) < ARCHIVE_WARN) {
-    // A text or a picture is a normal upload that simply has no description.
-    if (lib.error_number(a.get()) == kUnrecognisedFormat) return {};
-    return {{}, problemText(lib, a.get())};
+    if (lib.error_number(a.get()) == kUnrecognisedFormat) {
+      // A text or a picture is a normal upload that simply has no description.
+      if ((formats & kClaimedByMagic) == 0 || formats == kEveryFormat) return Description::none();
+      return Description::passing("damaged or cut short (no whole archive found)");
+    }
+    return fault(lib, a.get(), 0);
   }
   return search(lib, a.get());
 }
 
-ArchiveDescription readFromMemory(std::string_view bytes) {
-  return readWith(bytes, [bytes](const Libarchive& lib, struct archive* a) {
+Description readFromMemory(std::string_view bytes, LibraryLoader library) {
+  return readWith(bytes, library, [bytes](const Libarchive& lib, struct archive* a) {
     return lib.open_memory(a, bytes.data(), bytes.size());
   });
 }
 
-}  // namespace
+bool sameFile(const FileStatus& before, const FileStatus& after) {
+  return after.size == before.size && after.modified == before.modified;
+}
 
-ArchiveDescription readArchiveDescription(SystemCalls& os, const std::string& path) {
-  // Opening never waits (a FIFO opens at once and is refused below).
-  const int handle = os.openForReading(path);
-  if (handle < 0) return {{}, os.reason(errno)};
-  FileStatus status;
-  ArchiveDescription description;
-  if (os.statusOf(handle, status) != 0) {
-    description.problem = os.reason(errno);
-  } else if (status.kind != FileKind::kRegular) {
-    description.problem = "not a regular file";
-  } else if (status.size <= kWholeFile) {
+constexpr char kChanged[] = "it changed while it was read";
+
+// The description of the regular file open as `handle`, `before` as it was
+// when opened.
+Description readOpenFile(SystemCalls& os, int handle, const FileStatus& before,
+                         LibraryLoader library) {
+  if (before.size <= kWholeFile) {
     // A small upload (nearly all are) is read whole in a call or two, and
     // libarchive then seeks in memory rather than through the system.
-    std::string bytes(static_cast<std::size_t>(status.size), '\0');
+    std::string bytes(static_cast<std::size_t>(before.size), '\0');
     const long got = readFully(os, handle, bytes.data(), bytes.size());
-    if (got < 0) {
-      description.problem = os.reason(errno);
-    } else {
-      bytes.resize(static_cast<std::size_t>(got));
-      description = readFromMemory(bytes);
-    }
+    if (got < 0) return Description::passing(os.reason(errno));
+    if (got != before.size) return Description::passing(kChanged);
+    return readFromMemory(bytes, library);
+  }
+  std::string head(kIsoIdentifier + 8, '\0');
+  const long got = readFully(os, handle, head.data(), head.size());
+  if (got < 0) return Description::passing(os.reason(errno));
+  head.resize(static_cast<std::size_t>(got));
+  if (os.seek(handle, 0, SystemCalls::SeekFrom::kStart) != 0) {
+    return Description::passing(os.reason(errno));
+  }
+  Source source{os, handle, std::vector<char>(kBlockSize)};
+  Description description =
+      readWith(head, library, [&source](const Libarchive& lib, struct archive* a) {
+        lib.set_read_callback(a, readBlock);
+        lib.set_seek_callback(a, seekTo);
+        lib.set_skip_callback(a, skipOver);
+        lib.set_callback_data(a, &source);
+        return lib.open1(a);
+      });
+  // The system's words say more than libarchive's about a read it refused.
+  if (source.error != 0) return Description::passing(os.reason(source.error));
+  return description;
+}
+
+}  // namespace
+
+Description Description::found(std::vector<std::string> lines) {
+  return {Kind::kLines, std::move(lines), {}};
+}
+
+Description Description::none(std::string why) {
+  return {Kind::kNone, {}, std::move(why)};
+}
+
+Description Description::passing(std::string why) {
+  return {Kind::kPassing, {}, std::move(why)};
+}
+
+Description readArchiveDescription(SystemCalls& os, const std::string& path,
+                                   LibraryLoader library) {
+  // Opening never waits (a FIFO opens at once and is refused below).
+  const int handle = os.openForReading(path);
+  if (handle < 0) return Description::passing(os.reason(errno));
+  FileStatus before;
+  Description description;
+  if (os.statusOf(handle, before) != 0) {
+    description = Description::passing(os.reason(errno));
+  } else if (before.kind != FileKind::kRegular) {
+    // It was one when it was listed.
+    description = Description::passing("not a regular file");
   } else {
-    Source source{os, handle, std::vector<char>(kBlockSize)};
-    std::string head(kIsoIdentifier + 8, '\0');
-    const long n = os.read(handle, head.data(), head.size());
-    head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    if (os.seek(handle, 0, SystemCalls::SeekFrom::kStart) != 0) head.clear();
-    description = readWith(head, [&source](const Libarchive& lib, struct archive* a) {
-      lib.set_read_callback(a, readBlock);
-      lib.set_seek_callback(a, seekTo);
-      lib.set_skip_callback(a, skipOver);
-      lib.set_callback_data(a, &source);
-      return lib.open1(a);
-    });
-    // The system's words say more than libarchive's about a read it refused.
-    if (source.error != 0 && description.lines.empty()) {
-      description.problem = os.reason(source.error);
+    description = readOpenFile(os, handle, before, library);
+    FileStatus after;
+    if (description.kind == Description::Kind::kPassing) {
+      // Nothing to check: it is tried again anyway.
+    } else if (os.statusOf(handle, after) != 0) {
+      description = Description::passing(os.reason(errno));
+    } else if (!sameFile(before, after)) {
+      description = Description::passing(kChanged);
     }
   }
   os.close(handle);
   return description;
 }
 
-ArchiveDescription readArchiveDescriptionFrom(std::string_view bytes) {
-  return readFromMemory(bytes);
+Description readArchiveDescriptionFrom(std::string_view bytes, LibraryLoader library) {
+  return readFromMemory(bytes, library);
 }
 
 }  // namespace tavlorn

@@ -10,33 +10,64 @@
 
 namespace tavlorn {
 
-struct ArchiveDescription {
-  std::vector<std::string> lines;  // the description lines, cleaned as descriptionLines does
-  std::string problem;             // empty, or why the archive could not be read (one line)
+// What a source of descriptions says of one upload. Once an upload is
+// listed no later run looks at it again, so a source tells a description
+// that is not there (and never will be) from one it could not read this
+// time: the upload is then left for the next run rather than listed blank.
+struct Description {
+  enum class Kind {
+    kLines,    // found: `lines`, never empty
+    kNone,     // none, and the next run would find none either
+    kPassing,  // not read this time; the next run may read it
+  };
+  Kind kind = Kind::kNone;
+  std::vector<std::string> lines;  // cleaned as descriptionLines does
+  // Why, in one printable line: always for kPassing; for kNone only where a
+  // person should know (the description is encrypted, a search bound was met).
+  std::string problem;
+
+  static Description found(std::vector<std::string> lines);
+  static Description none(std::string why = {});
+  static Description passing(std::string why);
 };
 
+struct LoadedLibarchive;
+// Where the archive library comes from. libarchive() loads it at its first
+// call and keeps it (libarchive.h); tests hand in one that fails.
+using LibraryLoader = const LoadedLibarchive& (*)();
+const LoadedLibarchive& libarchive();
+
 // Looks for FILE_ID.DIZ, else DESC.SDI, at the top level of the archive at
-// `path` (names compared ignoring ASCII case). A file that is no archive gives
-// no lines and no problem; a damaged, encrypted or truncated one, or one that
-// passes a search bound, gives no lines and a problem. A problem is never set
-// together with lines. Never throws.
-ArchiveDescription readArchiveDescription(SystemCalls& os, const std::string& path);
+// `path` (names compared ignoring ASCII case). A description is trusted only
+// when the archive was read to its end within the search's bounds (a ZIP
+// through its central directory, found whole): an archive cut short, even
+// after its FILE_ID.DIZ, is damaged. None: a file whose first bytes claim no
+// archive kind (the library is not even loaded), an archive without such a
+// member or with an empty one, an encrypted one, one past a search bound.
+// Passing: the library cannot be had, the file cannot be opened, read or
+// positioned, the archive is damaged or cut short (an upload still arriving
+// looks so), or the file changed size or time while it was read. Never throws.
+Description readArchiveDescription(SystemCalls& os, const std::string& path,
+                                   LibraryLoader library = libarchive);
 
 // Reads descriptions through the system-call seam for the floors above,
 // which never speak to it themselves.
 class ArchiveReader {
  public:
-  explicit ArchiveReader(SystemCalls& os) : os_(os) {}
-  ArchiveDescription describe(const std::string& path) const {
-    return readArchiveDescription(os_, path);
+  explicit ArchiveReader(SystemCalls& os, LibraryLoader library = libarchive)
+      : os_(os), library_(library) {}
+  Description describe(const std::string& path) const {
+    return readArchiveDescription(os_, path, library_);
   }
 
  private:
   SystemCalls& os_;
+  LibraryLoader library_;
 };
 
-// The same on an archive held in memory: the description fuzzer's way in.
-ArchiveDescription readArchiveDescriptionFrom(std::string_view bytes);
+// The same on an archive held in memory (nothing can change while it is
+// read): the description fuzzer's way in.
+Description readArchiveDescriptionFrom(std::string_view bytes, LibraryLoader library = libarchive);
 
 // A member's raw bytes as description lines: CR LF, LF and CR end lines, a
 // byte 26 ends the text, bytes below 32 other than tab and 127 are dropped,

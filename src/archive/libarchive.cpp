@@ -33,7 +33,8 @@ LoadedLibarchive loadLibarchive(const char* soname) {
   Libarchive& f = loaded.functions;
   lookUp(library, "archive_read_new", f.read_new, failure);
   lookUp(library, "archive_read_free", f.read_free, failure);
-  lookUp(library, "archive_read_support_format_zip", f.support_format_zip, failure);
+  lookUp(library, "archive_read_support_format_zip_seekable", f.support_format_zip_seekable,
+         failure);
   lookUp(library, "archive_read_support_format_7zip", f.support_format_7zip, failure);
   lookUp(library, "archive_read_support_format_rar", f.support_format_rar, failure);
   lookUp(library, "archive_read_support_format_rar5", f.support_format_rar5, failure);
@@ -57,6 +58,7 @@ LoadedLibarchive loadLibarchive(const char* soname) {
   lookUp(library, "archive_read_open_memory", f.open_memory, failure);
   lookUp(library, "archive_read_next_header", f.next_header, failure);
   lookUp(library, "archive_read_data", f.read_data, failure);
+  lookUp(library, "archive_read_has_encrypted_entries", f.has_encrypted_entries, failure);
   lookUp(library, "archive_error_string", f.error_string, failure);
   lookUp(library, "archive_errno", f.error_number, failure);
   lookUp(library, "archive_format", f.format, failure);
@@ -66,6 +68,7 @@ LoadedLibarchive loadLibarchive(const char* soname) {
   lookUp(library, "archive_entry_filetype", f.entry_filetype, failure);
   lookUp(library, "archive_entry_size", f.entry_size, failure);
   lookUp(library, "archive_entry_size_is_set", f.entry_size_is_set, failure);
+  lookUp(library, "archive_entry_is_encrypted", f.entry_is_encrypted, failure);
   if (!failure.empty()) return loaded;
   // Registering a filter tells which kind it is: ARCHIVE_WARN ("Using
   // external bzip2 program") for one the library would run as a program.

@@ -19,7 +19,7 @@ namespace tavlorn {
 struct Libarchive {
   decltype(&::archive_read_new) read_new;
   decltype(&::archive_read_free) read_free;
-  decltype(&::archive_read_support_format_zip) support_format_zip;
+  decltype(&::archive_read_support_format_zip_seekable) support_format_zip_seekable;
   decltype(&::archive_read_support_format_7zip) support_format_7zip;
   decltype(&::archive_read_support_format_rar) support_format_rar;
   decltype(&::archive_read_support_format_rar5) support_format_rar5;
@@ -43,6 +43,7 @@ struct Libarchive {
   decltype(&::archive_read_open_memory) open_memory;
   decltype(&::archive_read_next_header) next_header;
   decltype(&::archive_read_data) read_data;
+  decltype(&::archive_read_has_encrypted_entries) has_encrypted_entries;
   decltype(&::archive_error_string) error_string;
   decltype(&::archive_errno) error_number;
   decltype(&::archive_format) format;
@@ -52,6 +53,7 @@ struct Libarchive {
   decltype(&::archive_entry_filetype) entry_filetype;
   decltype(&::archive_entry_size) entry_size;
   decltype(&::archive_entry_size_is_set) entry_size_is_set;
+  decltype(&::archive_entry_is_encrypted) entry_is_encrypted;
 };
 
 // The type of every support_filter_* pointer, and the list of them.
@@ -72,7 +74,8 @@ struct LoadedLibarchive {
 LoadedLibarchive loadLibarchive(const char* soname);
 
 // libarchive (kLibarchiveName), loaded by the first call and kept for every later one (a
-// second load would cost the same milliseconds again).
+// second load would cost the same milliseconds again). A load that failed is
+// kept too: every archive of the run is then left for a later one.
 const LoadedLibarchive& libarchive();
 
 }  // namespace tavlorn

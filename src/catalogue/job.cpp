@@ -49,8 +49,8 @@ JobResult CatalogueJob::runLocked(const CatalogueNames& names) {
     catalogue_.image = context_.files.readImage(names.pathOf(names.catalogue));
   } else {
     // Nothing to add where there is no catalogue: the directory stays as it was.
-    findUploadsOnce(names);
-    if (catalogue_.uploads.empty()) return JobResult::kNoCatalogue;
+    findNewFilesOnce(names);
+    if (newFiles_->empty()) return JobResult::kNoCatalogue;
   }
   screen_.startReading(shownDirectory_);
   if (!readListed(names)) return JobResult::kTableFull;
@@ -63,12 +63,15 @@ JobResult CatalogueJob::runLocked(const CatalogueNames& names) {
     return JobResult::kLeftAsItIs;
   }
   if (settings.addNew) {
-    if (!addUploads(names)) return JobResult::kTableFull;
+    findNewFilesOnce(names);
+    if (!addUploads()) return JobResult::kTableFull;
     screen_.reportAdded(counts.added);
+    // Every file was left for a later run: there is nothing to make a catalogue of yet.
+    if (catalogue_.madeAnew && catalogue_.entries.empty()) return JobResult::kUploadsLeft;
   }
   sort();
   writeNew(names);
-  return JobResult::kDone;
+  return counts.postponed > 0 ? JobResult::kUploadsLeft : JobResult::kDone;
 }
 
 bool CatalogueJob::readListed(const CatalogueNames& names) {
@@ -87,26 +90,38 @@ bool CatalogueJob::readListed(const CatalogueNames& names) {
   return true;
 }
 
-void CatalogueJob::findUploadsOnce(const CatalogueNames& names) {
-  if (uploadsFound_) return;
+FileLines CatalogueJob::fileLines() const {
+  const std::string& here = context_.files.currentDirectory();
+  const std::string start(context_.startDirectory);
+  std::string shown = here == start ? "" : start.empty() ? here : pathBelow(start, here);
+  if (!shown.empty() && !shown.ends_with('/')) shown += '/';
+  return FileLines{context_.errors, shown};
+}
+
+void CatalogueJob::findNewFilesOnce(const CatalogueNames& names) {
+  if (newFiles_) return;
   Files& files = context_.files;
   NotUploads notUploads{names.catalogue, {}};
   if (context_.settings.extraLinesFile) {
     notUploads.extraLinesPath = files.resolvedPath(*context_.settings.extraLinesFile);
   }
-  catalogue_.uploads =
-      findUploads(files, context_.archives, catalogue_.entries, notUploads, context_.errors);
-  uploadsFound_ = true;
+  newFiles_ = findNewFiles(files, catalogue_.entries, notUploads, fileLines());
+  catalogue_.counts.newFiles = static_cast<std::int32_t>(newFiles_->size());
 }
 
-bool CatalogueJob::addUploads(const CatalogueNames& names) {
-  findUploadsOnce(names);
+bool CatalogueJob::addUploads() {
   JobCounts& counts = catalogue_.counts;
+  // Counted before any archive is read: a table they would overfill is
+  // refused at once, not after every upload was looked into.
+  if (catalogue_.entries.size() + newFiles_->size() > catalogue_.capacity) {
+    fullOfNewFiles_ = true;
+    screen_.reportTableFull(static_cast<std::int64_t>(catalogue_.capacity));
+    return false;
+  }
+  NewFiles described = describeNewFiles(context_.files, context_.archives, *newFiles_, fileLines());
+  catalogue_.uploads = std::move(described.uploads);
+  counts.postponed = described.postponed;
   for (const Upload& upload : catalogue_.uploads) {
-    if (catalogue_.full()) {
-      screen_.reportTableFull(static_cast<std::int64_t>(catalogue_.capacity));
-      return false;
-    }
     catalogue_.entries.push_back({upload.name, 0, &upload});
     ++counts.found;
     ++counts.added;
@@ -117,7 +132,11 @@ bool CatalogueJob::addUploads(const CatalogueNames& names) {
 }
 
 std::string CatalogueJob::whyFull() const {
-  return "more names than the entry table holds (" + std::to_string(catalogue_.capacity) + ")";
+  const std::string capacity = std::to_string(catalogue_.capacity);
+  if (!fullOfNewFiles_) return "more names than the entry table holds (" + capacity + ")";
+  return std::to_string(catalogue_.entries.size()) + " names and " +
+         std::to_string(newFiles_->size()) + " new files are more than the entry table holds (" +
+         capacity + ")";
 }
 
 void CatalogueJob::sort() {

@@ -1,7 +1,10 @@
 // The catalogue job on the current directory of the file layer.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "archive/description.h"
 #include "catalogue/catalogue_names.h"
@@ -9,6 +12,7 @@
 #include "catalogue/output.h"
 #include "catalogue/records.h"
 #include "catalogue/settings.h"
+#include "catalogue/uploads.h"
 #include "files/files.h"
 #include "platform/byte_sink.h"
 #include "screen/console.h"
@@ -24,6 +28,8 @@ struct JobContext {
   ByteSink& errors;  // the lines about files --add-new passes over
   CatalogueOutput& output;
   const ArchiveReader& archives;  // the descriptions of new uploads
+  // The lines on `errors` name files by their paths from here.
+  std::string_view startDirectory;
 };
 
 class CatalogueJob {
@@ -51,9 +57,12 @@ class CatalogueJob {
   JobResult runLocked(const CatalogueNames& names);
   // Fills the table from the catalogue; false when it ran full.
   bool readListed(const CatalogueNames& names);
-  void findUploadsOnce(const CatalogueNames& names);
-  // Adds an entry for every upload; false when the table runs full.
-  bool addUploads(const CatalogueNames& names);
+  // The lines about this directory's new files.
+  FileLines fileLines() const;
+  void findNewFilesOnce(const CatalogueNames& names);
+  // Adds an entry for every new file that can be described now; false when
+  // they would overfill the table (then none is read).
+  bool addUploads();
   void sort();
   void writeNew(const CatalogueNames& names);
 
@@ -61,7 +70,9 @@ class CatalogueJob {
   std::string shownDirectory_;
   JobScreen screen_;
   Catalogue catalogue_;
-  bool uploadsFound_ = false;
+  // The files --add-new would add, found once.
+  std::optional<std::vector<std::string>> newFiles_;
+  bool fullOfNewFiles_ = false;
   std::string path_;
 };
 

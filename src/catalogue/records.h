@@ -34,7 +34,9 @@ struct JobCounts {
   std::int32_t missing = 0;         // of them, dropped by /E
   std::int32_t duplicates = 0;      // entry lines of a name held already, dropped
   std::int32_t headerLines = 0;     // lines before the first entry line
+  std::int32_t newFiles = 0;        // files --add-new found unlisted, before any was read
   std::int32_t added = 0;           // entries of new files (--add-new)
+  std::int32_t postponed = 0;       // new files left for a later run (see Description)
   std::int32_t kept = 0;            // entries written
   std::int32_t droppedByLimit = 0;  // descriptions dropped by /K
 };
@@ -70,6 +72,7 @@ enum class JobResult {
   kNoCatalogue,  // none, and no file to make one of (--add-new)
   kTableFull,    // nothing was written
   kLeftAsItIs,   // done, but a catalogue was left as it is
+  kUploadsLeft,  // done, but new files that could not be described were left for a later run
   kFailed,       // the job failed, and the walk went on (--keep-going, a preview)
 };
 
@@ -80,7 +83,8 @@ inline JobResult graverResult(JobResult a, JobResult b) {
     switch (result) {
       case JobResult::kFailed: return 3;
       case JobResult::kTableFull: return 2;
-      case JobResult::kLeftAsItIs: return 1;
+      case JobResult::kLeftAsItIs:
+      case JobResult::kUploadsLeft: return 1;
       case JobResult::kDone:
       case JobResult::kNoCatalogue: return 0;
     }

@@ -36,8 +36,11 @@ const char* unfitName(std::string_view name) {
 }
 
 bool isOwnFile(std::string_view name, const NotUploads& notUploads) {
+  static const std::string backupCopy = backupCopyName("files.bak");
   for (std::string_view own :
-       {"files.bbs", "files.srt", "files.bak", "filesbbs.dat", "file_id.diz", "desc.sdi"}) {
+       {std::string_view("files.bbs"), std::string_view("files.srt"), std::string_view("files.bak"),
+        std::string_view(backupCopy), std::string_view("filesbbs.dat"),
+        std::string_view("file_id.diz"), std::string_view("desc.sdi")}) {
     if (equalIgnoringCase(name, own)) return true;
   }
   return equalIgnoringCase(name, notUploads.catalogue);
@@ -67,16 +70,19 @@ std::set<std::string> listedSpellings(const std::vector<DirectoryEntry>& entries
 
 }  // namespace
 
-std::vector<Upload> findUploads(Files& files, const ArchiveReader& archives,
-                                const std::vector<Entry>& listed, const NotUploads& notUploads,
-                                ByteSink& errors) {
+void FileLines::write(std::string_view name, std::string_view text) const {
+  errors.write(errorLine(shownDirectory + std::string(name) + ": " + std::string(text)));
+}
+
+std::vector<std::string> findNewFiles(Files& files, const std::vector<Entry>& listed,
+                                      const NotUploads& notUploads, const FileLines& lines) {
   const std::string& directory = files.currentDirectory();
   std::vector<DirectoryEntry> entries = files.list(directory);
   std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
     return compareText(a.name, b.name) < 0;
   });
   const std::set<std::string> spellings = listedSpellings(entries, listed);
-  std::vector<Upload> uploads;
+  std::vector<std::string> names;
   for (const DirectoryEntry& entry : entries) {
     const std::string& name = entry.name;
     if (entry.isDirectory || name.starts_with('.') || spellings.contains(name) ||
@@ -84,7 +90,7 @@ std::vector<Upload> findUploads(Files& files, const ArchiveReader& archives,
       continue;
     }
     if (entry.unspellable) {
-      errors.write(errorLine("not added: " + name + ": " + kUnspellableName));
+      lines.write(name, std::string("not added: ") + kUnspellableName);
       continue;
     }
     const std::string path = joinPath(directory, name);
@@ -93,19 +99,34 @@ std::vector<Upload> findUploads(Files& files, const ArchiveReader& archives,
     const std::optional<FileStatus> status = files.examine(path);
     if (!status || status->kind != FileKind::kRegular || status->size == 0) continue;
     if (const char* why = unfitName(name)) {
-      errors.write(errorLine("not added: " + name + ": " + why));
+      lines.write(name, std::string("not added: ") + why);
       continue;
     }
-    ArchiveDescription description = archives.describe(path);
-    for (Text& line : description.lines) {
-      if (line.size() > kMaxLine) line.resize(kMaxLine);
+    names.push_back(name);
+  }
+  return names;
+}
+
+NewFiles describeNewFiles(Files& files, const ArchiveReader& archives,
+                          const std::vector<std::string>& names, const FileLines& lines) {
+  NewFiles added;
+  for (const std::string& name : names) {
+    Description description = archives.describe(joinPath(files.currentDirectory(), name));
+    if (description.kind == Description::Kind::kPassing) {
+      // Listed blank now, it would never be looked at again.
+      lines.write(name, "not added this run: " + description.problem);
+      ++added.postponed;
+      continue;
     }
     if (!description.problem.empty()) {
-      errors.write(errorLine("no description: " + name + ": " + description.problem));
+      lines.write(name, "added without a description: " + description.problem);
     }
-    uploads.push_back({name, std::move(description.lines)});
+    for (std::string& line : description.lines) {
+      if (line.size() > kMaxLine) line.resize(kMaxLine);
+    }
+    added.uploads.push_back({name, std::move(description.lines)});
   }
-  return uploads;
+  return added;
 }
 
 }  // namespace tavlorn

@@ -2,7 +2,9 @@
 // with the description their archives carry (FILE_ID.DIZ, DESC.SDI).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/description.h"
@@ -18,18 +20,42 @@ struct NotUploads {
   std::string extraLinesPath;  // the /C file, absolute; empty without /C
 };
 
+// Where the lines about the directory's files go: each names its file by
+// its path from the run's start directory, `shownDirectory` ("games/",
+// empty for the start directory itself) and its name.
+struct FileLines {
+  ByteSink& errors;
+  std::string shownDirectory;
+
+  void write(std::string_view name, std::string_view text) const;
+};
+
 // Every regular file (or link to one) of the current directory of `files`
-// that is not empty and
-// that no name of `listed` resolves to (ASCII letter case ignored; a name
-// spelt as on disk wins, else the first spelling in byte order), in byte
-// order. Never taken: the catalogue, files.srt, files.bak and filesbbs.dat in
-// any case, the /C file, FILE_ID.DIZ and DESC.SDI lying loose, names that
-// begin with a dot, and names that cannot be entry names or that the system
-// cannot give in bytes (each of those is named on `errors`). An archive that
-// cannot be read gives no description and one line on `errors`. Description
-// lines are cut at 4096 bytes.
-std::vector<Upload> findUploads(Files& files, const ArchiveReader& archives,
-                                const std::vector<Entry>& listed, const NotUploads& notUploads,
-                                ByteSink& errors);
+// that is not empty and that no name of `listed` resolves to (ASCII letter
+// case ignored; a name spelt as on disk wins, else the first spelling in
+// byte order), in byte order. Never taken: the catalogue, files.srt,
+// files.bak, the backup's copy in the making and filesbbs.dat in any case,
+// the /C file, FILE_ID.DIZ and DESC.SDI lying loose, names that begin with a
+// dot, and names that cannot be entry names or that the system cannot give
+// in bytes (each of those is named on `lines`: "not added: holds a blank").
+// No file is read: the table can be found too small for them at once.
+std::vector<std::string> findNewFiles(Files& files, const std::vector<Entry>& listed,
+                                      const NotUploads& notUploads, const FileLines& lines);
+
+// The new files of one directory as they are added.
+struct NewFiles {
+  std::vector<Upload> uploads;  // in the order of the names
+  std::int32_t postponed = 0;   // files left for a later run
+};
+
+// Each file named in `names` (in the current directory of `files`) with
+// its description. A source of descriptions yields lines, a lasting none or
+// a passing fault (see Description): with lines or none the file is added
+// (none with a line on `lines` where the source says why: "added without a
+// description: ..."); with a passing fault it is left out this run, so that
+// no later run finds it listed blank: "not added this run: <reason>".
+// Description lines are cut at 4096 bytes.
+NewFiles describeNewFiles(Files& files, const ArchiveReader& archives,
+                          const std::vector<std::string>& names, const FileLines& lines);
 
 }  // namespace tavlorn

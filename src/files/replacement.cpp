@@ -126,6 +126,12 @@ void switchByCopy(SystemCalls& os, const Replacement& replacement, const FileIma
 
 }  // namespace
 
+std::string backupCopyName(std::string_view backupName) {
+  std::string name(backupName);
+  if (!name.empty()) name.back() = '~';
+  return name;
+}
+
 void checkUnchanged(SystemCalls& os, const std::string& path, const FileImage& image) {
   if (!sameAsRead(os, path, image, true)) {
     failOn(ErrorCode::kPermissionDenied, path,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "files/line_reader.h"
 #include "platform/system_calls.h"
@@ -37,6 +38,12 @@ void replaceKeepingBackup(SystemCalls& os, const Replacement& replacement, const
 // Puts the staged file in place where there was no target, or an empty one;
 // another program that made one meanwhile keeps it ("Permission denied").
 void placeNew(SystemCalls& os, const Replacement& replacement);
+
+// Where links are refused, the old file is copied under this name beside the
+// backup and renamed onto it once whole, so that a backup is never empty or
+// cut, whatever stops the run: the backup's name with its last character
+// made "~" ("FILES.BA~" for "FILES.BAK").
+std::string backupCopyName(std::string_view backupName);
 
 // Makes the entries of `directory` durable. A file system that cannot sync a
 // directory is no reason to fail.

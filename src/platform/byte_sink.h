@@ -16,6 +16,8 @@ class ByteSink {
   // The errno-style number of the first write that failed (EPIPE, ENOSPC,
   // EIO), or 0.
   virtual int error() const { return 0; }
+  // Writes out whatever the sink holds back; from then on nothing is held.
+  virtual void flush() {}
 };
 
 std::unique_ptr<ByteSink> standardOutputSink();

@@ -36,6 +36,12 @@ struct TerminalFacts {
   bool outputIsTerminal = false;
   // The character set of the locale (LC_ALL, LC_CTYPE, LANG).
   CharacterSet characterSet = CharacterSet::kOther;
+  // Standard error is a terminal.
+  bool errorIsTerminal = false;
+  // What standard error shows bytes 128 to 255 as: on a terminal the
+  // locale's character set; in a file or a pipe, like a log, UTF-8 unless the
+  // locale is a DOS code page.
+  CharacterSet errorCharacterSet = CharacterSet::kUtf8;
 };
 
 TerminalFacts standardTerminal();

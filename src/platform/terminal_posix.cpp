@@ -53,6 +53,11 @@ TerminalFacts standardTerminal() {
   facts.outputIsTerminal = outputIsTerminal;
   const char* codeset = ::nl_langinfo(CODESET);
   facts.characterSet = codeset == nullptr ? CharacterSet::kOther : characterSetNamed(codeset);
+  facts.errorIsTerminal = ::isatty(STDERR_FILENO) == 1;
+  facts.errorCharacterSet =
+      facts.errorIsTerminal || facts.characterSet == CharacterSet::kDosCodePage
+          ? facts.characterSet
+          : CharacterSet::kUtf8;
   return facts;
 }
 

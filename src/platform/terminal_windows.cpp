@@ -84,6 +84,9 @@ TerminalFacts standardTerminal() {
   // The console is written in UTF-16 from the screen's UTF-8 (byte_sink_windows.cpp),
   // whatever its code pages, and a redirected log is UTF-8.
   facts.characterSet = CharacterSet::kUtf8;
+  // Standard error takes the OEM code page's bytes (byte_sink_windows.cpp).
+  facts.errorIsTerminal = ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+  facts.errorCharacterSet = CharacterSet::kDosCodePage;
   return facts;
 }
 

@@ -110,6 +110,36 @@ TEST(Terminal, ACatalogueJobOnTmuxMatchesTheScreenModel) {
   EXPECT_EQ(shown.read("FILES.BBS"), model.read("FILES.BBS"));
 }
 
+TEST(Terminal, LinesOnStandardErrorComeAfterTheScreenAndAreNeverDrawnOver) {
+  if (!tmuxPresent()) GTEST_SKIP() << "tmux is not installed; the terminal check needs it";
+  // An upload still arriving and a name that cannot be an entry's: two
+  // lines on standard error while the job's screen is drawn.
+  testing::TempDir model;
+  testing::TempDir shown;
+  for (const testing::TempDir* dir : {&model, &shown}) {
+    dir->write("FILES.BBS", "ZOO.ZIP      Animals game\r\nALPHA.ZIP    First\r\n");
+    dir->write("HALF.ZIP", std::string("PK\x03\x04", 4) +
+                               "cut short \x9B"
+                               "2J");
+    dir->write("TWO WORDS.TXT", "x");
+  }
+  const testing::RunResult run = testing::runProgramIn(model.path(), {"--add-new"});
+  ASSERT_EQ(run.status, 4) << run.errors;
+  // The screen as the model has it, and below it each line in full.
+  Console& expected = *run.console;
+  int lastRow = expected.cursorRow();
+  for (std::size_t at = 0; at < run.errors.size();) {
+    const std::size_t end = run.errors.find('\n', at);
+    expected.printText(run.errors.substr(at, end - at));
+    expected.printLineEnd();
+    lastRow = expected.cursorRow() - 1;
+    at = end + 1;
+  }
+  testing::TempDir socket;
+  Tmux tmux(socket.path());
+  expectTmuxShows(tmux, shown.path(), "--add-new", expected.screen(), lastRow);
+}
+
 // Runs the built program in `directory` with `arguments` and only `environment`
 // (with PATH and TERM=xterm), its standard output a pseudo-terminal when
 // `terminal`, else a pipe; gives what it wrote there, or "" on failure.
@@ -209,6 +239,40 @@ TEST(Terminal, InAUtf8LocaleTheTerminalGetsUtf8AndNoC1Control) {
   EXPECT_NE(shown.find("Ы2J.ZIP"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Path: " + tree.path() + "/файлы"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Exist files: Все"), std::string::npos) << shown;
+}
+
+// Standard error of a cron run: names of uploads in CP866 (0x9B among them)
+// in a directory named in UTF-8, its lines text that any terminal shows
+// safely, each naming its file from the start of the walk.
+TEST(Terminal, LinesOnStandardErrorHoldNoControlByte) {
+  testing::TempDir tree;
+  makeCyrillicTree(tree);
+  tree.write(
+      "файлы/\x9B"
+      "2J X.TXT",
+      "a name with a blank is never added");
+  tree.write(
+      "файлы/\xA8\x9B"
+      "2J.ZIP",
+      std::string("PK\x03\x04", 4) + "cut short");
+  for (const char* locale : {"LC_ALL=C", "LC_ALL=C.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    if (std::string(locale) == "LC_ALL=C.UTF-8" && !haveUtf8Locale()) continue;
+    testing::TempDir outputs;
+    const std::string command = "cd " + quoted(tree.path()) + " && env " + locale + " " +
+                                quoted(TAVLORN_BINARY) + " --diff --add-new /ALL >/dev/null 2>" +
+                                quoted(outputs.at("errors"));
+    ASSERT_EQ(std::system(command.c_str()) >> 8, 4);
+    const std::string errors = outputs.read("errors");
+    EXPECT_EQ(testing::utf8Fault(errors), "") << errors;
+    for (char c : errors) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 32) << errors;
+    EXPECT_NE(errors.find("tavlorn: файлы/?2J X.TXT: not added: holds a blank\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("tavlorn: файлы/и?2J.ZIP: not added this run: damaged or cut short"),
+              std::string::npos)
+        << errors;
+  }
 }
 
 // A cron log made in the C locale is UTF-8 text, the directory in UTF-8 as it is.

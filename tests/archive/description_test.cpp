@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,24 +118,44 @@ std::string cutShort(std::vector<ArchiveMember> members) {
   return whole.substr(0, whole.size() / 2);
 }
 
+using Kind = Description::Kind;
+
 struct ArchiveCase {
   std::string label;
   std::string archive;
   Lines expected;
+  // Unset: lines where lines are expected, else none.
+  std::optional<Kind> kind = std::nullopt;
   std::string problem = {};  // a part of the problem expected; empty: none at all
 };
 
-void expectDescriptions(const std::vector<ArchiveCase>& cases) {
+const char* kindName(Kind kind) {
+  switch (kind) {
+    case Kind::kLines: return "lines";
+    case Kind::kNone: return "none";
+    case Kind::kPassing: return "passing";
+  }
+  return "?";
+}
+
+void expectDescription(const Description& got, const Lines& lines, std::optional<Kind> kind,
+                       const std::string& problem) {
+  EXPECT_EQ(got.lines, lines);
+  const Kind expected = kind.value_or(lines.empty() ? Kind::kNone : Kind::kLines);
+  EXPECT_STREQ(kindName(got.kind), kindName(expected)) << got.problem;
+  if (problem.empty()) {
+    EXPECT_EQ(got.problem, "");
+  } else {
+    EXPECT_NE(got.problem.find(problem), std::string::npos) << got.problem;
+    for (char byte : got.problem) EXPECT_GE(static_cast<unsigned char>(byte), 32) << got.problem;
+  }
+}
+
+void expectDescriptions(const std::vector<ArchiveCase>& cases, LibraryLoader library = libarchive) {
   for (const ArchiveCase& c : cases) {
     SCOPED_TRACE(c.label);
-    const ArchiveDescription got = readArchiveDescriptionFrom(c.archive);
-    EXPECT_EQ(got.lines, c.expected);
-    if (c.problem.empty()) {
-      EXPECT_EQ(got.problem, "");
-    } else {
-      EXPECT_NE(got.problem.find(c.problem), std::string::npos) << got.problem;
-      for (char byte : got.problem) EXPECT_GE(static_cast<unsigned char>(byte), 32) << got.problem;
-    }
+    expectDescription(readArchiveDescriptionFrom(c.archive, library), c.expected, c.kind,
+                      c.problem);
   }
 }
 
@@ -184,25 +205,70 @@ TEST(ArchiveDescription, TakesTheTopLevelDescriptionMember) {
   });
 }
 
-TEST(ArchiveDescription, GivesAProblemForArchivesItCannotRead) {
+TEST(ArchiveDescription, TrustsOnlyAnArchiveReadToItsEnd) {
+  // A damaged or cut archive is what an upload still arriving looks like:
+  // it is left for the next run, also when its FILE_ID.DIZ came out whole.
   const std::string diz = joined(numberedLines(1, 200), "\r\n");
-  const std::string stored =
-      makeArchive(ArchiveFormat::kZipStored, {{"FILE_ID.DIZ", diz}, {"B.EXE", "MZ"}});
+  const std::string stored = makeArchive(
+      ArchiveFormat::kZipStored, {{"FILE_ID.DIZ", diz}, {"B.EXE", "MZ" + std::string(3000, 'b')}});
   const std::size_t dizData = stored.find("line 100");
+  const std::size_t afterDiz = stored.find("MZbbb");
+  const std::size_t directory = stored.rfind("PK\x01\x02");
   ASSERT_NE(dizData, std::string::npos);
+  ASSERT_NE(afterDiz, std::string::npos);
+  ASSERT_NE(directory, std::string::npos);
   std::string badCrc = stored;
   badCrc[dizData] = 'L';
+  std::string badDirectory = stored;
+  badDirectory[directory + 2] = 'X';
+  const std::string sevenZip =
+      makeArchive(ArchiveFormat::kSevenZip, {{"FILE_ID.DIZ", kDiz}, {"B.EXE", "MZ"}});
   expectDescriptions({
-      {"a ZIP cut short in its FILE_ID.DIZ", stored.substr(0, dizData), {}, "runcated"},
-      {"a bad CRC in the FILE_ID.DIZ", badCrc, {}, "CRC"},
-      {"an encrypted ZIP",
+      {"the whole ZIP", stored, numberedLines(1, 20)},
+      {"a ZIP cut short in its FILE_ID.DIZ",
+       stored.substr(0, dizData),
+       {},
+       Kind::kPassing,
+       "cut short"},
+      {"a ZIP cut after its FILE_ID.DIZ",
+       stored.substr(0, afterDiz + 100),
+       {},
+       Kind::kPassing,
+       "cut short"},
+      {"a ZIP whose central directory is cut",
+       stored.substr(0, stored.size() - 10),
+       {},
+       Kind::kPassing,
+       "cut short"},
+      {"a ZIP whose central directory is damaged",
+       badDirectory,
+       {},
+       Kind::kPassing,
+       "central directory"},
+      {"a bad CRC in the FILE_ID.DIZ", badCrc, {}, Kind::kPassing, "CRC"},
+      {"bytes that merely begin like a ZIP member",
+       "PK\x03\x04 and no more",
+       {},
+       Kind::kPassing,
+       "cut short"},
+      {"a 7-Zip archive cut short",
+       sevenZip.substr(0, sevenZip.size() - 20),
+       {},
+       Kind::kPassing,
+       "7-Zip"},
+      {"a tar.gz cut short", cutShort({}), {}, Kind::kPassing, "runcated"},
+      {"a tar.gz cut short after a DESC.SDI",
+       cutShort({{"DESC.SDI", kSdi}}),
+       {},
+       Kind::kPassing,
+       "runcated"},
+      // Lasting: the next run would find the same.
+      {"an encrypted FILE_ID.DIZ",
        makeArchive(ArchiveFormat::kZipEncrypted, {{"FILE_ID.DIZ", kDiz}, {"B.EXE", "MZ"}}),
        {},
-       "assphrase"},
-      {"bytes that merely begin like a ZIP member", "PK\x03\x04 and no more", {}, "runcated"},
-      {"a tar.gz cut short", cutShort({}), {}, "runcated"},
-      {"a tar.gz cut short after a DESC.SDI keeps the DESC.SDI", cutShort({{"DESC.SDI", kSdi}}),
-       kSdiLines},
+       Kind::kNone,
+       "encrypted"},
+      {"no description member", makeArchive(ArchiveFormat::kZip, {{"README.TXT", kDiz}}), {}},
   });
 }
 
@@ -213,45 +279,89 @@ TEST(ArchiveDescription, BoundsTheSearch) {
        makeArchive(ArchiveFormat::kZip, {{"FILE_ID.DIZ", tenMegabytes}}),
        {std::string(64 * 1024, 'A')}},
       {"the 10 000th member is looked at", manyMembersThenDiz(10000), kDizLines},
-      {"the 100 000th is not", manyMembersThenDiz(100000), {}, "after 10000 members"},
+      {"the 100 000th is not", manyMembersThenDiz(100000), {}, Kind::kNone, "after 10000 members"},
       {"a tar.gz member declaring 300 MiB before the description is not unpacked",
        makeArchive(ArchiveFormat::kGzip, {{"", tarHeaderAlone("BIG.DAT", 300ull << 20) +
                                                    tarHeaderAlone("FILE_ID.DIZ", 0)}}),
        {},
+       Kind::kNone,
        "256 MiB"},
   });
 }
 
-TEST(ArchiveDescription, FilesThatAreNoArchiveHaveNoDescriptionAndNoProblem) {
-  expectDescriptions({
+const LoadedLibarchive& missingLibrary() {
+  static const LoadedLibarchive missing = loadLibarchive("libarchive-not-there.so.13");
+  return missing;
+}
+
+// A tar header without the "ustar" magic, as old tars write them: only its
+// checksum tells it.
+std::string oldTarHeader(const std::string& name) {
+  std::string header = tarHeaderAlone(name, 0);
+  header.replace(257, 8, std::string(8, '\0'));
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < 512; ++i) {
+    sum += i >= 148 && i < 156 ? ' ' : static_cast<unsigned char>(header[i]);
+  }
+  char field[16];
+  std::snprintf(field, sizeof field, "%06o", sum);
+  header.replace(148, 7, std::string(field, 6) + '\0');
+  return header;
+}
+
+TEST(ArchiveDescription, FilesThatAreNoArchiveHaveNoDescriptionWithOrWithoutTheLibrary) {
+  const std::vector<ArchiveCase> plain = {
       {"a text", "Space Blaster\r\nthe manual\r\n", {}},
       {"nothing at all", "", {}},
+      {"a text as long as a few tar headers", std::string(2000, 'x'), {}},
+  };
+  expectDescriptions(plain);
+  // They need no library to tell: no upload waits for one in vain.
+  expectDescriptions(plain, missingLibrary);
+  const std::string oldTar = oldTarHeader("README.TXT") + std::string(1024, '\0');
+  expectDescriptions({
       {"a gzipped text", makeArchive(ArchiveFormat::kGzip, {{"", "FILE_ID.DIZ\r\n" + kDiz}}), {}},
+      {"a program without an archive behind it", "MZ" + std::string(3000, '\x90'), {}},
+      {"an old tar without the member", oldTar, {}},
   });
+  // Bytes that claim an archive wait for the library.
+  for (const std::string& claimed : {makeArchive(ArchiveFormat::kZip, {{"FILE_ID.DIZ", kDiz}}),
+                                     std::string("MZ program"), oldTar}) {
+    const Description got = readArchiveDescriptionFrom(claimed, missingLibrary);
+    EXPECT_EQ(got.kind, Kind::kPassing);
+    EXPECT_NE(got.problem.find("libarchive is not installed"), std::string::npos) << got.problem;
+  }
 }
 
 TEST(ArchiveDescription, ReadsFilesByPath) {
   TempDir dir;
   dir.write("BLASTER.ZIP", makeArchive(ArchiveFormat::kZip, {{"FILE_ID.DIZ", kDiz}}));
   dir.write("README.TXT", "just text\r\n");
+  // Past the size that is read whole: read block by block, seeking.
+  const std::string big = makeArchive(
+      ArchiveFormat::kZipStored, {{"DATA.BIN", std::string(3 << 20, 'd')}, {"FILE_ID.DIZ", kDiz}});
+  dir.write("BIG.ZIP", big);
+  dir.write("BIGCUT.ZIP", big.substr(0, big.size() - 30));
   dir.makeDirectory("SUB");
   ASSERT_EQ(::mkfifo(dir.at("PIPE.ZIP").c_str(), 0600), 0);
   struct Case {
     const char* name;
     Lines expected;
+    Kind kind;
     std::string problem;
   } cases[] = {
-      {"BLASTER.ZIP", kDizLines, ""},
-      {"README.TXT", {}, ""},
-      {"MISSING.ZIP", {}, "No such file or directory"},
-      {"SUB", {}, "not a regular file"},
-      {"PIPE.ZIP", {}, "not a regular file"},
+      {"BLASTER.ZIP", kDizLines, Kind::kLines, ""},
+      {"README.TXT", {}, Kind::kNone, ""},
+      {"BIG.ZIP", kDizLines, Kind::kLines, ""},
+      {"BIGCUT.ZIP", {}, Kind::kPassing, "cut short"},
+      {"MISSING.ZIP", {}, Kind::kPassing, "No such file or directory"},
+      {"SUB", {}, Kind::kPassing, "not a regular file"},
+      {"PIPE.ZIP", {}, Kind::kPassing, "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ArchiveDescription got = readArchiveDescription(SystemCalls::real(), dir.at(c.name));
-    EXPECT_EQ(got.lines, c.expected);
-    EXPECT_EQ(got.problem, c.problem);
+    expectDescription(readArchiveDescription(SystemCalls::real(), dir.at(c.name)), c.expected,
+                      c.kind, c.problem);
   }
 }
 

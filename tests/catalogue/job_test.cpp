@@ -351,7 +351,7 @@ TEST(CatalogueJob, ACatalogueWithoutAnyLineIsRemovedAndKeptAsBackup) {
     testing::StringSink errors;
     ReplacingOutput output(files, false);
     const ArchiveReader archives(SystemCalls::real());
-    const JobContext context{console, files, settings, totals, errors, output, archives};
+    const JobContext context{console, files, settings, totals, errors, output, archives, {}};
     EXPECT_EQ(CatalogueJob(context).run(), JobResult::kDone);
     EXPECT_EQ(dir.list(), std::vector<std::string>{"FILES.BAK"});
     EXPECT_EQ(dir.read("FILES.BAK"), catalogue);

@@ -1,14 +1,24 @@
 // --add-new: new uploads become entries, described by their archives.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "archive/libarchive.h"
+#include "catalogue/job.h"
 #include "catalogue/records.h"
+#include "catalogue/replacing_output.h"
 #include "platform/system_calls.h"
 #include "support/archive_maker.h"
 #include "support/exit_statuses.h"
+#include "support/recording_calls.h"
 #include "support/run.h"
+#include "support/string_sink.h"
 #include "support/temp_dir.h"
 
 namespace tavlorn {
@@ -31,6 +41,7 @@ struct UploadCase {
   std::vector<std::string> arguments;
   std::string expected;  // the new catalogue
   std::string errors;    // what standard error says
+  int status = kExitNormal;
 };
 
 std::string zipWith(const std::string& member, const std::string& text) {
@@ -46,7 +57,7 @@ void expectUploads(const std::vector<UploadCase>& cases) {
     std::vector<std::string> arguments = {"--add-new"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const RunResult run = testing::runProgramIn(dir.path(), arguments);
-    EXPECT_EQ(run.status, kExitNormal) << run.screenText();
+    EXPECT_EQ(run.status, c.status) << run.screenText();
     EXPECT_EQ(dir.read("FILES.BBS"), c.expected);
     EXPECT_EQ(run.errors, c.errors);
     if (c.catalogue.empty()) {
@@ -95,17 +106,18 @@ TEST(AddNew, AddsEveryUnlistedFileWithItsArchivesDescription) {
        "A.ZIP        a\r\n",
        {},
        "A.ZIP        a\r\nOK.TXT       \r\n",
-       "tavlorn: not added: BELL?.TXT: holds a control character\n"
-       "tavlorn: not added: PLUS+ONE.TXT: holds a character that file names may not hold\n"
-       "tavlorn: not added: TWO WORDS.TXT: holds a blank\n"},
-      {"a damaged archive gives no description and one line",
+       "tavlorn: BELL?.TXT: not added: holds a control character\n"
+       "tavlorn: PLUS+ONE.TXT: not added: holds a character that file names may not hold\n"
+       "tavlorn: TWO WORDS.TXT: not added: holds a blank\n"},
+      {"a damaged archive waits for the next run, an encrypted one is added blank",
        {{"BROKEN.ZIP", makeArchive(ArchiveFormat::kZip, {{"FILE_ID.DIZ", "x"}}).substr(0, 40)},
         {"SECRET.ZIP", makeArchive(ArchiveFormat::kZipEncrypted, {{"FILE_ID.DIZ", "hidden"}})}},
        "A.ZIP        a\r\n",
        {},
-       "A.ZIP        a\r\nBROKEN.ZIP   \r\nSECRET.ZIP   \r\n",
-       "tavlorn: no description: BROKEN.ZIP: Truncated ZIP file header\n"
-       "tavlorn: no description: SECRET.ZIP: Passphrase required for this entry\n"},
+       "A.ZIP        a\r\nSECRET.ZIP   \r\n",
+       "tavlorn: BROKEN.ZIP: not added this run: damaged or cut short (no whole archive found)\n"
+       "tavlorn: SECRET.ZIP: added without a description: its description is encrypted\n",
+       kExitLeftAsItIs},
       {"the switches edit added entries as any other",
        {{"GAME.ZIP", zipWith("FILE_ID.DIZ", "23491 28/07/98 Game [231] v2\r\nmore")}},
        "A.ZIP        a\r\n",
@@ -148,7 +160,7 @@ TEST(AddNew, ANameTheSystemCannotSpellIsNamedNotAdded) {
   EXPECT_EQ(run.status, kExitNormal) << run.screenText();
   EXPECT_EQ(dir.read("FILES.BBS"), "A.ZIP        a\r\nNEW.TXT      \r\n");
   EXPECT_EQ(run.errors,
-            "tavlorn: not added: ??????.ZIP: the OEM code page cannot hold its name, and the "
+            "tavlorn: ??????.ZIP: not added: the OEM code page cannot hold its name, and the "
             "volume keeps no short name\n");
 }
 
@@ -200,13 +212,24 @@ TEST(AddNew, AddedEntriesCountAgainstTheTableAndShowOnTheScreen) {
   EXPECT_NE(fits.screenText().find("New files added: 1\n"), std::string::npos) << fits.screenText();
   EXPECT_EQ(fits.report.totals.processedCount, kMaxEntries);
 
-  dir.write("NEW2.TXT", "2");
+  // Two more overfill it: refused before any of them is read, and the line
+  // says that the new files are why.
+  dir.write("NEW2.ZIP", zipWith("FILE_ID.DIZ", "two"));
   dir.write("NEW3.TXT", "3");
   const std::string before = dir.read("FILES.BBS");
-  const RunResult full = testing::runProgramIn(dir.path(), {"--add-new"});
+  testing::RecordingCalls calls;
+  const RunResult full = testing::runProgramIn(dir.path(), {"--add-new"}, calls);
   EXPECT_EQ(full.status, kExitTableFull);
   EXPECT_EQ(dir.read("FILES.BBS"), before);
   EXPECT_FALSE(dir.exists("FILES.SRT"));
+  for (const testing::CallRecord& call : calls.records()) {
+    EXPECT_FALSE(call.kind == CallKind::kOpen && call.path.ends_with("NEW2.ZIP"));
+  }
+  EXPECT_EQ(full.errors,
+            "tavlorn: FILES.BBS: 3300 names and 2 new files are more than the entry table holds "
+            "(3300), left as it is; --max-entries=N raises the capacity (up to 1000000)\n");
+  EXPECT_EQ(testing::runProgramIn(dir.path(), {"--add-new", "--max-entries=3302"}).status,
+            kExitNormal);
 }
 
 TEST(AddNew, TheDiffShowsTheAddedEntriesAndWritesNothing) {
@@ -235,13 +258,224 @@ TEST(AddNew, InTreeModeEachCataloguesOwnDirectoryIsUsed) {
   dir.makeDirectory("games");
   dir.write("games/files.bbs", "DOOM.ZIP     doom\r\n");
   dir.write("games/QUAKE.ZIP", zipWith("FILE_ID.DIZ", "Quake"));
+  dir.write("games/HALF.ZIP", zipWith("FILE_ID.DIZ", "Half").substr(0, 60));
   dir.makeDirectory("none");
   dir.write("none/LONELY.TXT", "not in a catalogue's directory");
   const RunResult run = testing::runProgramIn(dir.path(), {"--add-new", "/ALL"});
-  EXPECT_EQ(run.status, kExitNormal);
+  EXPECT_EQ(run.status, kExitLeftAsItIs);
   EXPECT_EQ(dir.read("FILES.BBS"), "A.ZIP        a\r\n");
   EXPECT_EQ(dir.read("games/files.bbs"), "DOOM.ZIP     doom\r\nQUAKE.ZIP    Quake\r\n");
   EXPECT_FALSE(dir.exists("none/FILES.BBS"));
+  // Named from the directory the walk started in.
+  EXPECT_EQ(run.errors,
+            "tavlorn: games/HALF.ZIP: not added this run: damaged or cut short (no whole archive "
+            "found)\n");
+}
+
+// Appends to the file at `path` after its first read, as an upload still
+// arriving grows while it is read.
+class GrowingUpload : public SystemCalls {
+ public:
+  explicit GrowingUpload(std::string path) : path_(std::move(path)) {}
+  int openForReading(const std::string& path) override {
+    const int handle = SystemCalls::openForReading(path);
+    if (path == path_) handle_ = handle;
+    return handle;
+  }
+  long read(int handle, void* buffer, std::size_t size) override {
+    const long got = SystemCalls::read(handle, buffer, size);
+    if (handle == handle_ && !grown_) {
+      grown_ = true;
+      std::ofstream(path_, std::ios::binary | std::ios::app) << std::string(1000, 'x');
+    }
+    return got;
+  }
+
+ private:
+  std::string path_;
+  int handle_ = -1;
+  bool grown_ = false;
+};
+
+TEST(AddNew, AnUploadIsAddedWithADescriptionOnlyWhenItsArchiveWasReadWhole) {
+  const std::string diz = "Arrived whole\r\n";
+  const std::string stored = makeArchive(
+      ArchiveFormat::kZipStored, {{"FILE_ID.DIZ", diz}, {"B.EXE", "MZ" + std::string(2000, 'b')}});
+  const std::size_t inDiz = stored.find("whole");
+  const std::size_t afterDiz = stored.find("MZbbb") + 100;
+  std::string badCrc = stored;
+  badCrc[inDiz] = 'W';
+  const std::string described = "A.ZIP        a\r\nUP.ZIP       Arrived whole\r\n";
+  const std::string blank = "A.ZIP        a\r\nUP.ZIP       \r\n";
+  const std::string waits = "A.ZIP        a\r\n";
+  struct Case {
+    const char* label;
+    std::string upload;
+    bool grows;
+    std::string catalogue;  // as the run leaves it
+    std::string why;        // how the one line goes on after "UP.ZIP: "; empty: no line
+  } cases[] = {
+      {"whole", stored, false, described, ""},
+      {"cut short in its FILE_ID.DIZ", stored.substr(0, inDiz), false, waits,
+       "not added this run: damaged or cut short (no whole archive found)"},
+      {"cut short after its FILE_ID.DIZ", stored.substr(0, afterDiz), false, waits,
+       "not added this run: damaged or cut short (no whole archive found)"},
+      {"its central directory cut", stored.substr(0, stored.size() - 10), false, waits,
+       "not added this run: damaged or cut short (no whole archive found)"},
+      {"a bad CRC in its FILE_ID.DIZ", badCrc, false, waits, "not added this run: ZIP bad CRC"},
+      {"growing while it is read", stored, true, waits,
+       "not added this run: it changed while it was read"},
+      {"encrypted", makeArchive(ArchiveFormat::kZipEncrypted, {{"FILE_ID.DIZ", diz}}), false, blank,
+       "added without a description: its description is encrypted"},
+      {"no FILE_ID.DIZ in it", makeArchive(ArchiveFormat::kZip, {{"README.TXT", diz}}), false,
+       blank, ""},
+      {"no archive at all", "just a text\r\n", false, blank, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("FILES.BBS", "A.ZIP        a\r\n");
+    dir.write("UP.ZIP", c.upload);
+    GrowingUpload growing(dir.at("UP.ZIP"));
+    SystemCalls& os = c.grows ? growing : SystemCalls::real();
+    const RunResult run = testing::runProgramIn(dir.path(), {"--add-new"}, os);
+    const bool left = c.catalogue == waits;
+    EXPECT_EQ(run.status, left ? kExitLeftAsItIs : kExitNormal);
+    EXPECT_EQ(dir.read("FILES.BBS"), c.catalogue);
+    if (c.why.empty()) {
+      EXPECT_EQ(run.errors, "");
+    } else {
+      EXPECT_TRUE(run.errors.starts_with("tavlorn: UP.ZIP: " + c.why)) << run.errors;
+      EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+    }
+    if (!left) continue;
+    // The next run tries again, and once the upload is whole it is described.
+    dir.write("UP.ZIP", stored);
+    EXPECT_EQ(testing::runProgramIn(dir.path(), {"--add-new"}).status, kExitNormal);
+    EXPECT_EQ(dir.read("FILES.BBS"), described);
+  }
+}
+
+// The uploads of the fault sweep: one read whole into memory, one read block
+// by block (past 1 MiB), one unpacked through a filter, one no archive.
+struct SweptUpload {
+  std::string name;
+  std::string bytes;
+};
+std::vector<SweptUpload> sweptUploads() {
+  return {
+      {"SMALL.ZIP", zipWith("FILE_ID.DIZ", "Small one")},
+      {"LARGE.ZIP",
+       makeArchive(ArchiveFormat::kZipStored,
+                   {{"DATA.BIN", std::string(1536 * 1024, 'd')}, {"FILE_ID.DIZ", "Large one"}})},
+      {"PACKED.TGZ", makeArchive(ArchiveFormat::kTarGzip, {{"FILE_ID.DIZ", "Packed one"}})},
+      {"PLAIN.TXT", "no archive\r\n"},
+  };
+}
+
+TEST(AddNew, EveryFailingCallWhileAnUploadIsReadLeavesItDescribedOrForTheNextRun) {
+  // The clean run, and the calls made while each upload is read: from its
+  // open to its close.
+  const std::vector<SweptUpload> uploads = sweptUploads();
+  const auto prepare = [&uploads](const TempDir& dir) {
+    dir.write("FILES.BBS", "A.ZIP        a\r\n");
+    for (const SweptUpload& upload : uploads) dir.write(upload.name, upload.bytes);
+  };
+  TempDir clean;
+  prepare(clean);
+  testing::RecordingCalls recording;
+  ASSERT_EQ(testing::runProgramIn(clean.path(), {"--add-new"}, recording).status, kExitNormal);
+  const std::string fresh = clean.read("FILES.BBS");
+  std::vector<long> uploadCalls;
+  bool reading = false;
+  for (std::size_t i = 0; i < recording.records().size(); ++i) {
+    const testing::CallRecord& call = recording.records()[i];
+    for (const SweptUpload& upload : uploads) {
+      if (call.kind == CallKind::kOpen && call.path.ends_with("/" + upload.name)) reading = true;
+    }
+    if (reading) uploadCalls.push_back(static_cast<long>(i + 1));
+    if (call.kind == CallKind::kClose) reading = false;
+  }
+  ASSERT_GT(uploadCalls.size(), 20u);
+  // Each upload's entry in the clean run's catalogue: its line and continuation lines.
+  const auto entryOf = [](const std::string& catalogue, const std::string& name) {
+    const std::size_t at = catalogue.find(name + " ");
+    if (at == std::string::npos) return std::string();
+    return catalogue.substr(at, catalogue.find("\r\n", at) - at);
+  };
+  int described = 0, postponed = 0;
+  for (const long nth : uploadCalls) {
+    for (const int error : {EIO, EINTR, ENOSPC, EACCES}) {
+      SCOPED_TRACE("call " + std::to_string(nth) + " failing with " + std::strerror(error));
+      TempDir dir;
+      prepare(dir);
+      testing::FaultyCalls calls;
+      calls.failNthCall(nth, error);
+      const RunResult run = testing::runProgramIn(dir.path(), {"--add-new"}, calls);
+      ASSERT_TRUE(calls.failed());
+      const std::string now = dir.read("FILES.BBS");
+      bool anyLeft = false;
+      for (const SweptUpload& upload : uploads) {
+        const std::string entry = entryOf(now, upload.name);
+        if (entry.empty()) {
+          // Left out: said so, and tried again by the next run.
+          anyLeft = true;
+          ++postponed;
+          EXPECT_NE(run.errors.find(upload.name + ": not added this run: "), std::string::npos)
+              << run.errors;
+        } else {
+          ++described;
+          // Never blank where the archive has a description.
+          EXPECT_EQ(entry, entryOf(fresh, upload.name));
+        }
+      }
+      EXPECT_EQ(run.status, anyLeft ? kExitLeftAsItIs : kExitNormal) << run.errors;
+      if (anyLeft) {
+        EXPECT_EQ(testing::runProgramIn(dir.path(), {"--add-new"}).status, kExitNormal);
+        EXPECT_EQ(dir.read("FILES.BBS"), fresh);
+      }
+    }
+  }
+  std::cout << "[ faults   ] --add-new: " << uploadCalls.size()
+            << " calls while uploads are read x 4 errors: " << described
+            << " uploads described all the same, " << postponed
+            << " left for the next run, none added blank\n";
+  EXPECT_GT(postponed, 0);
+}
+
+const LoadedLibarchive& missingLibrary() {
+  static const LoadedLibarchive missing = loadLibarchive("libarchive-not-there.so.13");
+  return missing;
+}
+
+TEST(AddNew, WithoutTheArchiveLibraryArchivesWaitForARunThatHasIt) {
+  TempDir dir;
+  dir.write("FILES.BBS", "A.ZIP        a\r\n");
+  dir.write("GAME.ZIP", zipWith("FILE_ID.DIZ", "The game"));
+  dir.write("NOTES.TXT", "a text needs no library");
+  const auto runJob = [&dir](LibraryLoader library) {
+    Console console;
+    Files files(SystemCalls::real(), dir.path());
+    Settings settings;
+    settings.addNew = true;
+    RunTotals totals;
+    testing::StringSink errors;
+    ReplacingOutput output(files, false);
+    const ArchiveReader archives(SystemCalls::real(), library);
+    const JobContext context{console, files,  settings, totals,
+                             errors,  output, archives, dir.path()};
+    const JobResult result = CatalogueJob(context).run();
+    return std::make_pair(result, errors.bytes());
+  };
+  const auto [without, errors] = runJob(missingLibrary);
+  EXPECT_EQ(without, JobResult::kUploadsLeft);
+  EXPECT_EQ(dir.read("FILES.BBS"), "A.ZIP        a\r\nNOTES.TXT    \r\n");
+  EXPECT_TRUE(errors.starts_with(
+      "tavlorn: GAME.ZIP: not added this run: libarchive is not installed (Debian package "
+      "libarchive13): "))
+      << errors;
+  EXPECT_EQ(runJob(libarchive).first, JobResult::kDone);
+  EXPECT_EQ(dir.read("FILES.BBS"), "A.ZIP        a\r\nGAME.ZIP     The game\r\nNOTES.TXT    \r\n");
 }
 
 }  // namespace

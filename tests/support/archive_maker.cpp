@@ -45,6 +45,8 @@ std::string makeArchive(ArchiveFormat format, const std::vector<ArchiveMember>& 
       break;
   }
   std::string bytes;
+  // As archivers write them: no padding after the archive's end.
+  check(a.get(), archive_write_set_bytes_in_last_block(a.get(), 1));
   check(a.get(), archive_write_open(a.get(), &bytes, nullptr, append, nullptr));
   std::unique_ptr<struct archive_entry, void (*)(struct archive_entry*)> entry(archive_entry_new(),
                                                                                archive_entry_free);
