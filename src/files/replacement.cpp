@@ -95,13 +95,37 @@ void switchByLink(SystemCalls& os, const Replacement& replacement, const FileIma
   failChangedMeanwhile(os, r);
 }
 
+// Where the copy of the old file is written before it becomes the backup.
+std::string backupCopyPath(const Replacement& replacement) {
+  return joinPath(replacement.directory, backupCopyName(lastPartOf(replacement.backup)));
+}
+
+// writeWholeFile for a copy that is no use unless all went well: a failure,
+// also of the close after the sync, takes it away again.
+void writeCopy(SystemCalls& os, const std::string& path, std::string_view bytes,
+               const std::string& model) {
+  try {
+    writeWholeFile(os, path, bytes, model);
+  } catch (...) {
+    os.remove(path);
+    throw;
+  }
+}
+
 // Where links are refused, the backup is a copy of the bytes read (checked
-// unchanged just before), whole on the disk before the staged file is renamed
-// over the target's name in one step: the name holds the old file or the new
-// one at every moment, as with a link.
+// unchanged just before), written and synced under a name of its own and
+// renamed onto the backup's, so that the backup is never empty or cut; then
+// the staged file is renamed over the target's name in one step: the name
+// holds the old file or the new one at every moment, as with a link.
 void switchByCopy(SystemCalls& os, const Replacement& replacement, const FileImage& image) {
   const Replacement& r = replacement;
-  writeWholeFile(os, r.backup, image.bytes, r.target);
+  const std::string copy = backupCopyPath(r);
+  writeCopy(os, copy, image.bytes, r.target);
+  if (os.rename(copy, r.backup, false) != 0) {
+    const int error = errno;
+    os.remove(copy);
+    failCall(os, FileOperation::kRename, error, copy);
+  }
   // Held open across the rename: a change another program writes into the
   // old target meanwhile can still be read through it once the name holds
   // the new one.
@@ -114,12 +138,13 @@ void switchByCopy(SystemCalls& os, const Replacement& replacement, const FileIma
   }
   // The change goes back in place and the new file beside it as the staged
   // one. Each step leaves both whole on the disk, under some name: first the
-  // changed file as the staged one, then the new one copied over the backup,
-  // then the two renames.
+  // changed file as the staged one, then a copy of the new one, then the two
+  // renames. The backup of the file as it was read goes, as with a link.
   writeWholeFile(os, r.staged, changed, r.target);
-  writeWholeFile(os, r.backup, readWholeFile(os, r.target), r.target);
+  writeCopy(os, copy, readWholeFile(os, r.target), r.target);
   renameOver(os, r.staged, r.target);
-  renameOver(os, r.backup, r.staged);
+  renameOver(os, copy, r.staged);
+  os.remove(r.backup);
   old.close();
   failChangedMeanwhile(os, r);
 }

@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/exit_statuses.h"
 #include "support/recording_calls.h"
@@ -49,22 +51,70 @@ TEST(ReplaceCatalogue, WhereLinksAreRefusedTheBackupIsACopyWithTheOldAccess) {
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"FILES.BAK", "FILES.BBS"}));
     EXPECT_EQ(modeOf(dir.at("FILES.BAK")) & 07777, 0640u);
     EXPECT_EQ(modeOf(dir.at("FILES.BBS")) & 07777, 0640u);
-    // One rename only, onto the catalogue, and the backup synced before it:
-    // the catalogue's name never stands empty.
-    int renames = 0;
-    bool backupSynced = false, backupSyncedFirst = false;
+    // The copy is written under a name of its own and synced, then renamed
+    // onto FILES.BAK, and only then the sorted file onto the catalogue: no
+    // name stands empty or cut, the backup's no more than the catalogue's.
+    std::vector<std::string> renamedOnto;
+    bool copySynced = false;
     std::string lastCreated;
     for (const testing::CallRecord& call : calls.records()) {
-      if (call.creates) lastCreated = call.path;
-      if (call.kind == CallKind::kSync && lastCreated.ends_with("/FILES.BAK")) backupSynced = true;
+      if (call.creates) {
+        lastCreated = call.path;
+        EXPECT_FALSE(call.path.ends_with("/FILES.BAK")) << "the backup is made under its name";
+      }
+      if (call.kind == CallKind::kSync && lastCreated.ends_with("/FILES.BA~")) copySynced = true;
       if (call.kind == CallKind::kRename) {
-        ++renames;
-        EXPECT_TRUE(call.path.ends_with("/FILES.BBS")) << call.path;
-        backupSyncedFirst = backupSynced;
+        renamedOnto.push_back(call.path.substr(call.path.rfind('/') + 1));
+        if (renamedOnto.size() == 1) {
+          EXPECT_TRUE(copySynced);
+        }
       }
     }
-    EXPECT_EQ(renames, 1);
-    EXPECT_TRUE(backupSyncedFirst);
+    EXPECT_EQ(renamedOnto, (std::vector<std::string>{"FILES.BAK", "FILES.BBS"}));
+  }
+}
+
+TEST(ReplaceCatalogue, WhereLinksAreRefusedARunStoppedAtAnyCallLeavesNoCutBackup) {
+  // A signal ends the run as the steps done so far left the files: what is
+  // on the disk just before each call is what such a run leaves. Before
+  // every call the backup is absent, the older one or the old catalogue
+  // whole, and the catalogue is the old one or the new one.
+  for (const std::string older : {"", "an older backup\r\n"}) {
+    SCOPED_TRACE(older.empty() ? "no older backup" : "an older backup");
+    const auto prepare = [&older](const TempDir& dir) {
+      dir.write("FILES.BBS", kTwoEntries);
+      if (!older.empty()) dir.write("FILES.BAK", older);
+    };
+    TempDir clean;
+    prepare(clean);
+    RecordingCalls recording;
+    recording.failPath(CallKind::kLink, "/FILES.BAK", EPERM);
+    ASSERT_EQ(testing::runProgramIn(clean.path(), {}, recording).status, kExitNormal);
+    std::array<long, kCallKinds> seen{};
+    int copyCalls = 0;
+    for (const testing::CallRecord& call : recording.records()) {
+      const long nth = ++seen[static_cast<int>(call.kind)];
+      TempDir dir;
+      prepare(dir);
+      testing::FaultyCalls calls;
+      calls.failPath(CallKind::kLink, "/FILES.BAK", EPERM);
+      std::vector<std::string> wrong;
+      calls.before(call.kind, nth, [&] {
+        if (dir.exists("FILES.BA~")) ++copyCalls;
+        const std::string catalogue = dir.read("FILES.BBS");
+        if (catalogue != kTwoEntries && catalogue != kTwoSorted) wrong.push_back("the catalogue");
+        if (dir.exists("FILES.BAK")) {
+          const std::string backup = dir.read("FILES.BAK");
+          if (backup != kTwoEntries && (older.empty() || backup != older)) {
+            wrong.push_back("the backup holds " + std::to_string(backup.size()) + " bytes");
+          }
+        }
+      });
+      EXPECT_EQ(testing::runProgramIn(dir.path(), {}, calls).status, kExitNormal);
+      EXPECT_EQ(wrong, std::vector<std::string>{})
+          << "before " << callKindName(call.kind) << " " << nth << " " << call.path;
+    }
+    EXPECT_GT(copyCalls, 2);  // the calls while the copy is written
   }
 }
 
