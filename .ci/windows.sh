@@ -117,7 +117,7 @@ if [ -f "$unpacked/archive.dll" ]; then
     echo "an upload named bzip2.exe was run"
     exit 1
   fi
-  expected="tavlorn: no description: GAME.TBZ: bzip2 data, which this libarchive cannot unpack"
+  expected="tavlorn: GAME.TBZ: added without a description: bzip2 data, which this libarchive cannot unpack"
   if ! grep -qxF "$expected" "$unpacked/err"; then
     echo "expected on standard error: $expected"
     cat "$unpacked/err"
