@@ -9,6 +9,7 @@
 #include <string>
 
 #include "catalogue/records.h"
+#include "support/catalogues.h"
 #include "support/exit_statuses.h"
 #include "support/process.h"
 #include "support/run.h"
@@ -45,6 +46,26 @@ TEST(HostileInput, AMillionContinuationLinesUnderOneEntry) {
   EXPECT_EQ(written.size(), catalogue.size());
   EXPECT_EQ(written.rfind("A.ZIP        a\r\nBIG.ZIP      first\r\n" + line, 0), 0u);
   expectPeakWithin(peak, catalogue.size(), 8);
+}
+
+TEST(HostileInput, AHundredThousandEntriesTakeLessThanThreeTimesTheirSize) {
+  // The highest capacity costs nothing while it is not used: memory follows
+  // the catalogue.
+  TempDir dir;
+  const std::string catalogue = testing::generatedCatalogue(100000, 2);
+  dir.write("FILES.BBS", catalogue);
+  long peak = 0;
+  EXPECT_EQ(testing::waitProgram(
+                testing::startProgram(dir.path(), {"--max-entries=1000000", "/N", "/S"}), &peak),
+            kExitNormal);
+  EXPECT_EQ(dir.read("FILES.BAK"), catalogue);
+  std::cout << "[ memory   ] peak " << peak / 1024 << " MiB for 100000 entries in "
+            << catalogue.size() / (1024 * 1024)
+            << " MiB: " << static_cast<double>(peak) * 1024 / static_cast<double>(catalogue.size())
+            << " times the catalogue\n";
+  if (!testing::kSanitized) {
+    EXPECT_LE(peak * 1024, static_cast<long>(3 * catalogue.size()));
+  }
 }
 
 TEST(HostileInput, ALineOfAHundredMegabytesFailsAndChangesNothing) {
