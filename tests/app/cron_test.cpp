@@ -105,22 +105,36 @@ struct Tree {
   std::string at(const std::string& name) const { return root + "/" + name; }
 };
 
-// Runs `command` through the shell as cron would, with `tavlorn` the built
-// program; gives what cron would mail: its standard output and error.
+// Runs `command` through the shell as cron would, with a copy of the built
+// program as `tavlorn` on the search path (where another user may run it:
+// the build tree may lie where only its owner may enter); gives what cron
+// would mail: its standard output and error.
 std::string runAsCron(const Tree& tree, const std::string& command, const TempDir& work) {
   work.makeDirectory("bin");
-  std::error_code ignored;
-  std::filesystem::create_symlink(TAVLORN_BINARY, work.at("bin/tavlorn"), ignored);
-  testing::ProgramStart start{work.at("mail"), {}, {}};
+  work.write("bin/tavlorn", testing::readFile(TAVLORN_BINARY));
+  EXPECT_EQ(::chmod(work.at("bin").c_str(), 0755), 0);
+  EXPECT_EQ(::chmod(work.at("bin/tavlorn").c_str(), 0755), 0);
+  testing::ProgramStart start{work.at("mail"), {}, {}, "/bin/sh"};
   if (tree.asOtherUser) {
     start.beforeExec = [] {
       return ::setgroups(0, nullptr) == 0 && ::setgid(kGroup) == 0 && ::setuid(kUser) == 0;
     };
   }
   const std::string line = "PATH=" + work.at("bin") + ":/usr/bin:/bin; export PATH; " + command;
-  const pid_t pid = testing::startCommand("/", {"/bin/sh", "-c", line}, start);
-  testing::waitProgram(pid);
+  testing::waitProgram(testing::startProgram("/", {"-c", line}, start));
   return work.read("mail");
+}
+
+// The first directory on the way to `path` that another user may not pass
+// through, or "" when there is none (TMPDIR may lie in one).
+std::string barrierOnTheWayTo(std::string path) {
+  for (;;) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return path;
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || path == "/") return "";
+    path = slash == 0 ? "/" : path.substr(0, slash);
+  }
 }
 
 // Whether a line of `report` other than a "Path:" line of the log names `what`.
@@ -145,6 +159,11 @@ TEST(CronLines, AsTheDocumentsWriteThemTheMailNamesEveryAreaThatWasNotDone) {
     SCOPED_TRACE(written);
     Tree tree;
     TempDir work;
+    if (const std::string barrier = barrierOnTheWayTo(work.path());
+        tree.asOtherUser && !barrier.empty()) {
+      GTEST_SKIP() << "another user cannot enter " << barrier
+                   << " (set TMPDIR to a directory they may)";
+    }
     if (tree.asOtherUser) {
       ASSERT_EQ(::chown(work.path().c_str(), kUser, kGroup), 0);
     }

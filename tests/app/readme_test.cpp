@@ -143,8 +143,9 @@ const Example kUploads{
     kExitNormal};
 const Example kWindows{{"tavlorn /N /S /E", "tavlorn /T\"[NEW]\" /F20"}, kExitNormal};
 const Example kNightly{{"tavlorn /ALL"}, kExitNormal};
-const Example* const kExamples[] = {&kTidy, &kTree,    &kAddNew,  &kHelp,   &kDiffAndPatch,
-                                    &kCron, &kUploads, &kWindows, &kNightly};
+const Example kNightlyCron{{"tavlorn --keep-going --add-new /ALL /N /S >/dev/null"}, kExitNormal};
+const Example* const kExamples[] = {&kTidy, &kTree,    &kAddNew,  &kHelp,    &kDiffAndPatch,
+                                    &kCron, &kUploads, &kWindows, &kNightly, &kNightlyCron};
 
 Ran runExample(const TempDir& dir, const Example& example) {
   Ran ran = runShell(dir.path(), example.lines);
@@ -290,6 +291,18 @@ TEST(ReadmeExamples, WindowsAndNightlyRuns) {
     copySampleArea(dir, "utils");
     runExample(dir, kNightly);
     EXPECT_TRUE(dir.exists("games/FILES.BAK"));
+    EXPECT_TRUE(dir.exists("utils/FILES.BAK"));
+  }
+  {
+    // What it mails when areas cannot be done: cron_test.cpp.
+    SCOPED_TRACE("the nightly cron line: a quiet night mails nothing");
+    TempDir dir;
+    copySampleArea(dir, "games");
+    copySampleArea(dir, "utils");
+    dir.write("games/NEWGAME.ZIP", "an upload");
+    const Ran ran = runExample(dir, kNightlyCron);
+    EXPECT_EQ(ran.output + ran.errors, "");
+    EXPECT_NE(dir.read("games/FILES.BBS").find("NEWGAME.ZIP"), std::string::npos);
     EXPECT_TRUE(dir.exists("utils/FILES.BAK"));
   }
   {

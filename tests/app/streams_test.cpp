@@ -56,7 +56,7 @@ Ended run(const TempDir& tree, const std::vector<std::string>& arguments, const 
           const std::string& errors) {
   TempDir files;
   const std::string errorsPath = errors.empty() ? files.at("errors") : errors;
-  const pid_t pid = testing::startProgram(tree.path(), arguments, {output, errorsPath, {}});
+  const pid_t pid = testing::startProgram(tree.path(), arguments, {output, errorsPath, {}, {}});
   const int status = testing::waitProgram(pid);
   return {status, errors.empty() ? files.read("errors") : ""};
 }
@@ -97,7 +97,7 @@ int startOnFifo(const TempDir& tree, const TempDir& files,
                 const std::vector<std::string>& arguments, pid_t& pid) {
   const std::string fifo = files.at("fifo");
   if (::mkfifo(fifo.c_str(), 0600) != 0) return -1;
-  pid = testing::startProgram(tree.path(), arguments, {fifo, files.at("errors"), {}});
+  pid = testing::startProgram(tree.path(), arguments, {fifo, files.at("errors"), {}, {}});
   // Opening blocks until the program's side has opened the other end.
   return ::open(fifo.c_str(), O_RDONLY);
 }
