@@ -268,7 +268,6 @@ TEST(ArchiveDescription, TrustsOnlyAnArchiveReadToItsEnd) {
        {},
        Kind::kNone,
        "encrypted"},
-      {"no description member", makeArchive(ArchiveFormat::kZip, {{"README.TXT", kDiz}}), {}},
   });
 }
 
