@@ -20,7 +20,7 @@ std::string setLongOption(OwnOptions& options, LongOption option) {
 // Takes `value` into `number` when it is a whole number from `lowest` to
 // `highest`, written in decimal digits alone; else says why not.
 std::string takeWholeNumber(std::string_view value, int lowest, int highest, int& number) {
-  const std::string refusal =
+  std::string refusal =
       "not a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest);
   if (value.empty()) return refusal;
   long long read = 0;

@@ -31,10 +31,12 @@ struct Description {
   static Description passing(std::string why);
 };
 
-struct LoadedLibarchive;
-// Where the archive library comes from. libarchive() loads it at its first
-// call and keeps it (libarchive.h); tests hand in one that fails.
+struct LoadedLibarchive;  // libarchive.h
+// Where the archive library comes from; tests hand in one that fails.
 using LibraryLoader = const LoadedLibarchive& (*)();
+// libarchive (kLibarchiveName), loaded by the first call and kept for every
+// later one (a second load would cost the same milliseconds again). A load
+// that failed is kept too: every archive of the run is then left for a later one.
 const LoadedLibarchive& libarchive();
 
 // Looks for FILE_ID.DIZ, else DESC.SDI, at the top level of the archive at

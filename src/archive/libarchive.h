@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "archive/description.h"
+
 namespace tavlorn {
 
 // The library's functions that reading an archive's description needs; each
@@ -73,9 +75,7 @@ struct LoadedLibarchive {
 // rest of the process.
 LoadedLibarchive loadLibarchive(const char* soname);
 
-// libarchive (kLibarchiveName), loaded by the first call and kept for every later one (a
-// second load would cost the same milliseconds again). A load that failed is
-// kept too: every archive of the run is then left for a later one.
-const LoadedLibarchive& libarchive();
+// libarchive(), the library loaded once for the process, is declared in
+// archive/description.h, where it is the readers' loader by default.
 
 }  // namespace tavlorn

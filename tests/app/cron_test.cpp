@@ -79,8 +79,11 @@ struct Tree {
     for (const std::string area : {"games", "bigarea", "rdonly", "locked", "uploads"}) {
       dir.makeDirectory("files/" + area);
       dir.write("files/" + area + "/FILES.BBS", area == "bigarea" ? full : kTwoEntries);
-      for (const std::string name : {"A.ZIP", "B.ZIP"})
-        dir.write("files/" + area + "/" + name, "z");
+      for (const std::string name : {"A.ZIP", "B.ZIP"}) {
+        std::string path = "files/";
+        path.append(area).append("/").append(name);
+        dir.write(path, "z");
+      }
     }
     for (int i = 0; i <= kMaxEntries; ++i) {
       dir.write("files/bigarea/F" + std::to_string(100000 + i) + ".ZIP", "f");
