@@ -363,10 +363,14 @@ TEST(WalkTree, KeepGoingAndThePreviewsGoOnPastEveryAreaThatCannotBeDone) {
        diffOf("a") + diffOf("z"),
        {"tavlorn: Passed over: locked\n"}},
   };
-  const auto inTree = [](std::string text, const std::string& tree) {
-    for (std::size_t at = text.find("<tree>"); at != std::string::npos;
-         at = text.find("<tree>", at)) {
-      text.replace(at, 6, tree);
+  // "<tree>/bad/FILES.BBS:" as the tree's path names it, with this system's separators.
+  const auto inTree = [](std::string text, const TempDir& tree) {
+    for (std::size_t at = text.find("<tree>/"); at != std::string::npos;
+         at = text.find("<tree>/", at)) {
+      const std::size_t end = text.find(':', at);
+      const std::string path = tree.at(text.substr(at + 7, end - at - 7));
+      text.replace(at, end - at, path);
+      at += path.size();
     }
     return text;
   };
@@ -399,11 +403,11 @@ TEST(WalkTree, KeepGoingAndThePreviewsGoOnPastEveryAreaThatCannotBeDone) {
       EXPECT_EQ(dir.list(area), expected);
     }
     if (preview) {
-      EXPECT_EQ(run.output, inTree(c.output, dir.path()));
+      EXPECT_EQ(run.output, inTree(c.output, dir));
     }
     for (const std::string& line : c.errors) {
-      EXPECT_NE(run.errors.find(inTree(line, dir.path())), std::string::npos)
-          << inTree(line, dir.path()) << "in:\n"
+      EXPECT_NE(run.errors.find(inTree(line, dir)), std::string::npos)
+          << inTree(line, dir) << "in:\n"
           << run.errors;
     }
     if (c.toTheEnd && !preview) {
