@@ -3,6 +3,7 @@
 // is safe, every catalogue whole, and never end as if all had been shown.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,12 +93,24 @@ TEST(FailingStreams, AFullDiskOnStandardOutputOrErrorEndsWithStatusOne) {
 }
 
 // Starts the program with its standard output a FIFO, and gives the reading
-// end, open.
+// end, open. With `afterReaderLeft` the program starts only once that end is
+// closed again.
 int startOnFifo(const TempDir& tree, const TempDir& files,
-                const std::vector<std::string>& arguments, pid_t& pid) {
+                const std::vector<std::string>& arguments, pid_t& pid,
+                bool afterReaderLeft = false) {
   const std::string fifo = files.at("fifo");
   if (::mkfifo(fifo.c_str(), 0600) != 0) return -1;
-  pid = testing::startProgram(tree.path(), arguments, {fifo, files.at("errors"), {}, {}});
+  testing::ProgramStart start{fifo, files.at("errors"), {}, {}};
+  if (afterReaderLeft) {
+    // A FIFO's writing end reports POLLERR once no reader is left.
+    start.beforeExec = [] {
+      struct pollfd out = {STDOUT_FILENO, 0, 0};
+      while (::poll(&out, 1, -1) >= 0 && (out.revents & POLLERR) == 0) {
+      }
+      return true;
+    };
+  }
+  pid = testing::startProgram(tree.path(), arguments, start);
   // Opening blocks until the program's side has opened the other end.
   return ::open(fifo.c_str(), O_RDONLY);
 }
@@ -110,7 +123,7 @@ TEST(FailingStreams, AClosedPipeEndsWithStatusOneNotBySignal) {
     prepareTree(tree);
     TempDir files;
     pid_t pid = -1;
-    const int reading = startOnFifo(tree, files, arguments, pid);
+    const int reading = startOnFifo(tree, files, arguments, pid, true);
     ASSERT_GE(reading, 0);
     ::close(reading);  // before the program has written a byte
     EXPECT_EQ(testing::waitProgram(pid), kExitFailure);
