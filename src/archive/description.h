@@ -71,10 +71,14 @@ class ArchiveReader {
 // read): the description fuzzer's way in.
 Description readArchiveDescriptionFrom(std::string_view bytes, LibraryLoader library = libarchive);
 
-// A member's raw bytes as description lines: CR LF, LF and CR end lines, a
-// byte 26 ends the text, bytes below 32 other than tab and 127 are dropped,
-// trailing blanks and tabs trimmed, leading and trailing empty lines dropped,
-// and at most kMaxDescriptionLines lines taken.
+// The raw bytes of a description, whatever its source (an archive's member,
+// a .TIC file's lines, a DESCRIPT.ION entry), as description lines: CR LF, LF
+// and CR end lines, a byte 26 ends the text, escape sequences are removed
+// whole (ESC [ to its final byte, ESC ] to BEL or ESC \, any other ESC with
+// the byte after it; one cut by the line's end up to there), then bytes below
+// 32 other than tab and 127 are dropped, trailing blanks and tabs trimmed,
+// leading and trailing empty lines dropped, and at most kMaxDescriptionLines
+// lines taken.
 std::vector<std::string> descriptionLines(std::string_view bytes);
 
 // The most lines taken from a description member.

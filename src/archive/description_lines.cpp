@@ -9,9 +9,59 @@ namespace tavlorn {
 namespace {
 
 constexpr unsigned char kEndOfText = 26;
+constexpr char kEscape = '\x1B';
 
-// Drops control bytes and trims the end, in place.
+bool within(char c, unsigned char low, unsigned char high) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  return byte >= low && byte <= high;
+}
+
+// Where the escape sequence that begins with the ESC at `at` ends. A CSI
+// (ESC [) ends after its final byte, or before the first byte that cannot
+// belong to it; an OSC (ESC ]) after its BEL or ESC \, or before any other
+// ESC, which begins a sequence of its own; any other ESC takes the byte after
+// it along, unless that is an ESC too. A sequence cut by the line's end ends
+// there.
+std::size_t sequenceEnd(std::string_view line, std::size_t at) {
+  std::size_t end = at + 1;
+  if (end == line.size()) return end;
+  const char kind = line[end++];
+  if (kind == '[') {
+    while (end < line.size() && within(line[end], 0x30, 0x3F)) ++end;  // parameters
+    while (end < line.size() && within(line[end], 0x20, 0x2F)) ++end;  // intermediates
+    if (end < line.size() && within(line[end], 0x40, 0x7E)) ++end;     // the final byte
+    return end;
+  }
+  if (kind == ']') {
+    for (; end < line.size(); ++end) {
+      if (line[end] == '\a') return end + 1;
+      if (line[end] == kEscape) return line.compare(end, 2, "\x1B\\") == 0 ? end + 2 : end;
+    }
+    return end;
+  }
+  return kind == kEscape ? end - 1 : end;
+}
+
+// Takes out escape sequences whole, in place: the ANSI colours of a
+// description drawn for a terminal would otherwise be left as "[1;31m" once
+// the ESC byte is dropped. Pipe codes such as "|07" are text, and stay.
+void removeEscapes(std::string& line) {
+  std::size_t kept = line.find(kEscape);
+  if (kept == std::string::npos) return;
+  std::size_t at = kept;
+  while (at < line.size()) {
+    if (line[at] == kEscape) {
+      at = sequenceEnd(line, at);
+    } else {
+      line[kept++] = line[at++];
+    }
+  }
+  line.resize(kept);
+}
+
+// Drops escape sequences and control bytes and trims the end, in place.
 void clean(std::string& line) {
+  removeEscapes(line);
   std::erase_if(line, [](char c) {
     const unsigned char byte = static_cast<unsigned char>(c);
     return (byte < 32 && byte != '\t') || byte == 127;

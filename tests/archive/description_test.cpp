@@ -52,7 +52,9 @@ TEST(DescriptionLines, CleansAMembersBytes) {
        "\x1A"
        "abc",
        {}},
-      {"tab kept, ESC, NUL, 1 and 127 dropped", "x\ty\x1B[1mz\x7F\x01\0\0!"s, {"x\ty[1mz!"}},
+      {"tab kept, an escape sequence, NUL, 1 and 127 dropped",
+       "x\ty\x1B[1mz\x7F\x01\0\0!"s,
+       {"x\tyz!"}},
       {"code page bytes kept as they are", "\xB3\xDB\xFF\x80 box", {"\xB3\xDB\xFF\x80 box"}},
       {"trailing blanks and tabs trimmed, leading kept", "  abc \t \r\n", {"  abc"}},
       {"a control byte before the line end is dropped before trimming", "abc \x1B\r\n", {"abc"}},
@@ -164,7 +166,7 @@ TEST(ArchiveDescription, TakesTheTopLevelDescriptionMember) {
                             joined(numberedLines(3, 30), "\r") +
                             "\x1A"
                             "after the end\r";
-  Lines messyLines = {"  Blaster\tv2[0m", "second line"};
+  Lines messyLines = {"  Blaster\tv2", "second line"};
   for (const std::string& line : numberedLines(3, 20)) messyLines.push_back(line);
   expectDescriptions({
       {"FILE_ID.DIZ in a ZIP",
