@@ -27,6 +27,12 @@ inline std::string_view trimRight(std::string_view text) {
 inline std::string_view trimBoth(std::string_view text) {
   return trimLeft(trimRight(text));
 }
+// Blanks and tabs, at both ends: for the text files of other programs.
+inline std::string_view trimBlanksAndTabs(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
 
 // 1-based position of `pattern` in `text` at or after `start`, 0 when absent.
 // A start below 1 fails with "Illegal function call".
