@@ -18,7 +18,7 @@ constexpr int kWindowRows = 24;
 struct Cell {
   std::uint8_t byte = ' ';
   std::uint8_t colour = 7;
-  // A character of a file-system text that CP866 lacks, shown in place of
+  // A character of a file-system text that the shown code page lacks, in place of
   // `byte` (then "?") where the output shows UTF-8; 0 for none.
   char32_t character = 0;
   bool operator==(const Cell&) const = default;
@@ -109,7 +109,7 @@ class Console {
   explicit Console(std::unique_ptr<ConsoleOutput> output = nullptr);
   ~Console();
 
-  // Catalogue bytes (CP866 and other DOS code pages), one cell each.
+  // Catalogue bytes (in the shown code page, see glyphs.h), one cell each.
   void printText(std::string_view text);
   // A text that comes from the file system (a directory name): one cell per
   // character when it is valid UTF-8 and the output shows UTF-8 (the model

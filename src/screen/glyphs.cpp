@@ -2,30 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace tavlorn {
 
 namespace {
-
-// The characters of CP866 bytes 128 to 255.
-constexpr std::array<char32_t, 128> kHighCharacters = {
-    // 128 to 175: capital letters, then small letters a to p.
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B,
-    0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
-    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433,
-    0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
-    // 176 to 223: shades and box drawing.
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
-    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
-    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    // 224 to 239: small letters r to ya.
-    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B,
-    0x044C, 0x044D, 0x044E, 0x044F,
-    // 240 to 255: yo, Ukrainian and Belarusian letters, signs.
-    0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E, 0x00B0, 0x2219, 0x00B7, 0x221A,
-    0x2116, 0x00A4, 0x25A0, 0x00A0};
 
 // The DOS glyphs of the control bytes 0 to 31; 0 shows as a blank there.
 constexpr std::array<char32_t, 32> kControlGlyphs = {
@@ -41,12 +25,23 @@ std::string utf8Of(char32_t c) {
   return out;
 }
 
+// A character of a code page that shows as one: not one it lacks, and
+// not a C1 control (a terminal may take U+009B for CSI).
+bool isShownCharacter(char32_t c) {
+  return c != kNoCharacter && (c < 0x80 || c > 0x9F);
+}
+
+// What every byte shows as under each character set, for one code page,
+// and the bytes its characters have.
 struct Forms {
+  CodePage page;
   std::array<std::string, 256> utf8;
   std::array<std::string, 256> dos;
   std::array<std::string, 256> other;
+  // (character, byte) of bytes 128 to 255, ordered by character.
+  std::vector<std::pair<char32_t, std::uint8_t>> bytesOf;
 
-  Forms() {
+  explicit Forms(const CodePage& codePage) : page(codePage) {
     for (int b = 0; b < 256; ++b) {
       const auto byte = static_cast<char>(b);
       if (b < 32) {
@@ -58,11 +53,22 @@ struct Forms {
       } else if (b < 127) {
         utf8[b] = dos[b] = other[b] = std::string(1, byte);
       } else {
-        utf8[b] = utf8Of(kHighCharacters[b - 128]);
+        const char32_t c = codePage.characters[b];
+        utf8[b] = isShownCharacter(c) ? utf8Of(c) : "?";
         dos[b] = std::string(1, byte);
         other[b] = "?";
+        if (isShownCharacter(c) && c >= 0x80) bytesOf.emplace_back(c, static_cast<std::uint8_t>(b));
       }
     }
+    // The lowest byte of a character that two bytes have.
+    std::sort(bytesOf.begin(), bytesOf.end());
+  }
+
+  // The byte of `c` (0x80 and up), or 0 when the code page has none.
+  std::uint8_t byteOf(char32_t c) const {
+    const auto found =
+        std::lower_bound(bytesOf.begin(), bytesOf.end(), std::pair<char32_t, std::uint8_t>(c, 0));
+    return found != bytesOf.end() && found->first == c ? found->second : 0;
   }
 };
 
@@ -117,12 +123,39 @@ char32_t nextCharacter(std::string_view text, std::size_t& at) {
   return c;
 }
 
+// CP866 as the system decodes it; where it has no CP866, ASCII alone.
+CodePage defaultCodePage() {
+  if (std::optional<CodePage> page = systemCodePage(866)) return *page;
+  CodePage page;
+  page.number = 866;
+  for (int b = 0; b < 256; ++b) page.characters[b] = b < 128 ? b : kNoCharacter;
+  return page;
+}
+
+std::unique_ptr<const Forms>& current() {
+  static std::unique_ptr<const Forms> forms;
+  return forms;
+}
+
 const Forms& forms() {
-  static const Forms table;
-  return table;
+  std::unique_ptr<const Forms>& shown = current();
+  if (!shown) shown = std::make_unique<const Forms>(defaultCodePage());
+  return *shown;
 }
 
 }  // namespace
+
+void showCodePage(const CodePage& codePage) {
+  current() = std::make_unique<const Forms>(codePage);
+}
+
+void showDefaultCodePage() {
+  if (current() && current()->page.number != 866) current().reset();
+}
+
+const CodePage& shownCodePage() {
+  return forms().page;
+}
 
 std::string_view displayForm(std::uint8_t byte, CharacterSet shown) {
   switch (shown) {
@@ -155,7 +188,15 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+bool isValidUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (nextCharacter(text, at) == 0xFFFFFFFF) return false;
+  }
+  return true;
+}
+
 bool decodeFileSystemText(std::string_view text, std::string& bytes, std::u32string& characters) {
+  const Forms& table = forms();
   std::string cellBytes;
   std::u32string cellCharacters;
   for (std::size_t at = 0; at < text.size();) {
@@ -165,9 +206,8 @@ bool decodeFileSystemText(std::string_view text, std::string& bytes, std::u32str
     char32_t shown = 0;
     if (c < 0x80) {
       byte = static_cast<char>(c);
-    } else if (const auto* found = std::find(kHighCharacters.begin(), kHighCharacters.end(), c);
-               found != kHighCharacters.end()) {
-      byte = static_cast<char>(0x80 + (found - kHighCharacters.begin()));
+    } else if (const std::uint8_t found = table.byteOf(c); found != 0) {
+      byte = static_cast<char>(found);
     } else if (takesOneColumn(c)) {
       shown = c;
     }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "screen/glyphs.h"
 #include "screen/utf8_fault.h"
 #include "support/pseudo_terminal.h"
 #include "support/string_sink.h"
@@ -138,6 +140,44 @@ TEST(LogOutput, HighBytesAreUtf8UnlessTheLocaleIsADosCodePage) {
     log.console.printText("\x82\xE1\xA5\x01\x1b\x7f\x9B");
     log.console.printLineEnd();
     EXPECT_EQ(log.text(), c.expected) << static_cast<int>(c.characterSet);
+  }
+}
+
+// Shows `codePage` while it lives, then CP866 again.
+class ShownCodePage {
+ public:
+  explicit ShownCodePage(int number) {
+    const std::optional<CodePage> page = systemCodePage(number);
+    EXPECT_TRUE(page) << "the system has no code page " << number;
+    if (page) showCodePage(*page);
+  }
+  ~ShownCodePage() { showDefaultCodePage(); }
+};
+
+TEST(LogOutput, HighBytesAreCharactersOfTheCodePageShown) {
+  const struct {
+    int codePage;
+    std::string expected;        // of "\x82\xC9\xCD\xBB\x98\xE0" and a directory
+    std::string directoryBytes;  // what "é" of the file system becomes in a cell
+  } cases[] = {
+      {437, "é╔═╗ÿα", "\x82"},
+      {850, "é╔═╗ÿÓ", "\x82"},
+      {852, "é╔═╗śÓ", "\x82"},
+      {866, "В╔═╗Шр", "?"},
+      // 0x98 is none of CP1251's, and a C1 control would reach no log.
+      {1251, "‚ЙН»?а", "?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    ShownCodePage shown(c.codePage);
+    Log log;
+    log.console.printText("\x82\xC9\xCD\xBB\x98\xE0");
+    log.console.printLineEnd();
+    EXPECT_EQ(log.text(), c.expected + "\n");
+    std::string bytes;
+    std::u32string characters;
+    ASSERT_TRUE(decodeFileSystemText("é", bytes, characters));
+    EXPECT_EQ(bytes, c.directoryBytes);
   }
 }
 
