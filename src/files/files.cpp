@@ -63,6 +63,32 @@ OutputFile Files::create(std::string_view name, const char* file, unsigned line)
   return OutputFile(os_, resolved.path, handle);
 }
 
+StagedFile Files::stage(std::string_view name, const char* file, unsigned line) {
+  if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name", file, line);
+  checkFileName(name);
+  const ResolvedName resolved = resolveName(os_, currentDirectory_, name);
+  if (!resolved.directoryFound) {
+    failOn(ErrorCode::kPathNotFound, resolved.path, "cannot create", file, line);
+  }
+  std::string target = resolved.path;
+  FileStatus status;
+  // A link to nothing is replaced itself.
+  const bool replacing = resolved.exists && os_.status(target, status) == 0;
+  if (replacing) {
+    if (status.kind == FileKind::kDirectory) {
+      failCall(os_, FileOperation::kCreate, EISDIR, target, file, line);
+    }
+    target = resolveLinks(target);
+  }
+  const std::string directory = directoryOf(target);
+  const std::string staged = joinPath(directory, stagedNameFor(lastPartOf(target)));
+  const int handle = os_.createForWriting(staged);
+  if (handle < 0) failCall(os_, FileOperation::kCreate, errno, staged, file, line);
+  StagedFile result(os_, directory, target, OutputFile(os_, staged, handle));
+  if (replacing) result.takeAccessOfTarget();
+  return result;
+}
+
 bool Files::isPresent(std::string_view name) {
   if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name");
   checkFileName(name);

@@ -15,6 +15,7 @@
 #include "files/names.h"
 #include "files/output_file.h"
 #include "files/replacement.h"
+#include "files/staged_file.h"
 #include "platform/system_calls.h"
 
 namespace tavlorn {
@@ -35,6 +36,12 @@ class Files {
   // Creates or empties a file for writing.
   OutputFile create(std::string_view name, const char* file = __builtin_FILE(),
                     unsigned line = __builtin_LINE());
+  // A new file that replaces `name` whole in one safe step, no backup kept
+  // (see staged_file.h); where `name` is a symbolic link, the file it points
+  // to is replaced, and an existing file's access is kept. "Path not found"
+  // when its directory is not there, and the system's errors.
+  StagedFile stage(std::string_view name, const char* file = __builtin_FILE(),
+                   unsigned line = __builtin_LINE());
   // True when a regular file (or a link to one) of that name is there and is
   // not empty; changes nothing. A name the file-name rules refuse, one
   // naming a directory, or one whose path runs through a file, fails.

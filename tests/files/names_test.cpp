@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "files/directory_names.h"
 #include "platform/path_form.h"
 #include "support/failure_matchers.h"
 #include "support/temp_dir.h"
@@ -34,6 +35,35 @@ TEST(ResolveName, ExactSpellingWinsElseTheFirstMatchInByteOrder) {
   // Long names are not cut to 8 + 3.
   dir.write("averylongname.text", "");
   EXPECT_TRUE(resolveName(os, dir.path(), "AVERYLONGNAME.TEXT").exists);
+}
+
+TEST(DirectoryNames, FindByTheRuleOfResolveName) {
+  const DirectoryNames names({{"Game.Zip", false},
+                              {"game.zip", false},
+                              {"GAME.ZIP", false},
+                              {"dos", true},
+                              {"\x8F.ZIP", false},
+                              {"a.zip", false}});
+  const struct {
+    const char* asked;
+    const char* found;  // null: none
+  } cases[] = {
+      {"game.zip", "game.zip"},  // spelt exactly as asked
+      {"gAME.zip", "GAME.ZIP"},  // else the first in byte order
+      {"DOS", "dos"},           {"A.ZIP", "a.zip"},
+      {"\x8F.zip", "\x8F.ZIP"}, {"\xAF.ZIP", nullptr},  // bytes from 128 on have no letter case
+      {"GAME", nullptr},        {"GAME.ZIPX", nullptr},
+  };
+  for (const auto& c : cases) {
+    const DirectoryEntry* found = names.find(c.asked);
+    if (!c.found) {
+      EXPECT_EQ(found, nullptr) << c.asked;
+    } else {
+      ASSERT_NE(found, nullptr) << c.asked;
+      EXPECT_EQ(found->name, c.found);
+    }
+  }
+  EXPECT_EQ(names.entries().front().name, "GAME.ZIP");
 }
 
 TEST(ResolveName, WalksDirectoriesInAnyLetterCaseWithEitherSeparator) {
