@@ -51,6 +51,8 @@ class CatalogueJob {
   // After run() ended with kTableFull: why, in words for a line on standard
   // error ("more names than the entry table holds (3300)").
   std::string whyFull() const;
+  // After run() returned kDone.
+  JobOutcome outcome() const { return outcome_; }
 
  private:
   CatalogueNames locate();
@@ -74,6 +76,7 @@ class CatalogueJob {
   std::optional<std::vector<std::string>> newFiles_;
   bool fullOfNewFiles_ = false;
   std::string path_;
+  JobOutcome outcome_ = JobOutcome::kChanged;
 };
 
 }  // namespace tavlorn

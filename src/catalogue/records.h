@@ -67,6 +67,14 @@ struct RunTotals {
   JobCounts lastJob;  // the counts of the job that ran last, for whoever looks afterwards
 };
 
+// What a job that ran to its end (kDone) did with its catalogue.
+enum class JobOutcome {
+  kChanged,
+  kUnchanged,  // the new catalogue is byte for byte the old one
+  kMadeAnew,   // --add-new made it where there was none
+  kDeleted,    // it would hold no line at all
+};
+
 enum class JobResult {
   kDone,
   kNoCatalogue,  // none, and no file to make one of (--add-new)

@@ -1,8 +1,6 @@
 #include "catalogue/uploads.h"
 
-#include <algorithm>
 #include <optional>
-#include <set>
 
 #include "basic/text.h"
 #include "files/file_errors.h"
@@ -46,26 +44,17 @@ bool isOwnFile(std::string_view name, const NotUploads& notUploads) {
   return equalIgnoringCase(name, notUploads.catalogue);
 }
 
-// The spellings on disk that the catalogue's names resolve to.
-std::set<std::string> listedSpellings(const std::vector<DirectoryEntry>& entries,
-                                      const std::vector<Entry>& listed) {
-  std::set<std::string> spellings;
+// Which of the directory's entries (in the order of names.entries()) the
+// catalogue's names resolve to.
+std::vector<bool> listedEntries(const DirectoryNames& names, const std::vector<Entry>& listed) {
+  std::vector<bool> marked(names.entries().size(), false);
   for (const Entry& entry : listed) {
     if (entry.name.find_first_of("/\\") != std::string::npos) continue;
-    const std::string* best = nullptr;
-    for (const DirectoryEntry& candidate : entries) {
-      if (candidate.name == entry.name) {
-        best = &candidate.name;
-        break;
-      }
-      if (equalIgnoringCase(candidate.name, entry.name) &&
-          (!best || compareText(candidate.name, *best) < 0)) {
-        best = &candidate.name;
-      }
+    if (const DirectoryEntry* found = names.find(entry.name)) {
+      marked[static_cast<std::size_t>(found - names.entries().data())] = true;
     }
-    if (best) spellings.insert(*best);
   }
-  return spellings;
+  return marked;
 }
 
 }  // namespace
@@ -74,37 +63,47 @@ void FileLines::write(std::string_view name, std::string_view text) const {
   errors.write(errorLine(shownDirectory + std::string(name) + ": " + std::string(text)));
 }
 
+std::vector<UnlistedFile> findUnlisted(Files& files, const std::string& path,
+                                       const DirectoryNames& names,
+                                       const std::vector<Entry>& listed,
+                                       const NotUploads& notUploads) {
+  const std::vector<bool> isListed = listedEntries(names, listed);
+  std::vector<UnlistedFile> unlisted;
+  const std::vector<DirectoryEntry>& entries = names.entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const DirectoryEntry& entry = entries[i];
+    const std::string& name = entry.name;
+    if (entry.isDirectory || name.starts_with('.') || isListed[i] || isOwnFile(name, notUploads)) {
+      continue;
+    }
+    // A name the system cannot give in bytes cannot be looked at either.
+    if (entry.unspellable) {
+      unlisted.push_back({name, kUnspellableName});
+      continue;
+    }
+    const std::string file = joinPath(path, name);
+    if (file == notUploads.extraLinesPath) continue;
+    // A link to nothing, or gone meanwhile, is no upload.
+    const std::optional<FileStatus> status = files.examine(file);
+    if (!status || status->kind != FileKind::kRegular || status->size == 0) continue;
+    unlisted.push_back({name, unfitName(name)});
+  }
+  return unlisted;
+}
+
 std::vector<std::string> findNewFiles(Files& files, const std::vector<Entry>& listed,
                                       const NotUploads& notUploads, const FileLines& lines) {
   const std::string& directory = files.currentDirectory();
-  std::vector<DirectoryEntry> entries = files.list(directory);
-  std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
-    return compareText(a.name, b.name) < 0;
-  });
-  const std::set<std::string> spellings = listedSpellings(entries, listed);
-  std::vector<std::string> names;
-  for (const DirectoryEntry& entry : entries) {
-    const std::string& name = entry.name;
-    if (entry.isDirectory || name.starts_with('.') || spellings.contains(name) ||
-        isOwnFile(name, notUploads)) {
+  const DirectoryNames names(files.list(directory));
+  std::vector<std::string> fit;
+  for (UnlistedFile& file : findUnlisted(files, directory, names, listed, notUploads)) {
+    if (file.unfit) {
+      lines.write(file.name, std::string("not added: ") + file.unfit);
       continue;
     }
-    if (entry.unspellable) {
-      lines.write(name, std::string("not added: ") + kUnspellableName);
-      continue;
-    }
-    const std::string path = joinPath(directory, name);
-    if (path == notUploads.extraLinesPath) continue;
-    // A link to nothing, or gone meanwhile, is no upload.
-    const std::optional<FileStatus> status = files.examine(path);
-    if (!status || status->kind != FileKind::kRegular || status->size == 0) continue;
-    if (const char* why = unfitName(name)) {
-      lines.write(name, std::string("not added: ") + why);
-      continue;
-    }
-    names.push_back(name);
+    fit.push_back(std::move(file.name));
   }
-  return names;
+  return fit;
 }
 
 NewFiles describeNewFiles(Files& files, const ArchiveReader& archives,

@@ -9,6 +9,7 @@
 
 #include "archive/description.h"
 #include "catalogue/records.h"
+#include "files/directory_names.h"
 #include "files/files.h"
 #include "platform/byte_sink.h"
 
@@ -30,15 +31,31 @@ struct FileLines {
   void write(std::string_view name, std::string_view text) const;
 };
 
-// Every regular file (or link to one) of the current directory of `files`
-// that is not empty and that no name of `listed` resolves to (ASCII letter
-// case ignored; a name spelt as on disk wins, else the first spelling in
-// byte order), in byte order. Never taken: the catalogue, files.srt,
-// files.bak, the backup's copy in the making and filesbbs.dat in any case,
-// the /C file, FILE_ID.DIZ and DESC.SDI lying loose, names that begin with a
-// dot, and names that cannot be entry names or that the system cannot give
-// in bytes (each of those is named on `lines`: "not added: holds a blank").
-// No file is read: the table can be found too small for them at once.
+// A file of a directory that no entry of its catalogue lists.
+struct UnlistedFile {
+  Text name;
+  // Why the name cannot stand as an entry's name (or cannot be given in
+  // bytes), or null when it can.
+  const char* unfit = nullptr;
+};
+
+// Every regular file (or link to one) of the directory at `path`, whose
+// entries `names` holds, that is not empty and that no name of `listed`
+// resolves to (ASCII letter case ignored; a name spelt as on disk wins, else
+// the first spelling in byte order), in byte order. Never taken: the
+// catalogue, files.srt, files.bak, the backup's copy in the making and
+// filesbbs.dat in any case, the /C file, FILE_ID.DIZ and DESC.SDI lying
+// loose, and names that begin with a dot. A name that cannot stand as an
+// entry's, or that the system cannot give in bytes, is taken with the reason.
+std::vector<UnlistedFile> findUnlisted(Files& files, const std::string& path,
+                                       const DirectoryNames& names,
+                                       const std::vector<Entry>& listed,
+                                       const NotUploads& notUploads);
+
+// The unlisted files of the current directory of `files` that can be
+// entries, in byte order; each of the others is named on `lines` ("not
+// added: holds a blank"). No file is read: the table can be found too small
+// for them at once.
 std::vector<std::string> findNewFiles(Files& files, const std::vector<Entry>& listed,
                                       const NotUploads& notUploads, const FileLines& lines);
 
