@@ -9,8 +9,8 @@ enum class ExitStatus : int {
   kTableFull = 2,       // a catalogue holds more names than the entry table
   kNoCatalogue = 3,     // no FILES.BBS in the current directory
   kLeftAsItIs = 4,      // done, but a catalogue was left as it is
-  kWouldChange = 5,     // --check: a catalogue would change (nothing was written)
-  kUnknownOption = 64,  // an unknown own option, or two that cannot go together;
+  kWouldChange = 5,     // --check: a catalogue would change; --report: a finding (nothing written)
+  kUnknownOption = 64,  // an unknown own option, a bad value, or two that cannot go together;
                         // nothing was read or written
 };
 

@@ -64,8 +64,11 @@ void showHelp(Console& console, HelpScreen screen, bool ownOptions, int capacity
   if (ownOptions) {
     printMarkup(console,
                 "%11%Own: %14%--help%15%, %14%-h%15%, %14%--version%15%, %14%--diff%15%, "
-                "%14%--check%15%, %14%--add-new%15%, %14%--keep-going%15%,");
-    printMarkup(console, "     %14%--max-entries=N%15% (see man tavlorn)");
+                "%14%--check%15%, %14%--add-new%15%, %14%--keep-going%15%, %14%--list%15%,");
+    // Two rows at most: a third would scroll the screen.
+    printMarkup(console,
+                "%14%--max-entries=N%15%, %14%--report%15%, %14%--output%15%, %14%--new%15%, "
+                "%14%--summary%15%, %14%--codepage%15% (man tavlorn)");
   }
   console.setColour(Colour::kLightGrey);
   printPlain(console, "");

@@ -34,6 +34,40 @@ std::string takeWholeNumber(std::string_view value, int lowest, int highest, int
   return {};
 }
 
+// Takes `value` as one of the view forms `allowed` (text, json, html).
+std::string takeViewForm(std::string_view value, std::initializer_list<ViewForm> allowed,
+                         ViewForm& form) {
+  std::string names;
+  for (const ViewForm candidate : allowed) {
+    const std::string_view name = candidate == ViewForm::kText   ? "text"
+                                  : candidate == ViewForm::kJson ? "json"
+                                                                 : "html";
+    if (value == name) {
+      form = candidate;
+      return {};
+    }
+    names += names.empty() ? "" : ", ";
+    names += name;
+  }
+  return "not one of " + names;
+}
+
+std::string takeFileName(std::string_view value, std::string& name) {
+  if (value.empty()) return "needs a file name";
+  name = value;
+  return {};
+}
+
+std::string takeCodePage(std::string_view value, std::optional<CodePage>& codePage) {
+  int number = 0;
+  if (std::string refusal = takeWholeNumber(value, 1, 65535, number); !refusal.empty()) {
+    return refusal;
+  }
+  codePage = systemCodePage(number);
+  if (!codePage) return "not a single-byte code page that this system converts";
+  return {};
+}
+
 // The options in the order of the help screen.
 constexpr OptionRule kRules[] = {
     {"--help", false,
@@ -66,6 +100,27 @@ constexpr OptionRule kRules[] = {
      [](OwnOptions& o, std::string_view value) {
        return takeWholeNumber(value, 1, kMostEntries, o.maxEntries);
      }},
+    {"--list", true,
+     [](OwnOptions& o, std::string_view value) {
+       return takeViewForm(value, {ViewForm::kText, ViewForm::kJson, ViewForm::kHtml}, o.list);
+     }},
+    {"--report", true,
+     [](OwnOptions& o, std::string_view value) {
+       return takeViewForm(value, {ViewForm::kText, ViewForm::kJson}, o.report);
+     }},
+    {"--output", true,
+     [](OwnOptions& o, std::string_view value) { return takeFileName(value, o.output); }},
+    {"--new", true,
+     [](OwnOptions& o, std::string_view value) {
+       int days = 0;
+       std::string refusal = takeWholeNumber(value, 1, 36500, days);
+       if (refusal.empty()) o.newDays = days;
+       return refusal;
+     }},
+    {"--summary", true,
+     [](OwnOptions& o, std::string_view value) { return takeFileName(value, o.summary); }},
+    {"--codepage", true,
+     [](OwnOptions& o, std::string_view value) { return takeCodePage(value, o.codePage); }},
 };
 
 // Options that make no sense together, and how to tell each is given.
@@ -75,9 +130,40 @@ struct Clash {
   bool (*given)(const OwnOptions& options);
 };
 
+bool viewing(const OwnOptions& o) {
+  return o.list != ViewForm::kNone || o.report != ViewForm::kNone;
+}
+
+const char* viewName(const OwnOptions& o) {
+  return o.list != ViewForm::kNone ? "--list" : "--report";
+}
+
 constexpr Clash kClashes[] = {
     // The whole diff or only the names: either would hide what the other asks for.
     {"--diff", "--check", [](const OwnOptions& o) { return o.diff && o.check; }},
+    {"--list", "--report",
+     [](const OwnOptions& o) { return o.list != ViewForm::kNone && o.report != ViewForm::kNone; }},
+    // The views change nothing and show the catalogues as they are.
+    {"", "--diff", [](const OwnOptions& o) { return viewing(o) && o.diff; }},
+    {"", "--check", [](const OwnOptions& o) { return viewing(o) && o.check; }},
+    {"", "--add-new", [](const OwnOptions& o) { return viewing(o) && o.addNew; }},
+    // They never stop early: they write nothing of the area that a stop would cut.
+    {"", "--keep-going", [](const OwnOptions& o) { return viewing(o) && o.keepGoing; }},
+    // The summary is of the catalogue jobs of a run.
+    {"", "--summary", [](const OwnOptions& o) { return viewing(o) && !o.summary.empty(); }},
+};
+
+// Options that only the options named beside them give a meaning.
+struct Need {
+  std::string_view option;
+  std::string_view needs;
+  bool (*unmet)(const OwnOptions& options);
+};
+
+constexpr Need kNeeds[] = {
+    {"--output", "--list or --report",
+     [](const OwnOptions& o) { return !o.output.empty() && !viewing(o); }},
+    {"--new", "--list", [](const OwnOptions& o) { return o.newDays && o.list == ViewForm::kNone; }},
 };
 
 const OptionRule* ruleFor(std::string_view name) {
@@ -112,8 +198,14 @@ std::string takeOwnOption(std::string_view argument, OwnOptions& options) {
 std::string clashOf(const OwnOptions& options) {
   for (const Clash& clash : kClashes) {
     if (clash.given(options)) {
-      return std::string(clash.first) + " and " + std::string(clash.second) +
-             " cannot be used together";
+      // An empty first name is the view given.
+      const std::string first = clash.first.empty() ? viewName(options) : std::string(clash.first);
+      return first + " and " + std::string(clash.second) + " cannot be used together";
+    }
+  }
+  for (const Need& need : kNeeds) {
+    if (need.unmet(options)) {
+      return std::string(need.option) + " needs " + std::string(need.needs);
     }
   }
   return {};

@@ -2,10 +2,13 @@
 // taken before the DOS command tail is formed and never part of it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "catalogue/records.h"
+#include "platform/code_page.h"
+#include "survey/view_form.h"
 
 namespace tavlorn {
 
@@ -24,6 +27,17 @@ struct OwnOptions {
   bool keepGoing = false;
   // --max-entries=N: the entries one catalogue may hold.
   int maxEntries = kMaxEntries;
+  // --list=text|json|html: every entry of the area; --report=text|json: the audit.
+  ViewForm list = ViewForm::kNone;
+  ViewForm report = ViewForm::kNone;
+  // --output=FILE: the list or the report goes to FILE instead of standard output.
+  std::string output;
+  // --new=DAYS: only entries whose file changed within DAYS days.
+  std::optional<int> newDays;
+  // --summary=FILE: a JSON summary of the run, written at its end.
+  std::string summary;
+  // --codepage=N: the code page of the catalogues' bytes; none given, CP866.
+  std::optional<CodePage> codePage;
 };
 
 // Takes one argument that is an own option into `options`: a flag

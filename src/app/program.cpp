@@ -2,12 +2,14 @@
 
 #include <functional>
 #include <new>
+#include <optional>
 
 #include "app/command_line.h"
 #include "app/failure_report.h"
 #include "app/help.h"
 #include "app/preview.h"
 #include "app/run_observer.h"
+#include "app/summary.h"
 #include "app/switches.h"
 #include "catalogue/job.h"
 #include "catalogue/preview_output.h"
@@ -15,6 +17,9 @@
 #include "files/file_errors.h"
 #include "files/files.h"
 #include "files/names.h"
+#include "screen/glyphs.h"
+#include "survey/iso_time.h"
+#include "survey/view.h"
 #include "tree/walk.h"
 
 namespace tavlorn {
@@ -77,12 +82,38 @@ ExitStatus runJobs(ProgramContext& context, const JobContext& jobs, const WalkRu
   return notFound(context.console, jobs.settings.capacity);
 }
 
+// Two observers of the same jobs, in turn.
+class BothObservers : public WalkObserver {
+ public:
+  BothObservers(WalkObserver& first, WalkObserver* second) : first_(first), second_(second) {}
+  void jobEnded(const CatalogueJob& job, JobResult result) override {
+    first_.jobEnded(job, result);
+    if (second_) second_->jobEnded(job, result);
+  }
+  void jobFailed(const std::string& catalogue, const Failure& failure) override {
+    first_.jobFailed(catalogue, failure);
+    if (second_) second_->jobFailed(catalogue, failure);
+  }
+  void jobStopped(const std::string& catalogue, const Failure& failure) override {
+    first_.jobStopped(catalogue, failure);
+    if (second_) second_->jobStopped(catalogue, failure);
+  }
+  void passedOver(const std::string& directory, const std::string& why) override {
+    first_.passedOver(directory, why);
+    if (second_) second_->passedOver(directory, why);
+  }
+
+ private:
+  WalkObserver& first_;
+  WalkObserver* second_;
+};
+
 // --diff and --check: the same jobs with their catalogues in memory, their
 // own screens not drawn; only a failure shows on the console. They write
 // nothing, so nothing is left half done: every catalogue is looked at, and
 // the status is the gravest of what they found.
 ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switches& switches,
-                   RunReport& report) {
+                   RunReport& report, RunSummary* summary) {
   Console silent;
   Files files(context.os, context.startDirectory);
   PreviewOutput output;
@@ -91,7 +122,8 @@ ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switc
                       context);
   const JobContext jobs{silent,         files,  switches.settings, report.totals,
                         context.errors, output, archives,          context.startDirectory};
-  const WalkRules rules{true, &shown, streamCheckpoint(context)};
+  BothObservers observers(shown, summary);
+  const WalkRules rules{true, &observers, streamCheckpoint(context)};
   const ExitStatus status = runJobs(context, jobs, rules, switches, report);
   if (status == ExitStatus::kNoCatalogue) return status;
   shown.finish();
@@ -103,7 +135,7 @@ ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switc
 
 // The real run: each new catalogue written and put in place.
 ExitStatus rewrite(ProgramContext& context, const CommandLine& line, const Switches& switches,
-                   RunReport& report) {
+                   RunReport& report, RunSummary* summary) {
   const bool keepGoing = line.options.keepGoing;
   Files files(context.os, context.startDirectory);
   ReplacingOutput output(files, keepGoing);
@@ -111,17 +143,70 @@ ExitStatus rewrite(ProgramContext& context, const CommandLine& line, const Switc
   RunObserver shown(context.console, context.startDirectory, context.errors);
   const JobContext jobs{context.console, files,  switches.settings, report.totals,
                         context.errors,  output, archives,          context.startDirectory};
-  const WalkRules rules{keepGoing, &shown, streamCheckpoint(context)};
+  BothObservers observers(shown, summary);
+  const WalkRules rules{keepGoing, &observers, streamCheckpoint(context)};
   return runJobs(context, jobs, rules, switches, report);
 }
 
+// A view writes through this to the file of --output, replaced at the end.
+class StagedSink : public ByteSink {
+ public:
+  explicit StagedSink(StagedFile& file) : file_(file) {}
+  void write(std::string_view bytes) override { file_.write(bytes); }
+
+ private:
+  StagedFile& file_;
+};
+
+// --list and --report: the catalogues as they are, on standard output or
+// into the file of --output. Nothing of the area is written.
+ExitStatus view(ProgramContext& context, const OwnOptions& options, const Switches& switches) {
+  Files files(context.os, context.startDirectory);
+  std::optional<StagedFile> file;
+  std::optional<StagedSink> fileSink;
+  if (!options.output.empty()) {
+    file.emplace(files.stage(options.output));
+    fileSink.emplace(*file);
+  }
+  std::optional<CharacterSet> terminal;
+  if (!file && context.diffStyle.terminal) terminal = context.diffStyle.shown;
+  const ViewContext shown{
+      files,
+      switches.allDirectories,
+      fileSink ? static_cast<ByteSink&>(*fileSink) : context.output,
+      context.errors,
+      terminal,
+      [&context](const Failure& failure) { context.errors.write(reasonLine(failure)); }};
+  const ViewEnd end = options.list != ViewForm::kNone
+                          ? showList(shown, options.list, options.newDays, nanosecondsNow())
+                          : showReport(shown, options.report);
+  if (end.seen.noCatalogue) {
+    context.errors.write(errorLine("no catalogue (FILES.BBS) in the current directory"));
+    return ExitStatus::kNoCatalogue;
+  }
+  // An incomplete list never takes the place of a whole one.
+  if (end.seen.failed) return ExitStatus::kFailure;
+  if (file) file->commit();
+  ExitStatus status = ExitStatus::kNormal;
+  if (end.seen.full) status = firstInOrder(status, ExitStatus::kTableFull);
+  if (end.findings) status = firstInOrder(status, ExitStatus::kWouldChange);
+  if (end.seen.passedOver) status = firstInOrder(status, ExitStatus::kLeftAsItIs);
+  return status;
+}
+
 ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arguments,
-                    RunReport& report) {
+                    RunReport& report, std::optional<RunSummary>& summary, std::int64_t start) {
   Console& console = context.console;
   if (context.startDirectory.empty()) {
     failOn(ErrorCode::kPathNotFound, ".", "cannot find the current directory");
   }
   const CommandLine line = readCommandLine(arguments);
+  // Everything shown from here on shows the catalogues' bytes in their code page.
+  if (line.options.codePage) {
+    showCodePage(*line.options.codePage);
+  } else {
+    showDefaultCodePage();
+  }
   if (!line.refusal.empty()) {
     // Refused before anything is read or written: a mistyped option must not
     // rewrite the catalogue, nor switch on what its letters spell.
@@ -140,8 +225,17 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
   Switches switches = parseSwitches(line.commandText);
   switches.settings.addNew = line.options.addNew;
   switches.settings.capacity = line.options.maxEntries;
-  if (line.options.diff || line.options.check) return preview(context, line, switches, report);
-  return rewrite(context, line, switches, report);
+  const OwnOptions& options = line.options;
+  if (options.list != ViewForm::kNone || options.report != ViewForm::kNone) {
+    return view(context, options, switches);
+  }
+  const bool previews = options.diff || options.check;
+  if (!options.summary.empty()) {
+    summary.emplace(context.os, context.startDirectory, options.summary, previews, start);
+  }
+  RunSummary* observer = summary ? &*summary : nullptr;
+  if (previews) return preview(context, line, switches, report, observer);
+  return rewrite(context, line, switches, report, observer);
 }
 
 }  // namespace
@@ -150,11 +244,13 @@ ExitStatus runProgram(ProgramContext& context, const std::vector<std::string>& a
                       RunReport* report) {
   RunReport ignored;
   RunReport& filled = report ? *report : ignored;
+  const std::int64_t start = nanosecondsNow();
+  std::optional<RunSummary> summary;
   ExitStatus status;
   std::string reason;
   try {
     try {
-      status = dispatch(context, arguments, filled);
+      status = dispatch(context, arguments, filled, summary, start);
     } catch (const std::bad_alloc&) {
       throw Failure(ErrorCode::kOutOfMemory);
     }
@@ -172,6 +268,18 @@ ExitStatus runProgram(ProgramContext& context, const std::vector<std::string>& a
       checkStreams(context);
     } catch (const Failure& failure) {
       // What was shown is cut short: no status may say that all went well.
+      reason = reasonLine(failure);
+      context.errors.write(reason);
+      context.errors.flush();
+      status = ExitStatus::kFailure;
+    }
+  }
+  if (summary) {
+    // Last, with the status the run ends with; a summary that cannot be
+    // written fails the run.
+    try {
+      summary->finish(status, reason, nanosecondsNow());
+    } catch (const Failure& failure) {
       context.errors.write(reasonLine(failure));
       context.errors.flush();
       status = ExitStatus::kFailure;

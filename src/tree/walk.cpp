@@ -63,9 +63,12 @@ JobResult runObservedJob(CatalogueJob& job, const std::string& catalogue, const 
   try {
     result = job.run();
   } catch (const Failure& failure) {
-    if (!rules.keepGoing) throw;
-    if (rules.observer)
-      rules.observer->jobFailed(job.path().empty() ? catalogue : job.path(), failure);
+    const std::string& failed = job.path().empty() ? catalogue : job.path();
+    if (!rules.keepGoing) {
+      if (rules.observer) rules.observer->jobStopped(failed, failure);
+      throw;
+    }
+    if (rules.observer) rules.observer->jobFailed(failed, failure);
     return JobResult::kFailed;
   }
   if (rules.observer) rules.observer->jobEnded(job, result);
@@ -109,12 +112,18 @@ JobResult walkTree(const JobContext& context, const WalkRules& rules) {
     if (directory.empty()) directory = "/";
     CatalogueJob job(context, directory);
     JobResult result;
+    bool entered = false;
     try {
       files.changeDirectory(directory);
+      entered = true;
       result = runObservedJob(job, line, rules);
     } catch (const Failure& failure) {
       // Only a directory that cannot be entered comes here with keepGoing.
-      if (!rules.keepGoing) throw;
+      if (!rules.keepGoing) {
+        // A job's own failure was told already.
+        if (rules.observer && !entered) rules.observer->jobStopped(line, failure);
+        throw;
+      }
       if (rules.observer) rules.observer->jobFailed(line, failure);
       result = JobResult::kFailed;
     }

@@ -11,7 +11,7 @@
 namespace tavlorn {
 
 // What sees each step of a walk as it goes (a run's lines beside the
-// screens, the preview's report).
+// screens, the preview's report, the run's summary).
 class WalkObserver {
  public:
   virtual ~WalkObserver() = default;
@@ -19,6 +19,9 @@ class WalkObserver {
   virtual void jobEnded(const CatalogueJob& job, JobResult result) = 0;
   // The job of the catalogue at `catalogue` failed, and the walk goes on.
   virtual void jobFailed(const std::string& catalogue, const Failure& failure) = 0;
+  // The same, when the failure goes on to end the run (the walk does not
+  // keep going): only those who tell of the run afterwards need it.
+  virtual void jobStopped(const std::string&, const Failure&) {}
   // A directory of the tree could not be read: `why` in the words of a
   // reason line ("cannot list: Permission denied").
   virtual void passedOver(const std::string& directory, const std::string& why) = 0;

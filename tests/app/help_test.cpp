@@ -140,9 +140,21 @@ std::vector<Row> helpRowsWithOwnOptions() {
                                   {"--add-new", 14},
                                   {", ", 15},
                                   {"--keep-going", 14},
+                                  {", ", 15},
+                                  {"--list", 14},
                                   {",", 15}});
-  rows.insert(rows.end() - 1,
-              Row{{"     ", 15}, {"--max-entries=N", 14}, {" (see man tavlorn)", 15}});
+  rows.insert(rows.end() - 1, Row{{"--max-entries=N", 14},
+                                  {", ", 15},
+                                  {"--report", 14},
+                                  {", ", 15},
+                                  {"--output", 14},
+                                  {", ", 15},
+                                  {"--new", 14},
+                                  {", ", 15},
+                                  {"--summary", 14},
+                                  {", ", 15},
+                                  {"--codepage", 14},
+                                  {" (man tavlorn)", 15}});
   return rows;
 }
 
@@ -204,6 +216,24 @@ TEST(OwnOptions, AnUnknownOneOrABadUseIsRefusedBeforeAnythingIsReadOrWritten) {
       {{"--max-entries=+5"}, "--max-entries=+5: not a whole number from 1 to 1000000"},
       {{"--max-entries=5 "}, "--max-entries=5 : not a whole number from 1 to 1000000"},
       {{"--max-entries=2e3"}, "--max-entries=2e3: not a whole number from 1 to 1000000"},
+      {{"--list"}, "--list: needs a value (--list=...)"},
+      {{"--list=xml"}, "--list=xml: not one of text, json, html"},
+      {{"--report=html"}, "--report=html: not one of text, json"},
+      {{"--list=json", "--report=text"}, "--list and --report cannot be used together"},
+      {{"--report=json", "--diff"}, "--report and --diff cannot be used together"},
+      {{"--list=text", "--add-new"}, "--list and --add-new cannot be used together"},
+      {{"--list=text", "--summary=run.json"}, "--list and --summary cannot be used together"},
+      {{"--output=ALL.TXT"}, "--output needs --list or --report"},
+      {{"--list=text", "--output="}, "--output=: needs a file name"},
+      {{"--report=text", "--new=7"}, "--new needs --list"},
+      {{"--list=text", "--new=0"}, "--new=0: not a whole number from 1 to 36500"},
+      {{"--list=text", "--new=7d"}, "--new=7d: not a whole number from 1 to 36500"},
+      {{"--list=text", "--new=-1"}, "--new=-1: not a whole number from 1 to 36500"},
+      {{"--summary="}, "--summary=: needs a file name"},
+      {{"--codepage=abc"}, "--codepage=abc: not a whole number from 1 to 65535"},
+      {{"--codepage=999"}, "--codepage=999: not a single-byte code page that this system converts"},
+      {{"--codepage=932"}, "--codepage=932: not a single-byte code page that this system converts"},
+      {{"--list=text", "--keep-going"}, "--list and --keep-going cannot be used together"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));

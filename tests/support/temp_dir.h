@@ -1,6 +1,7 @@
 // A temporary directory for one test, removed afterwards.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,7 @@ class TempDir {
 // Reads and writes whole files by absolute path.
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
+// Gives the file at `path` the time of change `seconds` after the epoch.
+void setModified(const std::string& path, std::int64_t seconds);
 
 }  // namespace tavlorn::testing

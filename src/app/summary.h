@@ -1,0 +1,47 @@
+// --summary=FILE: one JSON document for the whole run, real or preview: what
+// happened to each catalogue and with what counts, and how the run ended.
+// The file is replaced in one safe step at the end, also when the run fails
+// or stops: it then tells as far as the run got.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/exit_status.h"
+#include "files/files.h"
+#include "tree/walk.h"
+
+namespace tavlorn {
+
+class RunSummary : public WalkObserver {
+ public:
+  // Begins the file `name` (from `startDirectory`) at once, so that a
+  // summary that cannot be written fails before any catalogue is touched.
+  // `preview`: the run writes no catalogue; `start`: nanoseconds since the epoch.
+  RunSummary(SystemCalls& os, const std::string& startDirectory, std::string_view name,
+             bool preview, std::int64_t start);
+
+  void jobEnded(const CatalogueJob& job, JobResult result) override;
+  void jobFailed(const std::string& catalogue, const Failure& failure) override;
+  void jobStopped(const std::string& catalogue, const Failure& failure) override;
+  void passedOver(const std::string& directory, const std::string& why) override;
+
+  // The run ended with `status`, and `reason` (the reason line, or empty)
+  // said why it failed: the summary is completed and put in place.
+  void finish(ExitStatus status, std::string_view reason, std::int64_t end);
+
+ private:
+  // One catalogue's record; `counts` null for a directory passed over.
+  void record(const std::string& path, std::string_view result, const JobCounts* counts,
+              std::string_view reason);
+  std::string relative(const std::string& path) const;
+
+  Files files_;
+  std::string startDirectory_;
+  StagedFile file_;
+  std::int64_t start_;
+  std::int64_t records_ = 0;
+};
+
+}  // namespace tavlorn

@@ -1,0 +1,67 @@
+// The catalogues a view looks at, one at a time: the current directory's,
+// or with /ALL every one at and below it, in the order of the tree walk.
+// Nothing is written and nothing is locked: a catalogue is replaced in one
+// step, so a view reads it whole, old or new.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "basic/failure.h"
+#include "catalogue/records.h"
+#include "catalogue/uploads.h"
+#include "files/files.h"
+#include "platform/byte_sink.h"
+
+namespace tavlorn {
+
+// The file an entry names, as /E would judge it: present when it is a
+// regular file (or a link to one) that is not empty.
+struct ListedFile {
+  bool present = false;
+  std::int64_t size = 0;      // when present
+  std::int64_t modified = 0;  // when present: nanoseconds since the epoch
+};
+
+// One catalogue, read as a run reads it, and the files of its directory.
+struct Area {
+  std::string path;  // the catalogue from the start directory, "/" between directories
+  const Catalogue& catalogue;
+  // It holds more names than the entry table: the entries are the first ones.
+  bool full = false;
+  // One per entry of the catalogue.
+  const std::vector<ListedFile>& files;
+  // With AreaWalk::findsUnlisted: the files of its directory it does not list.
+  const std::vector<UnlistedFile>& unlisted;
+};
+
+class AreaVisitor {
+ public:
+  virtual ~AreaVisitor() = default;
+  // A failure here ends the walk: it concerns the view's own output.
+  virtual void visit(const Area& area) = 0;
+};
+
+struct AreaWalk {
+  Files& files;
+  bool allDirectories = false;
+  bool findsUnlisted = false;
+  // Where a directory the walk passes over and a full table are named.
+  ByteSink& errors;
+  // Says why a catalogue could not be read; the walk goes on with the next.
+  std::function<void(const Failure&)> reportFailure;
+};
+
+struct AreasSeen {
+  bool noCatalogue = false;  // one directory, and no catalogue in it
+  bool failed = false;       // a catalogue could not be read
+  bool full = false;         // a catalogue holds more names than the table
+  bool passedOver = false;   // a directory of the tree could not be read
+  std::int64_t areas = 0;    // catalogues visited
+};
+
+AreasSeen visitAreas(const AreaWalk& walk, AreaVisitor& visitor);
+
+}  // namespace tavlorn

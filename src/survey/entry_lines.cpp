@@ -1,0 +1,32 @@
+#include "survey/entry_lines.h"
+
+#include <algorithm>
+
+#include "files/line_reader.h"
+
+namespace tavlorn {
+
+bool EntryLines::nextLine() {
+  const FileImage& image = catalogue_.image;
+  if (offset_ >= image.end) return false;
+  start_ = offset_;
+  line_ = viewImageLine(image, offset_, scratch_);
+  ++lineNumber_;
+  return true;
+}
+
+std::vector<std::string_view> descriptionOf(std::span<const Text> lines) {
+  std::vector<std::string_view> description;
+  if (lines.empty()) return description;
+  description.push_back(entryDescription(lines.front()));
+  std::size_t indent = std::string_view::npos;
+  for (const Text& line : lines.subspan(1)) {
+    if (!line.empty()) indent = std::min(indent, line.find_first_not_of(' '));
+  }
+  for (const Text& line : lines.subspan(1)) {
+    description.push_back(std::string_view(line).substr(std::min(indent, line.size())));
+  }
+  return description;
+}
+
+}  // namespace tavlorn

@@ -1,0 +1,8 @@
+// The forms a view of the area is shown in.
+#pragma once
+
+namespace tavlorn {
+
+enum class ViewForm { kNone, kText, kJson, kHtml };
+
+}  // namespace tavlorn

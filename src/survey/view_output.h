@@ -1,0 +1,51 @@
+// The bytes of a view on their way out: gathered, and written in large
+// pieces, so that memory stays within one catalogue's worth.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/byte_sink.h"
+#include "platform/terminal.h"
+#include "screen/glyphs.h"
+
+namespace tavlorn {
+
+class ViewOutput {
+ public:
+  ViewOutput(ByteSink& sink, std::optional<CharacterSet> terminal)
+      : sink_(sink), terminal_(terminal) {}
+
+  // Text of the view's own (ASCII, or UTF-8 already).
+  void append(std::string_view text) { buffer_.append(text); }
+  // Catalogue bytes or a path in a text form: as they are, or as the
+  // terminal's screen shows them.
+  void appendBytes(std::string_view bytes) {
+    if (terminal_) {
+      appendDisplayForm(buffer_, bytes, *terminal_);
+    } else {
+      buffer_.append(bytes);
+    }
+  }
+  // For the forms that build their own text.
+  std::string& buffer() { return buffer_; }
+  // Writes the gathered bytes out once there are many of them.
+  void flushWhenLarge() {
+    if (buffer_.size() >= kLarge) flush();
+  }
+  void flush() {
+    if (buffer_.empty()) return;
+    sink_.write(buffer_);
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kLarge = 64 * 1024;
+
+  ByteSink& sink_;
+  std::optional<CharacterSet> terminal_;
+  std::string buffer_;
+};
+
+}  // namespace tavlorn

@@ -1,0 +1,210 @@
+// --summary: one JSON document about a run, real or preview, whatever its end.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "catalogue/records.h"
+#include "support/exit_statuses.h"
+#include "support/faulty_calls.h"
+#include "support/json.h"
+#include "support/run.h"
+#include "support/temp_dir.h"
+
+namespace tavlorn {
+namespace {
+
+using testing::Json;
+using testing::RunResult;
+using testing::TempDir;
+
+// A tree with a catalogue for every end a job can have.
+void makeTree(const TempDir& tree) {
+  tree.write("FILES.BBS", "B.ZIP b\r\nA.ZIP a\r\nB.ZIP again\r\n");
+  tree.write("A.ZIP", "a");
+  tree.write("B.ZIP", "b");
+  tree.makeDirectory("absent");
+  tree.write("absent/FILES.BBS", "GONE.ZIP g\r\n");
+  tree.makeDirectory("empty");
+  tree.write("empty/FILES.BBS", "\x1A");
+  tree.makeDirectory("locked");
+  tree.makeDirectory("tidy");
+  tree.write("tidy/FILES.BBS", "T.ZIP        t\r\n");
+  tree.write("tidy/T.ZIP", "t");
+}
+
+// Each catalogue of a summary as "path result kept duplicates dropped-by-E".
+std::vector<std::string> records(const Json& summary) {
+  std::vector<std::string> lines;
+  for (const Json& c : summary["catalogues"].items) {
+    const Json& counts = c["counts"];
+    lines.push_back(c["path"].string + " " + c["result"].string + " " +
+                    std::to_string(static_cast<int>(counts["kept"].number)) + " " +
+                    std::to_string(static_cast<int>(counts["duplicates"].number)) + " " +
+                    std::to_string(static_cast<int>(counts["dropped_by_e"].number)));
+  }
+  return lines;
+}
+
+TEST(Summary, TellsWhatHappenedToEveryCatalogueOfARunOrAPreview) {
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    bool preview;
+    std::vector<std::string> records;
+  } cases[] = {
+      {{"/ALL", "/E"},
+       kExitLeftAsItIs,
+       false,
+       {"FILES.BBS changed 2 1 0", "absent/FILES.BBS left as it is 0 0 1",
+        "empty/FILES.BBS deleted 0 0 0", "locked passed over 0 0 0",
+        "tidy/FILES.BBS unchanged 1 0 0"}},
+      {{"--diff", "/ALL"},
+       kExitLeftAsItIs,
+       true,
+       {"FILES.BBS changed 2 1 0", "absent/FILES.BBS changed 1 0 0",
+        "empty/FILES.BBS deleted 0 0 0", "locked passed over 0 0 0",
+        "tidy/FILES.BBS unchanged 1 0 0"}},
+      // "Would change" comes before "left for later".
+      {{"--check", "/ALL", "/E"},
+       kExitWouldChange,
+       true,
+       {"FILES.BBS changed 2 1 0", "absent/FILES.BBS left as it is 0 0 1",
+        "empty/FILES.BBS deleted 0 0 0", "locked passed over 0 0 0",
+        "tidy/FILES.BBS unchanged 1 0 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    TempDir tree;
+    makeTree(tree);
+    TempDir logs;
+    logs.write("run.json", "the summary of an earlier run");
+    testing::FaultyCalls calls;
+    calls.failPath(CallKind::kListDirectory, "locked", EACCES);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("--summary=" + logs.at("run.json"));
+    const RunResult run = testing::runProgramIn(tree.path(), arguments, calls);
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    EXPECT_EQ(logs.list(), std::vector<std::string>{"run.json"});
+    const Json summary = testing::checkedJson(logs.read("run.json"), "summary");
+    EXPECT_EQ(records(summary), c.records);
+    EXPECT_EQ(summary["preview"].boolean, c.preview);
+    EXPECT_EQ(summary["status"].number, c.status);
+    EXPECT_EQ(summary["reason"].kind, Json::Kind::kNull);
+    EXPECT_LE(summary["start"].string, summary["end"].string);
+    EXPECT_EQ(summary["start"].string.size(), 20u);  // 2026-12-24T18:57:49Z
+    const Json& passed = summary["catalogues"].items[3];
+    EXPECT_EQ(passed["reason"].string, std::string("cannot list: ") + std::strerror(EACCES));
+  }
+}
+
+TEST(Summary, APreviewsCountsAreThoseOfItsSummaryLines) {
+  TempDir tree;
+  tree.write("FILES.BBS", "  header\r\nB.ZIP b\r\nA.ZIP a\r\nB.ZIP again\r\nGONE.ZIP x\r\n");
+  tree.write("A.ZIP", "a");
+  tree.write("B.ZIP", "b");
+  tree.makeDirectory("sub");
+  tree.write("sub/files.bbs", "Z.ZIP " + std::string(40, 'z') + "\r\nY.ZIP y\r\n");
+  tree.write("sub/Y.ZIP", "y");
+  tree.write("sub/Z.ZIP", "z");
+  TempDir logs;
+  const RunResult run = testing::runProgramIn(
+      tree.path(), {"--diff", "/ALL", "/E", "/K20", "--summary=" + logs.at("s.json")});
+  ASSERT_EQ(run.status, kExitNormal) << run.errors;
+  const Json summary = testing::checkedJson(logs.read("s.json"), "summary");
+  std::vector<std::string> fromSummary;
+  for (const Json& c : summary["catalogues"].items) {
+    const Json& n = c["counts"];
+    char line[256];
+    std::snprintf(
+        line, sizeof line,
+        "tavlorn: %s: %d entries kept, %d duplicate lines dropped, %d dropped by /E, %d "
+        "descriptions dropped by /K, %d header lines kept; would change",
+        c["path"].string.c_str(), static_cast<int>(n["kept"].number),
+        static_cast<int>(n["duplicates"].number), static_cast<int>(n["dropped_by_e"].number),
+        static_cast<int>(n["dropped_by_k"].number), static_cast<int>(n["header_lines"].number));
+    fromSummary.push_back(line);
+  }
+  std::vector<std::string> fromErrors;
+  for (std::size_t at = 0, end; (end = run.errors.find('\n', at)) != std::string::npos;
+       at = end + 1) {
+    fromErrors.push_back(run.errors.substr(at, end - at));
+  }
+  EXPECT_EQ(fromSummary, fromErrors);
+  EXPECT_EQ(fromErrors.size(), 2u);
+}
+
+TEST(Summary, TellsAsFarAsARunGotThatFailedOrRanFull) {
+  TempDir tree;
+  makeTree(tree);
+  TempDir logs;
+  testing::FaultyCalls calls;
+  calls.failPath(CallKind::kOpen, "empty/FILES.SRT", ENOSPC);
+  const RunResult failed =
+      testing::runProgramIn(tree.path(), {"/ALL", "--summary=" + logs.at("s.json")}, calls);
+  EXPECT_EQ(failed.status, kExitFailure);
+  const Json summary = testing::checkedJson(logs.read("s.json"), "summary");
+  EXPECT_EQ(records(summary),
+            (std::vector<std::string>{"FILES.BBS changed 2 1 0", "absent/FILES.BBS changed 1 0 0",
+                                      "empty/FILES.BBS failed 0 0 0"}));
+  const std::string reason =
+      tree.at("empty/FILES.SRT") + ": cannot create: " + std::strerror(ENOSPC);
+  EXPECT_EQ(summary["catalogues"].items[2]["reason"].string, reason);
+  EXPECT_EQ(summary["status"].number, kExitFailure);
+  EXPECT_EQ(summary["reason"].string, reason);
+
+  TempDir full;
+  std::string catalogue;
+  for (int i = 0; i <= kMaxEntries; ++i) catalogue += "F" + std::to_string(10000 + i) + " x\r\n";
+  full.write("FILES.BBS", catalogue);
+  const RunResult ranFull =
+      testing::runProgramIn(full.path(), {"/N", "--summary=" + logs.at("s.json")});
+  EXPECT_EQ(ranFull.status, kExitTableFull);
+  const Json fullSummary = testing::checkedJson(logs.read("s.json"), "summary");
+  EXPECT_EQ(records(fullSummary), std::vector<std::string>{"FILES.BBS table full 0 0 0"});
+  EXPECT_EQ(fullSummary["status"].number, kExitTableFull);
+
+  // Made anew by --add-new; and a directory without any catalogue.
+  TempDir uploads;
+  uploads.write("NEW.TXT", "new");
+  ASSERT_EQ(
+      testing::runProgramIn(uploads.path(), {"--add-new", "--summary=" + logs.at("s.json")}).status,
+      kExitNormal);
+  EXPECT_EQ(records(testing::checkedJson(logs.read("s.json"), "summary")),
+            std::vector<std::string>{"FILES.BBS made anew 1 0 0"});
+  TempDir bare;
+  ASSERT_EQ(testing::runProgramIn(bare.path(), {"--summary=" + logs.at("s.json")}).status,
+            kExitNoCatalogue);
+  const Json none = testing::checkedJson(logs.read("s.json"), "summary");
+  EXPECT_EQ(none["catalogues"].items.size(), 0u);
+  EXPECT_EQ(none["status"].number, kExitNoCatalogue);
+}
+
+TEST(Summary, ThatCannotBeWrittenFailsTheRunBeforeAnyCatalogueIsTouched) {
+  TempDir tree;
+  tree.write("FILES.BBS", "B.ZIP b\r\nA.ZIP a\r\n");
+  const RunResult run = testing::runProgramIn(tree.path(), {"--summary=" + tree.at("none/s.json")});
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_TRUE(testing::screenShowsFailure(run, "Path not found"));
+  EXPECT_EQ(tree.read("FILES.BBS"), "B.ZIP b\r\nA.ZIP a\r\n");
+  EXPECT_EQ(tree.list(), std::vector<std::string>{"FILES.BBS"});
+
+  // One that fails at the end fails the run, and the old one stays.
+  TempDir logs;
+  logs.write("s.json", "old");
+  testing::FaultyCalls calls;
+  calls.failPath(CallKind::kRename, "s.json", EACCES);
+  const RunResult late =
+      testing::runProgramIn(tree.path(), {"--summary=" + logs.at("s.json")}, calls);
+  EXPECT_EQ(late.status, kExitFailure);
+  EXPECT_EQ(tree.read("FILES.BBS"), "A.ZIP        a\r\nB.ZIP        b\r\n");
+  EXPECT_EQ(logs.read("s.json"), "old");
+  EXPECT_EQ(logs.list(), std::vector<std::string>{"s.json"});
+  EXPECT_NE(late.errors.find("cannot rename"), std::string::npos) << late.errors;
+}
+
+}  // namespace
+}  // namespace tavlorn

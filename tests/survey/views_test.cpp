@@ -1,0 +1,408 @@
+// --list and --report: what they show of an area, and that they change nothing.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "catalogue/records.h"
+#include "support/exit_statuses.h"
+#include "support/faulty_calls.h"
+#include "support/json.h"
+#include "support/recording_calls.h"
+#include "support/run.h"
+#include "support/string_sink.h"
+#include "support/temp_dir.h"
+#include "survey/iso_time.h"
+
+namespace tavlorn {
+namespace {
+
+using testing::Json;
+using testing::RunResult;
+using testing::TempDir;
+
+constexpr std::int64_t kJanuary31 = 1706702400;  // 2024-01-31T12:00:00Z
+constexpr std::int64_t kDay = 86400;
+
+// Two catalogues: a header, continuation lines, an empty line at an entry's
+// end, a duplicate entry line with its own continuation, a placeholder, an
+// entry without description, CP866 letters, a file listed in another letter
+// case, a missing file, an empty one, a file no entry lists; below, an LF
+// catalogue that lists a name of the first and holds HTML's special bytes.
+void makeArea(const TempDir& area) {
+  area.write("FILES.BBS",
+             "  --- The area ---\r\n"
+             "B.ZIP        Second file\r\n"
+             "             more about b\r\n"
+             "\r\n"
+             "A.ZIP        First \x8F\xE0\xA8\xA2\xA5\xE2\r\n"
+             "B.ZIP        Again, dropped\r\n"
+             "             its line too\r\n"
+             "GONE.ZIP     No description available\r\n"
+             "E.ZIP\r\n");
+  area.write("A.ZIP", "aaaaaa");
+  area.write("b.zip", "bbb");
+  area.write("E.ZIP", "");
+  area.write("NEW.ZIP", "new!");
+  area.write("EMPTY.ZIP", "");
+  area.makeDirectory("sub");
+  area.write("sub/files.bbs", "A.ZIP in sub\nX.ZIP <b>&\"</b>\n");
+  area.write("sub/X.ZIP", "xx");
+  for (const char* name : {"A.ZIP", "b.zip", "E.ZIP", "NEW.ZIP", "sub/X.ZIP"}) {
+    testing::setModified(area.at(name), kJanuary31);
+  }
+}
+
+const std::string kRule(79, '-');
+
+const std::string kFirstArea =
+    "FILES.BBS\r\n"
+    "4 entries, 2 present, 2 missing, 9 bytes\r\n" +
+    kRule +
+    "\r\n"
+    "         3  2024-01-31  B.ZIP        Second file\r\n"
+    "                                     more about b\r\n"
+    "         6  2024-01-31  A.ZIP        First \x8F\xE0\xA8\xA2\xA5\xE2\r\n"
+    "         -           -  GONE.ZIP     No description available\r\n"
+    "         -           -  E.ZIP\r\n"
+    "\r\n";
+
+TEST(Views, ShowTheAreaAsTheCataloguesHoldIt) {
+  const std::int64_t lately = nanosecondsNow() / 1000000000 - kDay;
+  const std::string latelyDate = isoDate(lately * 1000000000);
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string output;
+    bool aChangedLately = false;
+  } cases[] = {
+      {{"--list=text"},
+       kExitNormal,
+       kFirstArea + std::string(79, '=') +
+           "\r\nTotal: 1 catalogue, 4 entries, 2 present, 2 missing, 9 bytes\r\n"},
+      {{"--list=text", "/ALL"},
+       kExitNormal,
+       kFirstArea + "sub/files.bbs\r\n2 entries, 1 present, 1 missing, 2 bytes\r\n" + kRule +
+           "\r\n"
+           "         -           -  A.ZIP in sub\r\n"
+           "         2  2024-01-31  X.ZIP <b>&\"</b>\r\n\r\n" +
+           std::string(79, '=') +
+           "\r\nTotal: 2 catalogues, 6 entries, 3 present, 3 missing, 11 bytes\r\n"},
+      // Only A.ZIP changed lately; the catalogue below has nothing new.
+      {{"--list=text", "--new=3", "/ALL"},
+       kExitNormal,
+       "Files changed within the last 3 days\r\n\r\nFILES.BBS\r\n"
+       "1 entry, 1 present, 0 missing, 6 bytes\r\n" +
+           kRule + "\r\n         6  " + latelyDate +
+           "  A.ZIP        First \x8F\xE0\xA8\xA2\xA5\xE2\r\n\r\n" + std::string(79, '=') +
+           "\r\nTotal: 1 catalogue, 1 entry, 1 present, 0 missing, 6 bytes\r\n",
+       true},
+      {{"--report=text", "/ALL"},
+       5,
+       "FILES.BBS: line 6: B.ZIP: duplicate entry line, dropped by the next run\n"
+       "FILES.BBS: GONE.ZIP: missing\n"
+       "FILES.BBS: GONE.ZIP: placeholder description: No description available\n"
+       "FILES.BBS: E.ZIP: missing\n"
+       "FILES.BBS: E.ZIP: empty description\n"
+       "FILES.BBS: NEW.ZIP: not listed\n"
+       "sub/files.bbs: A.ZIP: missing\n"
+       "sub/files.bbs: A.ZIP: also listed in FILES.BBS\n"},
+      // One directory: nothing below it counts, nothing of it is elsewhere.
+      {{"--report=text"},
+       5,
+       "FILES.BBS: line 6: B.ZIP: duplicate entry line, dropped by the next run\n"
+       "FILES.BBS: GONE.ZIP: missing\n"
+       "FILES.BBS: GONE.ZIP: placeholder description: No description available\n"
+       "FILES.BBS: E.ZIP: missing\n"
+       "FILES.BBS: E.ZIP: empty description\n"
+       "FILES.BBS: NEW.ZIP: not listed\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    TempDir area;
+    makeArea(area);
+    if (c.aChangedLately) {
+      testing::setModified(area.at("A.ZIP"), lately);
+    }
+    const RunResult run = testing::runProgramIn(area.path(), c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.screenText(), "");
+  }
+}
+
+TEST(Views, AnAreaWithNothingAmissReportsNothing) {
+  TempDir area;
+  area.write("FILES.BBS", "A.ZIP        First\r\n");
+  area.write("A.ZIP", "a");
+  for (const char* form : {"--report=text", "--report=json"}) {
+    const RunResult run = testing::runProgramIn(area.path(), {form, "/ALL"});
+    EXPECT_EQ(run.status, kExitNormal) << form;
+    if (form[9] == 't') {
+      EXPECT_EQ(run.output, "");
+    }
+  }
+}
+
+TEST(Views, WithoutACatalogueSayWhyAndShowNothing) {
+  TempDir area;
+  area.write("A.ZIP", "a");
+  for (const char* form : {"--list=json", "--report=text"}) {
+    const RunResult run = testing::runProgramIn(area.path(), {form});
+    EXPECT_EQ(run.status, kExitNoCatalogue);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "tavlorn: no catalogue (FILES.BBS) in the current directory\n");
+  }
+  // A tree without one is an empty list.
+  const RunResult tree = testing::runProgramIn(area.path(), {"--list=json", "/ALL"});
+  EXPECT_EQ(tree.status, kExitNormal);
+  EXPECT_EQ(testing::parseJson(tree.output)["totals"]["areas"].number, 0);
+}
+
+TEST(Views, TheJsonFormsFollowTheManualsSchemas) {
+  TempDir area;
+  makeArea(area);
+  const RunResult list = testing::runProgramIn(area.path(), {"--list=json", "/ALL"});
+  ASSERT_EQ(list.status, kExitNormal) << list.errors;
+  const Json listed = testing::checkedJson(list.output, "list");
+  EXPECT_EQ(listed["codepage"].number, 866);
+  ASSERT_EQ(listed["areas"].items.size(), 2u);
+  const Json& first = listed["areas"].items[0];
+  EXPECT_EQ(first["path"].string, "FILES.BBS");
+  EXPECT_EQ(first["counts"]["bytes"].number, 9);
+  std::vector<std::string> names;
+  for (const Json& entry : first["entries"].items) names.push_back(entry["name"].string);
+  EXPECT_EQ(names, (std::vector<std::string>{"B.ZIP", "A.ZIP", "GONE.ZIP", "E.ZIP"}));
+  const Json& b = first["entries"].items[0];
+  EXPECT_TRUE(b["present"].boolean);
+  EXPECT_EQ(b["size"].number, 3);
+  EXPECT_EQ(b["mtime"].string, "2024-01-31T12:00:00Z");
+  ASSERT_EQ(b["description"].items.size(), 2u);
+  EXPECT_EQ(b["description"].items[1].string, "more about b");
+  EXPECT_EQ(first["entries"].items[1]["description"].items[0].string, "First Привет");
+  const Json& gone = first["entries"].items[2];
+  EXPECT_FALSE(gone["present"].boolean);
+  EXPECT_EQ(gone["size"].kind, Json::Kind::kNull);
+  EXPECT_EQ(listed["areas"].items[1]["entries"].items[1]["description"].items[0].string,
+            "<b>&\"</b>");
+  EXPECT_EQ(listed["totals"]["counts"]["entries"].number, 6);
+
+  const RunResult report = testing::runProgramIn(area.path(), {"--report=json", "/ALL"});
+  EXPECT_EQ(report.status, 5);
+  const Json reported = testing::checkedJson(report.output, "report");
+  ASSERT_EQ(reported["findings"].items.size(), 8u);
+  const Json& elsewhere = reported["findings"].items[7];
+  EXPECT_EQ(elsewhere["kind"].string, "listed-elsewhere");
+  EXPECT_EQ(elsewhere["path"].string, "sub/files.bbs");
+  EXPECT_EQ(elsewhere["other"].string, "FILES.BBS");
+  EXPECT_EQ(elsewhere["line"].number, 1);
+  EXPECT_EQ(reported["totals"]["findings"].number, 8);
+  EXPECT_EQ(reported["totals"]["missing"].number, 3);
+}
+
+TEST(Views, DecodeTheCodePageGivenAndEscapeWhatJsonCannotHold) {
+  TempDir area;
+  // A CP437 drawing, and bytes that JSON and a terminal must not get raw.
+  area.write("FILES.BBS",
+             "BOX.ZIP      \xC9\xCD\xCD\xBB \x82t\x82\r\n"
+             "             \xBA\x01\x1B[31m\xBA\r\n");
+  const RunResult cp437 = testing::runProgramIn(area.path(), {"--list=json", "--codepage=437"});
+  ASSERT_EQ(cp437.status, kExitNormal) << cp437.errors;
+  EXPECT_NE(cp437.output.find("\"\u2554\u2550\u2550\u2557 \u00E9t\u00E9\""), std::string::npos)
+      << cp437.output;
+  EXPECT_NE(cp437.output.find("\"\u2551\\u0001\\u001B[31m\u2551\""), std::string::npos)
+      << cp437.output;
+  EXPECT_EQ(testing::checkedJson(cp437.output, "list")["codepage"].number, 437);
+  // The same bytes in the default code page are CP866's.
+  const RunResult cp866 = testing::runProgramIn(area.path(), {"--list=json"});
+  EXPECT_NE(cp866.output.find("\"\u2554\u2550\u2550\u2557 \u0412t\u0412\""), std::string::npos)
+      << cp866.output;
+}
+
+TEST(Views, OnATerminalShowCatalogueBytesAsTheScreenDoesNeverRaw) {
+  TempDir area;
+  area.write("FILES.BBS", "ESC.ZIP      \x1B[2J\x9B\x8F\xE0\xA8\x07\r\n");
+  for (const char* form : {"--list=text", "--report=text"}) {
+    Console console;
+    testing::StringSink errors;
+    testing::StringSink output;
+    ProgramContext context{console,     SystemCalls::real(),
+                           area.path(), errors,
+                           output,      DiffStyle{true, false, CharacterSet::kUtf8}};
+    runProgram(context, {form});
+    EXPECT_EQ(output.bytes().find('\x1B'), std::string::npos) << output.bytes();
+    EXPECT_EQ(output.bytes().find('\x07'), std::string::npos) << output.bytes();
+    EXPECT_EQ(output.bytes().find("\xC2\x9B"), std::string::npos) << output.bytes();
+    if (form[2] == 'l') {
+      EXPECT_NE(output.bytes().find("ESC.ZIP      ←[2JЫПри•\r\n"), std::string::npos)
+          << output.bytes();
+    }
+  }
+}
+
+// Every call that would create, change or delete a file.
+std::vector<std::string> changingCalls(const testing::RecordingCalls& calls) {
+  std::vector<std::string> changes;
+  for (const testing::CallRecord& call : calls.records()) {
+    if (call.creates || call.kind == CallKind::kWrite || call.kind == CallKind::kRename ||
+        call.kind == CallKind::kLink || call.kind == CallKind::kRemove ||
+        call.kind == CallKind::kCopyAccess || call.kind == CallKind::kLock) {
+      changes.push_back(std::string(callKindName(call.kind)) + " " + call.path);
+    }
+  }
+  return changes;
+}
+
+TEST(Views, NeverCreateChangeOrDeleteAFileOfTheArea) {
+  TempDir area;
+  makeArea(area);
+  TempDir elsewhere;
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--list=text", "/ALL"},
+                                                    {"--list=json", "/ALL"},
+                                                    {"--list=html", "/ALL", "--new=30"},
+                                                    {"--report=text", "/ALL"},
+                                                    {"--report=json"}}) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    testing::RecordingCalls calls;
+    const RunResult run = testing::runProgramIn(area.path(), arguments, calls);
+    EXPECT_NE(run.status, kExitFailure) << run.errors;
+    EXPECT_EQ(changingCalls(calls), std::vector<std::string>{});
+    EXPECT_FALSE(run.output.empty());
+
+    // With --output only that file is made, beside its target, and put in place.
+    std::vector<std::string> toFile = arguments;
+    toFile.push_back("--output=" + elsewhere.at("out.txt"));
+    testing::RecordingCalls fileCalls;
+    const RunResult written = testing::runProgramIn(area.path(), toFile, fileCalls);
+    EXPECT_EQ(written.status, run.status);
+    EXPECT_EQ(written.output, "");
+    EXPECT_EQ(elsewhere.read("out.txt"), run.output);
+    for (const testing::CallRecord& call : fileCalls.records()) {
+      if (call.creates) {
+        EXPECT_EQ(call.path, elsewhere.at(".out.txt.tavlorn-new"));
+      }
+      if (call.kind == CallKind::kRename) {
+        EXPECT_EQ(call.path, elsewhere.at("out.txt"));
+      }
+      EXPECT_NE(call.kind, CallKind::kLink);
+      EXPECT_NE(call.kind, CallKind::kRemove);
+    }
+  }
+  EXPECT_EQ(area.list(), (std::vector<std::string>{"A.ZIP", "E.ZIP", "EMPTY.ZIP", "FILES.BBS",
+                                                   "NEW.ZIP", "b.zip", "sub"}));
+}
+
+// A file system that takes no change at all, as a read-only mount.
+class ReadOnlyCalls : public SystemCalls {
+ public:
+  int createForWriting(const std::string&) override { return refuse(); }
+  int rename(const std::string&, const std::string&, bool) override { return refuse(); }
+  int link(const std::string&, const std::string&) override { return refuse(); }
+  int remove(const std::string&) override { return refuse(); }
+  int copyAccess(int, const std::string&) override { return refuse(); }
+
+ private:
+  static int refuse() {
+    errno = EROFS;
+    return -1;
+  }
+};
+
+TEST(Views, WorkWhereTheAreaMayOnlyBeRead) {
+  TempDir area;
+  makeArea(area);
+  ReadOnlyCalls readOnly;
+  EXPECT_EQ(testing::runProgramIn(area.path(), {"--list=html", "/ALL"}, readOnly).status,
+            kExitNormal);
+  EXPECT_EQ(testing::runProgramIn(area.path(), {"--report=json", "/ALL"}, readOnly).status, 5);
+  // An output that cannot be made there fails at once.
+  const RunResult refused =
+      testing::runProgramIn(area.path(), {"--list=text", "--output=ALL.TXT"}, readOnly);
+  EXPECT_EQ(refused.status, kExitFailure);
+  EXPECT_NE(refused.errors.find(".ALL.TXT.tavlorn-new: cannot create: "), std::string::npos)
+      << refused.errors;
+}
+
+TEST(Views, TheOutputFileIsReplacedWholeOrNotAtAll) {
+  TempDir area;
+  makeArea(area);
+  TempDir published;
+  published.write("ALLFILES.TXT", "yesterday's list\r\n");
+  const std::string output = "--output=" + published.at("allfiles.txt");  // any letter case
+
+  // A write that fails leaves yesterday's list, and nothing beside it.
+  testing::FaultyCalls full;
+  full.failNth(CallKind::kWrite, 1, ENOSPC);
+  const RunResult failed =
+      testing::runProgramIn(area.path(), {"--list=text", "/ALL", output}, full);
+  EXPECT_EQ(failed.status, kExitFailure);
+  EXPECT_TRUE(testing::screenShowsFailure(failed, "Disk full"));
+  EXPECT_EQ(published.list(), std::vector<std::string>{"ALLFILES.TXT"});
+  EXPECT_EQ(published.read("ALLFILES.TXT"), "yesterday's list\r\n");
+
+  const RunResult run = testing::runProgramIn(area.path(), {"--list=text", "/ALL", output});
+  EXPECT_EQ(run.status, kExitNormal) << run.errors;
+  EXPECT_EQ(published.list(), std::vector<std::string>{"ALLFILES.TXT"});
+  EXPECT_TRUE(published.read("ALLFILES.TXT").starts_with(kFirstArea));
+}
+
+TEST(Views, ACatalogueThatCannotBeReadIsNamedAndTheOthersShown) {
+  TempDir area;
+  makeArea(area);
+  area.makeDirectory("zzz");
+  area.write("zzz/FILES.BBS", "Z.ZIP z\r\n");
+  TempDir published;
+  published.write("ALL.TXT", "the last whole list\r\n");
+  testing::FaultyCalls calls;
+  calls.failPath(CallKind::kOpen, "sub/files.bbs", EACCES);
+  const RunResult run = testing::runProgramIn(
+      area.path(), {"--list=text", "/ALL", "--output=" + published.at("ALL.TXT")}, calls);
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_EQ(run.errors, "tavlorn: " + area.at("sub/files.bbs") +
+                            ": cannot open: " + std::strerror(EACCES) + "\n");
+  // An incomplete list never takes the place of a whole one.
+  EXPECT_EQ(published.read("ALL.TXT"), "the last whole list\r\n");
+  EXPECT_EQ(published.list(), std::vector<std::string>{"ALL.TXT"});
+
+  const RunResult shown = testing::runProgramIn(area.path(), {"--list=json", "/ALL"}, calls);
+  EXPECT_EQ(shown.status, kExitFailure);
+  const Json listed = testing::checkedJson(shown.output, "list");
+  ASSERT_EQ(listed["areas"].items.size(), 2u);
+  EXPECT_EQ(listed["areas"].items[1]["path"].string, "zzz/FILES.BBS");
+}
+
+TEST(Views, AFullTableAndADirectoryPassedOverSetTheStatus) {
+  TempDir area;
+  std::string catalogue;
+  for (int i = 0; i <= kMaxEntries; ++i) catalogue += "F" + std::to_string(10000 + i) + " x\r\n";
+  area.write("FILES.BBS", catalogue);
+  const RunResult full = testing::runProgramIn(area.path(), {"--list=json"});
+  EXPECT_EQ(full.status, kExitTableFull);
+  EXPECT_EQ(full.errors,
+            "tavlorn: FILES.BBS: more names than the entry table holds (3300); only the first are "
+            "shown\n");
+  EXPECT_EQ(testing::checkedJson(full.output, "list")["totals"]["counts"]["entries"].number,
+            kMaxEntries);
+  // The report does not take the names past the table for duplicates.
+  const RunResult report = testing::runProgramIn(area.path(), {"--report=json"});
+  EXPECT_EQ(report.status, kExitTableFull);
+  EXPECT_EQ(testing::checkedJson(report.output, "report")["totals"]["duplicate_lines"].number, 0);
+
+  TempDir tree;
+  tree.write("FILES.BBS", "A.ZIP a\r\n");
+  tree.write("A.ZIP", "a");
+  tree.makeDirectory("locked");
+  testing::FaultyCalls calls;
+  calls.failPath(CallKind::kListDirectory, "locked", EACCES);
+  const RunResult passed = testing::runProgramIn(tree.path(), {"--report=text", "/ALL"}, calls);
+  EXPECT_EQ(passed.status, kExitLeftAsItIs);
+  EXPECT_EQ(passed.output, "");
+  EXPECT_EQ(passed.errors,
+            std::string("tavlorn: locked: cannot list: ") + std::strerror(EACCES) + "\n");
+}
+
+}  // namespace
+}  // namespace tavlorn
