@@ -14,10 +14,8 @@ namespace {
 
 // A text from the file system, or one holding such (a reason), as a JSON string.
 std::string jsonText(std::string_view text) {
-  std::string characters;
-  appendFileSystemCharacters(characters, text);
   std::string json;
-  appendJsonString(json, characters);
+  appendJsonFileSystemText(json, text);
   return json;
 }
 

@@ -26,16 +26,20 @@ FileImage Files::readImage(std::string_view name, const char* file, unsigned lin
     failOn(ErrorCode::kPathNotFound, resolved.path, "cannot open", file, line);
   }
   if (!resolved.exists) failOn(ErrorCode::kFileNotFound, resolved.path, "cannot open", file, line);
-  InputFile input(os_, resolved.path, file, line);
+  return readFoundImage(resolved.path, file, line);
+}
+
+FileImage Files::readFoundImage(const std::string& path, const char* file, unsigned line) {
+  InputFile input(os_, path, file, line);
   FileImage image;
   image.status = input.status();
   if (image.status.kind == FileKind::kDirectory) {
-    failCall(os_, FileOperation::kOpen, EISDIR, resolved.path, file, line);
+    failCall(os_, FileOperation::kOpen, EISDIR, path, file, line);
   }
   try {
     input.readRest(image.bytes, image.status.size);
   } catch (const std::bad_alloc&) {
-    failOn(ErrorCode::kOutOfMemory, resolved.path, "cannot hold");
+    failOn(ErrorCode::kOutOfMemory, path, "cannot hold");
   }
   input.close();
   image.classify();
@@ -177,6 +181,10 @@ std::vector<DirectoryEntry> Files::list(const std::string& directory) {
 
 FoundFiles Files::findAll(std::string_view name) {
   return findFiles(os_, currentDirectory_, name);
+}
+
+void Files::visitAll(std::string_view name, FoundFileVisitor& visitor) {
+  visitFiles(os_, currentDirectory_, name, visitor);
 }
 
 DirectoryLock Files::lockDirectory(const std::string& directory, bool exclusive) {

@@ -58,6 +58,9 @@ class Files {
 
   // Paths found already: absolute, spelt as on disk, not checked again.
 
+  // The whole file at `path`, as readImage reads it.
+  FileImage readFoundImage(const std::string& path, const char* file = __builtin_FILE(),
+                           unsigned line = __builtin_LINE());
   // What the system says of the file at `path` (of a link itself with
   // `follow` false); nothing when there is no such file.
   std::optional<FileStatus> examine(const std::string& path, bool follow = true);
@@ -70,6 +73,8 @@ class Files {
   // Every regular file named `name` in any letter case at and below the
   // current directory (see find_files.h).
   FoundFiles findAll(std::string_view name);
+  // The same search, told to `visitor` as it goes (see find_files.h).
+  void visitAll(std::string_view name, FoundFileVisitor& visitor);
   DirectoryLock lockDirectory(const std::string& directory, bool exclusive);
   // See replacement.h.
   void checkUnchanged(const std::string& path, const FileImage& image);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "basic/text.h"
 #include "files/file_errors.h"
@@ -12,12 +13,12 @@ namespace tavlorn {
 namespace {
 
 void collect(SystemCalls& os, const std::string& directory, std::string_view name,
-             FoundFiles& found) {
+             FoundFileVisitor& visitor, std::size_t& matches) {
   std::vector<DirectoryEntry> entries;
   if (os.listDirectory(directory, entries) != 0) {
     const int error = errno;
     if (error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR) {
-      found.passedOver.push_back({directory, found.paths.size(), error, os.reason(error)});
+      visitor.passedOver({directory, matches, error, os.reason(error)});
       return;
     }
     failCall(os, FileOperation::kList, error, directory);
@@ -34,19 +35,40 @@ void collect(SystemCalls& os, const std::string& directory, std::string_view nam
       if (errno == ENOENT) continue;
       failCall(os, FileOperation::kExamine, errno, path);
     }
-    if (status.kind == FileKind::kRegular) found.paths.push_back(path);
+    if (status.kind == FileKind::kRegular) {
+      ++matches;
+      visitor.found(path, entries);
+    }
   }
   for (const DirectoryEntry& entry : entries) {
-    if (entry.isDirectory) collect(os, joinPath(directory, entry.name), name, found);
+    if (entry.isDirectory) collect(os, joinPath(directory, entry.name), name, visitor, matches);
   }
 }
+
+// Every match and directory passed over, kept.
+class Collector : public FoundFileVisitor {
+ public:
+  void found(const std::string& path, const std::vector<DirectoryEntry>&) override {
+    files.paths.push_back(path);
+  }
+  void passedOver(const FoundFiles::PassedOver& directory) override {
+    files.passedOver.push_back(directory);
+  }
+  FoundFiles files;
+};
 
 }  // namespace
 
 FoundFiles findFiles(SystemCalls& os, const std::string& directory, std::string_view name) {
-  FoundFiles found;
-  collect(os, directory, name, found);
-  return found;
+  Collector collector;
+  visitFiles(os, directory, name, collector);
+  return std::move(collector.files);
+}
+
+void visitFiles(SystemCalls& os, const std::string& directory, std::string_view name,
+                FoundFileVisitor& visitor) {
+  std::size_t matches = 0;
+  collect(os, directory, name, visitor, matches);
 }
 
 }  // namespace tavlorn

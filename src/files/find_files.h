@@ -27,4 +27,19 @@ struct FoundFiles {
 // case, at and below `directory`. Links to directories are not followed.
 FoundFiles findFiles(SystemCalls& os, const std::string& directory, std::string_view name);
 
+// What the same search meets, told as it goes (in the order of
+// FoundFiles::paths), so that whoever looks at each match's directory need
+// not list it again, and holds no more than the directories on the way.
+class FoundFileVisitor {
+ public:
+  virtual ~FoundFileVisitor() = default;
+  // A match at `path`; `entries` are those of its directory, in byte order.
+  virtual void found(const std::string& path, const std::vector<DirectoryEntry>& entries) = 0;
+  // A directory that could not be read (`before`: the matches found until then).
+  virtual void passedOver(const FoundFiles::PassedOver& directory) = 0;
+};
+
+void visitFiles(SystemCalls& os, const std::string& directory, std::string_view name,
+                FoundFileVisitor& visitor);
+
 }  // namespace tavlorn

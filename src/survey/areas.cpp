@@ -1,8 +1,9 @@
 #include "survey/areas.h"
 
+#include <cerrno>
 #include <memory>
+#include <optional>
 
-#include "catalogue/catalogue_names.h"
 #include "catalogue/job_screen.h"
 #include "catalogue/reader.h"
 #include "files/directory_names.h"
@@ -22,31 +23,74 @@ struct ReadArea {
   std::vector<UnlistedFile> unlisted;
 };
 
-ListedFile fileAt(Files& files, const std::string& path) {
-  const std::optional<FileStatus> status = files.examine(path);
-  if (!status || status->kind != FileKind::kRegular || status->size == 0) return {};
-  return {true, status->size, status->modified};
-}
+// The files of a catalogue's directory that entries name, looked up as /E
+// looks them up: a name spelt as on disk costs one system call. The
+// directory's entries, when the walk has not listed them, are listed once a
+// name is not spelt so.
+class DirectoryFiles {
+ public:
+  DirectoryFiles(Files& files, std::string directory, std::optional<DirectoryNames> names)
+      : files_(files), directory_(std::move(directory)), names_(std::move(names)) {}
 
-// The file `name` names from the current directory, looked up in
-// `directory` (its entries) where it is a plain name.
-ListedFile fileNamed(Files& files, const DirectoryNames& directory, const std::string& name) {
-  if (name.find_first_of("/\\") == std::string::npos) {
-    const DirectoryEntry* entry = directory.find(name);
-    if (!entry || entry->isDirectory) return {};
-    return fileAt(files, joinPath(files.currentDirectory(), entry->name));
+  const DirectoryNames& names() {
+    if (!names_) names_.emplace(files_.list(directory_));
+    return *names_;
   }
-  try {
-    checkFileName(name);
-    const ResolvedName resolved = files.resolveIn(files.currentDirectory(), name);
+
+  ListedFile fileNamed(const std::string& name) {
+    if (name.find_first_of("/\\") != std::string::npos) return fileOnPath(name);
+    // Listed already, the directory tells which spelling to ask for.
+    if (names_) {
+      const DirectoryEntry* entry = names_->find(name);
+      if (!entry) return {};
+      const std::optional<FileStatus> status = examine(joinPath(directory_, entry->name));
+      return status ? fileOf(*status) : ListedFile{};
+    }
+    if (std::optional<FileStatus> status = examine(joinPath(directory_, name))) {
+      return fileOf(*status);
+    }
+    const DirectoryEntry* entry = names().find(name);
+    if (!entry || entry->name == name) return {};
+    const std::optional<FileStatus> status = examine(joinPath(directory_, entry->name));
+    return status ? fileOf(*status) : ListedFile{};
+  }
+
+ private:
+  static ListedFile fileOf(const FileStatus& status) {
+    if (status.kind != FileKind::kRegular || status.size == 0) return {};
+    return {true, status.size, status.modified};
+  }
+
+  // What the system says of `path`; nothing where no file can be (a name too
+  // long for the system, a loop of links).
+  std::optional<FileStatus> examine(const std::string& path) {
+    try {
+      return files_.examine(path);
+    } catch (const Failure& failure) {
+      const int error = failure.context().error;
+      if (error == ENAMETOOLONG || error == ELOOP || error == ENOTDIR) return std::nullopt;
+      throw;
+    }
+  }
+
+  // A name with directories in it, resolved as every name is.
+  ListedFile fileOnPath(const std::string& name) {
+    try {
+      checkFileName(name);
+    } catch (const Failure&) {
+      // A name no file can have names no file that is there.
+      return {};
+    }
+    const ResolvedName resolved = files_.resolveIn(directory_, name);
     if (!resolved.exists) return {};
-    return fileAt(files, resolved.path);
-  } catch (const Failure&) {
-    // A name no file can have (a refused character, a path above the root)
-    // names no file that is there.
-    return {};
+    const std::optional<FileStatus> status = examine(resolved.path);
+    return status ? fileOf(*status) : ListedFile{};
   }
-}
+
+  Files& files_;
+  std::string directory_;
+  std::optional<DirectoryNames> names_;
+};
 
 // A console output that shows nothing, not even what only a screen shows:
 // the job's progress indicator is then never drawn.
@@ -63,7 +107,7 @@ class NoOutput : public ConsoleOutput {
 };
 
 // Visits the areas one after another, with one record reused for all.
-class Walker {
+class Walker : public FoundFileVisitor {
  public:
   Walker(const AreaWalk& walk, AreaVisitor& visitor)
       : walk_(walk),
@@ -72,11 +116,23 @@ class Walker {
         silent_(std::make_unique<NoOutput>()),
         screen_(silent_) {}
 
-  // Reads the area of the current directory and shows it to the visitor; a
-  // catalogue that cannot be read is reported and passed.
-  void visitCurrent() {
+  // A catalogue of the tree, and the entries of its directory.
+  void found(const std::string& path, const std::vector<DirectoryEntry>& entries) override {
+    visit(path, DirectoryNames(entries));
+  }
+
+  void passedOver(const FoundFiles::PassedOver& directory) override {
+    walk_.errors.write(failedCallLine(FileOperation::kList, pathBelow(start_, directory.directory),
+                                      directory.reason));
+    seen_.passedOver = true;
+  }
+
+  // Reads the catalogue at `path` and shows its area to the visitor; a
+  // catalogue that cannot be read is reported and passed. `names`: the
+  // entries of its directory, when they were listed already.
+  void visit(const std::string& path, std::optional<DirectoryNames> names) {
     try {
-      readArea();
+      readArea(path, std::move(names));
     } catch (const Failure& failure) {
       walk_.reportFailure(failure);
       seen_.failed = true;
@@ -92,33 +148,32 @@ class Walker {
     visitor_.visit(Area{area_.path, area_.catalogue, area_.full, area_.files, area_.unlisted});
   }
 
-  const std::string& start() const { return start_; }
   AreasSeen& seen() { return seen_; }
 
  private:
-  // Reads the catalogue of the current directory and looks up its files.
-  void readArea() {
-    Files& files = walk_.files;
-    const CatalogueNames names = locateCatalogue(files);
-    area_.path = pathBelow(start_, names.named);
-    const std::string file = names.pathOf(names.catalogue);
+  // Reads the catalogue at `path` and looks up the files of its entries.
+  void readArea(const std::string& path, std::optional<DirectoryNames> names) {
+    area_.path = pathBelow(start_, path);
     Catalogue& catalogue = area_.catalogue;
     try {
-      catalogue.image = files.readImage(file);
+      catalogue.image = walk_.files.readFoundImage(path);
       area_.full = !readCatalogue(catalogue, {}, screen_, totals_);
     } catch (Failure& failure) {
-      failure.addContext(file, "cannot be read");
+      failure.addContext(path, "cannot be read");
       throw;
     }
-    const DirectoryNames directory(files.list(files.currentDirectory()));
+    // The entries' files are looked for beside the catalogue as the walk
+    // names it (a link's own directory).
+    const std::string directory = directoryOf(path);
+    DirectoryFiles files(walk_.files, directory, std::move(names));
     area_.files.clear();
     for (const Entry& entry : catalogue.entries) {
-      area_.files.push_back(fileNamed(files, directory, entry.name));
+      area_.files.push_back(files.fileNamed(entry.name));
     }
     area_.unlisted.clear();
     if (walk_.findsUnlisted) {
-      area_.unlisted = findUnlisted(files, files.currentDirectory(), directory, catalogue.entries,
-                                    NotUploads{names.catalogue, {}});
+      area_.unlisted = findUnlisted(walk_.files, directory, files.names(), catalogue.entries,
+                                    NotUploads{lastPartOf(path), {}});
     }
   }
 
@@ -137,42 +192,16 @@ class Walker {
 AreasSeen visitAreas(const AreaWalk& walk, AreaVisitor& visitor) {
   Files& files = walk.files;
   Walker walker(walk, visitor);
-  AreasSeen& seen = walker.seen();
-  const std::string& start = walker.start();
   if (!walk.allDirectories) {
     if (!files.isPresent("files.bbs")) {
-      seen.noCatalogue = true;
+      walker.seen().noCatalogue = true;
     } else {
-      walker.visitCurrent();
+      walker.visit(files.resolvedPath("files.bbs"), std::nullopt);
     }
-    return seen;
+  } else {
+    files.visitAll("files.bbs", walker);
   }
-  const FoundFiles found = files.findAll("files.bbs");
-  std::size_t nextPassed = 0;
-  const auto passUpTo = [&](std::size_t before) {
-    for (; nextPassed < found.passedOver.size() && found.passedOver[nextPassed].before <= before;
-         ++nextPassed) {
-      const FoundFiles::PassedOver& directory = found.passedOver[nextPassed];
-      walk.errors.write(failedCallLine(FileOperation::kList, pathBelow(start, directory.directory),
-                                       directory.reason));
-      seen.passedOver = true;
-    }
-  };
-  for (std::size_t listed = 0; listed < found.paths.size(); ++listed) {
-    passUpTo(listed);
-    try {
-      files.changeDirectory(directoryOf(found.paths[listed]));
-    } catch (const Failure& failure) {
-      // Gone since the listing, or no longer entered.
-      walk.reportFailure(failure);
-      seen.failed = true;
-      continue;
-    }
-    walker.visitCurrent();
-  }
-  passUpTo(found.paths.size());
-  files.changeDirectory(start);
-  return seen;
+  return walker.seen();
 }
 
 }  // namespace tavlorn

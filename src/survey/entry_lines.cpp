@@ -15,9 +15,9 @@ bool EntryLines::nextLine() {
   return true;
 }
 
-std::vector<std::string_view> descriptionOf(std::span<const Text> lines) {
-  std::vector<std::string_view> description;
-  if (lines.empty()) return description;
+void descriptionOf(std::span<const Text> lines, std::vector<std::string_view>& description) {
+  description.clear();
+  if (lines.empty()) return;
   description.push_back(entryDescription(lines.front()));
   std::size_t indent = std::string_view::npos;
   for (const Text& line : lines.subspan(1)) {
@@ -26,7 +26,6 @@ std::vector<std::string_view> descriptionOf(std::span<const Text> lines) {
   for (const Text& line : lines.subspan(1)) {
     description.push_back(std::string_view(line).substr(std::min(indent, line.size())));
   }
-  return description;
 }
 
 }  // namespace tavlorn

@@ -55,7 +55,8 @@ class EntryLines {
 // The description of an entry's lines: the text after the name on the entry
 // line, then the continuation lines less the blanks they all begin with, so
 // that a drawing in them keeps its shape.
-std::vector<std::string_view> descriptionOf(std::span<const Text> lines);
+// `description` is reused from entry to entry.
+void descriptionOf(std::span<const Text> lines, std::vector<std::string_view>& description);
 
 template <typename OnEntry, typename OnDuplicate>
 void EntryLines::forEach(OnEntry&& entry, OnDuplicate&& duplicate) {

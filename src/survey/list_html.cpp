@@ -44,9 +44,7 @@ class HtmlList : public ListForm {
     const std::string id = "area-" + std::to_string(++areas_);
     std::string& out = out_.buffer();
     out += "<section id=\"" + id + "\">\n<h2><a href=\"#" + id + "\">";
-    scratch_.clear();
-    appendFileSystemCharacters(scratch_, path);
-    appendHtmlEscaped(out, scratch_);
+    appendHtmlFileSystemText(out, path);
     out += "</a></h2>\n<p class=\"counts\">" + countsText(counts) +
            "</p>\n<table>\n<thead><tr><th class=\"name\">Name</th><th class=\"size\">Size</th>"
            "<th class=\"date\">Date</th><th class=\"description\">Description</th></tr></thead>\n"
@@ -58,17 +56,18 @@ class HtmlList : public ListForm {
     const ListedFile& file = entry.file;
     out += file.present ? "<tr>" : "<tr class=\"missing\">";
     out += "<td class=\"name\">";
-    appendHtmlCatalogueText(out, entry.name);
+    appendHtmlBytes(out, entry.name);
     out += "</td><td class=\"size\">";
     out += file.present ? std::to_string(file.size) : "-";
     out += "</td><td class=\"date\">";
     out += file.present ? isoDate(file.modified) : "-";
     out += "</td><td class=\"description\">";
     bool first = true;
-    for (const std::string_view line : descriptionOf(entry.lines)) {
+    descriptionOf(entry.lines, description_);
+    for (const std::string_view line : description_) {
       if (!first) out += "\n";
       first = false;
-      appendHtmlCatalogueText(out, line);
+      appendHtmlBytes(out, line);
     }
     out += "</td></tr>\n";
     out_.flushWhenLarge();
@@ -88,7 +87,7 @@ class HtmlList : public ListForm {
 
  private:
   ViewOutput& out_;
-  std::string scratch_;
+  std::vector<std::string_view> description_;
   std::int64_t areas_ = 0;
 };
 

@@ -18,13 +18,6 @@ void appendCounts(std::string& out, const ListCounts& counts) {
          ",\"bytes\":" + std::to_string(counts.bytes) + "}";
 }
 
-// Catalogue bytes as a JSON string.
-void appendBytesString(std::string& out, std::string_view bytes, std::string& scratch) {
-  scratch.clear();
-  appendCharacters(scratch, bytes);
-  appendJsonString(out, scratch);
-}
-
 class JsonList : public ListForm {
  public:
   explicit JsonList(ViewOutput& out) : out_(out) {}
@@ -39,9 +32,7 @@ class JsonList : public ListForm {
     std::string& out = out_.buffer();
     if (areas_++ > 0) out += ",";
     out += "\n{\"path\":";
-    scratch_.clear();
-    appendFileSystemCharacters(scratch_, path);
-    appendJsonString(out, scratch_);
+    appendJsonFileSystemText(out, path);
     out += ",\"entries\":[";
     entries_ = 0;
   }
@@ -49,7 +40,7 @@ class JsonList : public ListForm {
   void entry(const ListedEntry& entry) override {
     std::string& out = out_.buffer();
     out += entries_++ > 0 ? ",\n{\"name\":" : "\n{\"name\":";
-    appendBytesString(out, entry.name, scratch_);
+    appendJsonBytes(out, entry.name);
     const ListedFile& file = entry.file;
     out += ",\"present\":";
     out += file.present ? "true" : "false";
@@ -59,10 +50,11 @@ class JsonList : public ListForm {
     out += file.present ? "\"" + isoTime(file.modified) + "\"" : "null";
     out += ",\"description\":[";
     bool first = true;
-    for (const std::string_view line : descriptionOf(entry.lines)) {
+    descriptionOf(entry.lines, description_);
+    for (const std::string_view line : description_) {
       if (!first) out += ",";
       first = false;
-      appendBytesString(out, line, scratch_);
+      appendJsonBytes(out, line);
     }
     out += "]}";
     out_.flushWhenLarge();
@@ -86,7 +78,7 @@ class JsonList : public ListForm {
 
  private:
   ViewOutput& out_;
-  std::string scratch_;
+  std::vector<std::string_view> description_;
   std::int64_t areas_ = 0;
   std::int64_t entries_ = 0;
 };

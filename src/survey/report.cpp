@@ -29,7 +29,8 @@ class Auditor : public AreaVisitor {
               const Finding finding{FindingKind::kMissing, area.path, name,
                                     text.lineNumber,       {},        {}};
               if (!area.files[text.index].present) report(finding);
-              const std::vector<std::string_view> description = descriptionOf(text.lines);
+              std::vector<std::string_view>& description = description_;
+              descriptionOf(text.lines, description);
               bool empty = true;
               for (const std::string_view line : description) empty = empty && line.empty();
               if (empty) {
@@ -85,6 +86,7 @@ class Auditor : public AreaVisitor {
   }
 
   ReportForm& form_;
+  std::vector<std::string_view> description_;
   bool begun_ = false;
   ReportTotals totals_;
   // The catalogues seen, and for every name (in capitals) the first that lists it.

@@ -109,18 +109,15 @@ class JsonReport : public ReportForm {
 
  private:
   // A path (a file-system text) or catalogue bytes as a JSON string.
-  void appendString(std::string& out, std::string_view text, bool fileSystem) {
-    scratch_.clear();
+  static void appendString(std::string& out, std::string_view text, bool fileSystem) {
     if (fileSystem) {
-      appendFileSystemCharacters(scratch_, text);
+      appendJsonFileSystemText(out, text);
     } else {
-      appendCharacters(scratch_, text);
+      appendJsonBytes(out, text);
     }
-    appendJsonString(out, scratch_);
   }
 
   ViewOutput& out_;
-  std::string scratch_;
   std::int64_t findings_ = 0;
 };
 

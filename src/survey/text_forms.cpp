@@ -1,5 +1,6 @@
 #include "survey/text_forms.h"
 
+#include <array>
 #include <cstdio>
 
 #include "screen/glyphs.h"
@@ -9,6 +10,53 @@ namespace tavlorn {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+
+bool isControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+void appendJsonEscape(std::string& out, char32_t c) {
+  char escape[8];
+  std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+  out.append(escape);
+}
+
+// The JSON and the HTML form of every byte in one code page, made once for it.
+struct ByteForms {
+  int codePage = -1;
+  std::array<std::string, 256> json;
+  std::array<std::string, 256> html;
+};
+
+const ByteForms& byteForms() {
+  static ByteForms forms;
+  const CodePage& page = shownCodePage();
+  if (forms.codePage == page.number) return forms;
+  forms.codePage = page.number;
+  for (int b = 0; b < 256; ++b) {
+    const char32_t c = b < 0x80 ? static_cast<char32_t>(b) : page.characters[b];
+    std::string& json = forms.json[b];
+    json.clear();
+    if (c == '"' || c == '\\') {
+      json = {'\\', static_cast<char>(c)};
+    } else if (c == kNoCharacter) {
+      appendUtf8(json, kReplacement);
+    } else if (isControl(c)) {
+      appendJsonEscape(json, c);
+    } else {
+      appendUtf8(json, c);
+    }
+    std::string& html = forms.html[b];
+    switch (b) {
+      case '&': html = "&amp;"; break;
+      case '<': html = "&lt;"; break;
+      case '>': html = "&gt;"; break;
+      case '"': html = "&quot;"; break;
+      default: html = displayForm(static_cast<std::uint8_t>(b), CharacterSet::kUtf8);
+    }
+  }
+  return forms;
+}
 
 // The character of the UTF-8 `text` at `at`, which moves past it. `text` is valid UTF-8.
 char32_t nextOf(std::string_view text, std::size_t& at) {
@@ -22,34 +70,34 @@ char32_t nextOf(std::string_view text, std::size_t& at) {
   return c;
 }
 
-bool isControl(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+// Each byte of `bytes` by its form in `forms`, runs of plain ASCII at once.
+void appendByForms(std::string& out, std::string_view bytes,
+                   const std::array<std::string, 256>& forms) {
+  std::size_t plain = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const auto b = static_cast<unsigned char>(bytes[at]);
+    const std::string& form = forms[b];
+    if (form.size() == 1 && form[0] == static_cast<char>(b)) continue;
+    out.append(bytes.substr(plain, at - plain));
+    out.append(form);
+    plain = at + 1;
+  }
+  out.append(bytes.substr(plain));
 }
 
 }  // namespace
 
-void appendCharacters(std::string& out, std::string_view bytes) {
-  const CodePage& page = shownCodePage();
-  for (const char b : bytes) {
-    const auto byte = static_cast<unsigned char>(b);
-    if (byte < 0x80) {
-      out.push_back(b);
-      continue;
-    }
-    const char32_t c = page.characters[byte];
-    appendUtf8(out, c == kNoCharacter ? kReplacement : c);
-  }
+void appendJsonBytes(std::string& out, std::string_view bytes) {
+  out.push_back('"');
+  appendByForms(out, bytes, byteForms().json);
+  out.push_back('"');
 }
 
-void appendFileSystemCharacters(std::string& out, std::string_view text) {
-  if (isValidUtf8(text)) {
-    out.append(text);
-  } else {
-    appendCharacters(out, text);
+void appendJsonFileSystemText(std::string& out, std::string_view text) {
+  if (!isValidUtf8(text)) {
+    appendJsonBytes(out, text);
+    return;
   }
-}
-
-void appendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t start = at;
@@ -58,9 +106,7 @@ void appendJsonString(std::string& out, std::string_view text) {
       out.push_back('\\');
       out.push_back(static_cast<char>(c));
     } else if (isControl(c) || c == 0x2028 || c == 0x2029) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
-      out.append(escape);
+      appendJsonEscape(out, c);
     } else {
       out.append(text.substr(start, at - start));
     }
@@ -68,7 +114,15 @@ void appendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-void appendHtmlEscaped(std::string& out, std::string_view text) {
+void appendHtmlBytes(std::string& out, std::string_view bytes) {
+  appendByForms(out, bytes, byteForms().html);
+}
+
+void appendHtmlFileSystemText(std::string& out, std::string_view text) {
+  if (!isValidUtf8(text)) {
+    appendHtmlBytes(out, text);
+    return;
+  }
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t start = at;
     const char32_t c = nextOf(text, at);
@@ -85,12 +139,6 @@ void appendHtmlEscaped(std::string& out, std::string_view text) {
         }
     }
   }
-}
-
-void appendHtmlCatalogueText(std::string& out, std::string_view bytes) {
-  std::string shown;
-  appendDisplayForm(shown, bytes, CharacterSet::kUtf8);
-  appendHtmlEscaped(out, shown);
 }
 
 }  // namespace tavlorn
