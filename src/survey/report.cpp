@@ -1,6 +1,8 @@
 // --report: the audit of the area, one finding at a time.
+#include <cstdint>
+#include <new>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "catalogue/placeholders.h"
 #include "survey/entry_lines.h"
@@ -10,6 +12,69 @@
 namespace tavlorn {
 
 namespace {
+
+// Every name of the catalogues seen, in capitals (one name to a DOS BBS,
+// whatever its letter case), with the first catalogue that lists it: an
+// open-addressing table over one block of names, a few dozen bytes a name.
+class TreeNames {
+ public:
+  // The catalogue that listed `name` first; `area` when none did before.
+  std::uint32_t firstArea(std::string_view name, std::uint32_t area) {
+    capitals_.assign(name);
+    for (char& c : capitals_) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    if ((used_ + 1) * 10 > slots_.size() * 7) grow();
+    const std::uint32_t hash = hashOf(capitals_);
+    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      Slot& slot = slots_[at];
+      if (slot.length == kEmpty) {
+        // Offsets of 32 bits: a tree of names beyond 4 GiB is out of memory.
+        if (names_.size() + capitals_.size() > 0xFFFFFFFFu) throw std::bad_alloc();
+        slot = {hash, static_cast<std::uint32_t>(names_.size()),
+                static_cast<std::uint32_t>(capitals_.size()), area};
+        names_.append(capitals_);
+        ++used_;
+        return area;
+      }
+      if (slot.hash == hash && names_.compare(slot.offset, slot.length, capitals_) == 0) {
+        return slot.area;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t offset = 0;  // in names_
+    std::uint32_t length = kEmpty;
+    std::uint32_t area = 0;
+  };
+
+  // FNV-1a, folded.
+  static std::uint32_t hashOf(std::string_view text) {
+    std::uint32_t h = 2166136261u;
+    for (const unsigned char c : text) h = (h ^ c) * 16777619u;
+    return h ^ (h >> 15);
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.empty() ? 1024 : slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.length == kEmpty) continue;
+      std::size_t at = slot.hash & (slots_.size() - 1);
+      while (slots_[at].length != kEmpty) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = slot;
+    }
+  }
+
+  std::string names_;
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+  std::string capitals_;
+};
 
 class Auditor : public AreaVisitor {
  public:
@@ -40,11 +105,10 @@ class Auditor : public AreaVisitor {
                 placeholder.text = description.front();
                 report(placeholder);
               }
-              // One name to a DOS BBS, whatever its letter case.
-              const auto [first, isNew] = firstArea_.emplace(upperCase(name), index);
-              if (!isNew && first->second != index) {
+              const std::uint32_t first = names_.firstArea(name, index);
+              if (first != index) {
                 Finding elsewhere = withKind(finding, FindingKind::kListedElsewhere);
-                elsewhere.other = paths_[first->second];
+                elsewhere.other = paths_[first];
                 report(elsewhere);
               }
             },
@@ -89,9 +153,9 @@ class Auditor : public AreaVisitor {
   std::vector<std::string_view> description_;
   bool begun_ = false;
   ReportTotals totals_;
-  // The catalogues seen, and for every name (in capitals) the first that lists it.
+  // The catalogues seen, and for every name the first that lists it.
   std::vector<std::string> paths_;
-  std::unordered_map<std::string, std::uint32_t> firstArea_;
+  TreeNames names_;
 };
 
 }  // namespace

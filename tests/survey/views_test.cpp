@@ -147,6 +147,32 @@ TEST(Views, AnAreaWithNothingAmissReportsNothing) {
   }
 }
 
+TEST(Views, AReportNamesWhatAnEarlierCatalogueListsInAnyLetterCase) {
+  TempDir tree;
+  std::string first;
+  std::string second;
+  for (int i = 0; i < 3000; ++i) first += "F" + std::to_string(i) + ".ZIP x\r\n";
+  // Every third name again, in small letters, among names of its own.
+  for (int i = 0; i < 3000; ++i) {
+    second += (i % 3 == 0 ? "f" + std::to_string(i) + ".zip" : "G" + std::to_string(i)) + " y\r\n";
+  }
+  tree.makeDirectory("a");
+  tree.makeDirectory("b");
+  tree.write("a/FILES.BBS", first);
+  tree.write("b/FILES.BBS", second);
+  const RunResult run = testing::runProgramIn(tree.path(), {"--report=json", "/ALL"});
+  EXPECT_EQ(run.status, 5);
+  const Json report = testing::checkedJson(run.output, "report");
+  EXPECT_EQ(report["totals"]["listed_elsewhere"].number, 1000);
+  EXPECT_EQ(report["totals"]["missing"].number, 6000);
+  for (const Json& finding : report["findings"].items) {
+    if (finding["kind"].string != "listed-elsewhere") continue;
+    EXPECT_EQ(finding["path"].string, "b/FILES.BBS");
+    EXPECT_EQ(finding["other"].string, "a/FILES.BBS");
+    EXPECT_EQ(finding["name"].string[0], 'f');
+  }
+}
+
 TEST(Views, WithoutACatalogueSayWhyAndShowNothing) {
   TempDir area;
   area.write("A.ZIP", "a");
