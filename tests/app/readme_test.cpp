@@ -144,8 +144,25 @@ const Example kUploads{
 const Example kWindows{{"tavlorn /N /S /E", "tavlorn /T\"[NEW]\" /F20"}, kExitNormal};
 const Example kNightly{{"tavlorn /ALL"}, kExitNormal};
 const Example kNightlyCron{{"tavlorn --keep-going --add-new /ALL /N /S >/dev/null"}, kExitNormal};
-const Example* const kExamples[] = {&kTidy, &kTree,    &kAddNew,  &kHelp,    &kDiffAndPatch,
-                                    &kCron, &kUploads, &kWindows, &kNightly, &kNightlyCron};
+const Example kLists{
+    {"tavlorn --list=text /ALL >../ALLFILES.TXT          # the traditional all-files list",
+     "tavlorn --list=text --new=7 /ALL >../NEWFILES.TXT  # the files changed in the last week",
+     "tavlorn --list=html /ALL --output=../files.html    # one web page, no script needed",
+     "tavlorn --list=json /ALL >../files.json            # for other tools"},
+    kExitNormal};
+const Example kReport{{"tavlorn --report=text /ALL                         # what is amiss, one "
+                       "line each"},
+                      kExitWouldChange};
+const Example kSummary{
+    {"tavlorn /ALL /N /S --summary=../last-run.json      # a run, and what it did in JSON"},
+    kExitNormal};
+const Example kPublish{{"tavlorn /ALL /N /S --summary=../logs/run.json >>../logs/tavlorn.log 2>&1",
+                        "tavlorn --list=text /ALL --output=../lists/ALLFILES.TXT",
+                        "tavlorn --codepage=437 --list=html /ALL --output=../www/files.html"},
+                       kExitNormal};
+const Example* const kExamples[] = {&kTidy,  &kTree,    &kAddNew,  &kHelp,    &kDiffAndPatch,
+                                    &kCron,  &kUploads, &kWindows, &kNightly, &kNightlyCron,
+                                    &kLists, &kReport,  &kSummary, &kPublish};
 
 Ran runExample(const TempDir& dir, const Example& example) {
   Ran ran = runShell(dir.path(), example.lines);
@@ -314,6 +331,47 @@ TEST(ReadmeExamples, WindowsAndNightlyRuns) {
     dir.write("FILES.BBS", "LOADSTAR.D64 Best of LoadStar\r\n");
     EXPECT_EQ(runShell(dir.path(), {command, command, command}).status, kExitNormal);
     EXPECT_EQ(dir.read("FILES.BBS"), "LOADSTAR.D64 NEW! NEW! NEW! Best of LoadStar\r\n");
+  }
+}
+
+TEST(ReadmeExamples, TheAreaAtAGlanceChangesNothingOfIt) {
+  // The sample area as the top of the file areas, beside the places the lists go.
+  TempDir dir;
+  copySampleArea(dir, "files/games");
+  for (const char* place : {"logs", "lists", "www"}) dir.makeDirectory(place);
+  const std::string area = dir.at("files");
+  const std::string catalogue = dir.read("files/games/FILES.BBS");
+  {
+    SCOPED_TRACE("the lists");
+    EXPECT_EQ(runShell(area, kLists.lines).status, kExitNormal);
+    EXPECT_TRUE(dir.read("ALLFILES.TXT").starts_with("games/FILES.BBS\r\n"))
+        << dir.read("ALLFILES.TXT");
+    // The sample's files were copied a moment ago: every present one is new.
+    EXPECT_NE(dir.read("NEWFILES.TXT").find("TELIX322.ZIP"), std::string::npos);
+    EXPECT_TRUE(dir.read("files.html").starts_with("<!DOCTYPE html>"));
+    EXPECT_TRUE(dir.read("files.json").starts_with("{\"format\":\"tavlorn-list\""));
+    EXPECT_EQ(dir.read("files/games/FILES.BBS"), catalogue);
+    EXPECT_EQ(dir.list("files"), std::vector<std::string>{"games"});
+  }
+  {
+    SCOPED_TRACE("the report: one line a finding, and 5 for something found");
+    const Ran ran = runShell(area, kReport.lines);
+    EXPECT_EQ(ran.status, kReport.status);
+    EXPECT_NE(ran.output.find("games/FILES.BBS: DOOM19S.ZIP: missing\n"), std::string::npos)
+        << ran.output;
+    EXPECT_EQ(dir.read("files/games/FILES.BBS"), catalogue);
+  }
+  {
+    SCOPED_TRACE("a run with its summary, and the nightly job");
+    EXPECT_EQ(runShell(area, kSummary.lines).status, kExitNormal);
+    EXPECT_NE(dir.read("last-run.json").find("\"path\":\"games/FILES.BBS\",\"result\":\"changed\""),
+              std::string::npos)
+        << dir.read("last-run.json");
+    EXPECT_EQ(runShell(area, kPublish.lines).status, kExitNormal);
+    EXPECT_NE(dir.read("logs/run.json").find("{\"path\":\"games/FILES.BBS\""), std::string::npos);
+    EXPECT_NE(dir.read("logs/run.json").find(",\"status\":0,"), std::string::npos);
+    EXPECT_TRUE(dir.read("lists/ALLFILES.TXT").starts_with("games/FILES.BBS\r\n"));
+    EXPECT_NE(dir.read("www/files.html").find("id=\"area-1\""), std::string::npos);
   }
 }
 
