@@ -20,9 +20,10 @@ constexpr std::string_view kStyle =
     "table{border-collapse:collapse;width:100%}\n"
     "th,td{text-align:left;vertical-align:top;padding:.2em .6em;border-bottom:1px solid #ddd}\n"
     "th{background:#eee}\n.size{text-align:right;white-space:nowrap}\n"
-    ".date{white-space:nowrap}\n.name{white-space:nowrap;font-family:monospace}\n"
-    ".description{font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,"
-    "\"Courier New\",monospace;white-space:pre-wrap;line-height:1.15}\n"
+    ".date,.name{white-space:nowrap}\n"
+    "td.name,td.description{font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,"
+    "\"Courier New\",monospace}\n"
+    "td.description{white-space:pre-wrap;line-height:1.15}\n"
     "tr.missing td{color:#999}\n.counts{color:#555;margin:.3em 0}\n";
 
 class HtmlList : public ListForm {
