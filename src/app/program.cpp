@@ -170,13 +170,17 @@ ExitStatus view(ProgramContext& context, const OwnOptions& options, const Switch
   }
   std::optional<CharacterSet> terminal;
   if (!file && context.diffStyle.terminal) terminal = context.diffStyle.shown;
-  const ViewContext shown{
-      files,
-      switches.allDirectories,
-      fileSink ? static_cast<ByteSink&>(*fileSink) : context.output,
-      context.errors,
-      terminal,
-      [&context](const Failure& failure) { context.errors.write(reasonLine(failure)); }};
+  AreaRules rules;
+  rules.allDirectories = switches.allDirectories;
+  rules.capacity = switches.settings.capacity;
+  rules.fullTableHint = capacityHint();
+  rules.reportFailure = [&context](const Failure& failure) {
+    context.errors.write(reasonLine(failure));
+  };
+  rules.checkpoint = streamCheckpoint(context);
+  const ViewContext shown{files, std::move(rules),
+                          fileSink ? static_cast<ByteSink&>(*fileSink) : context.output,
+                          context.errors, terminal};
   const ViewEnd end = options.list != ViewForm::kNone
                           ? showList(shown, options.list, options.newDays, nanosecondsNow())
                           : showReport(shown, options.report);

@@ -131,18 +131,20 @@ class Walker : public FoundFileVisitor {
   // catalogue that cannot be read is reported and passed. `names`: the
   // entries of its directory, when they were listed already.
   void visit(const std::string& path, std::optional<DirectoryNames> names) {
+    if (walk_.rules.checkpoint) walk_.rules.checkpoint();
     try {
       readArea(path, std::move(names));
     } catch (const Failure& failure) {
-      walk_.reportFailure(failure);
+      walk_.rules.reportFailure(failure);
       seen_.failed = true;
       return;
     }
     if (area_.full) {
       seen_.full = true;
-      walk_.errors.write(errorLine(area_.path + ": more names than the entry table holds (" +
-                                   std::to_string(area_.catalogue.entries.size()) +
-                                   "); only the first are shown"));
+      std::string line = area_.path + ": more names than the entry table holds (" +
+                         std::to_string(area_.catalogue.capacity) + "); only the first are shown";
+      if (!walk_.rules.fullTableHint.empty()) line += "; " + walk_.rules.fullTableHint;
+      walk_.errors.write(errorLine(line));
     }
     ++seen_.areas;
     visitor_.visit(Area{area_.path, area_.catalogue, area_.full, area_.files, area_.unlisted});
@@ -155,6 +157,7 @@ class Walker : public FoundFileVisitor {
   void readArea(const std::string& path, std::optional<DirectoryNames> names) {
     area_.path = pathBelow(start_, path);
     Catalogue& catalogue = area_.catalogue;
+    catalogue.capacity = static_cast<std::size_t>(walk_.rules.capacity);
     try {
       catalogue.image = walk_.files.readFoundImage(path);
       area_.full = !readCatalogue(catalogue, {}, screen_, totals_);
@@ -192,7 +195,7 @@ class Walker : public FoundFileVisitor {
 AreasSeen visitAreas(const AreaWalk& walk, AreaVisitor& visitor) {
   Files& files = walk.files;
   Walker walker(walk, visitor);
-  if (!walk.allDirectories) {
+  if (!walk.rules.allDirectories) {
     if (!files.isPresent("files.bbs")) {
       walker.seen().noCatalogue = true;
     } else {

@@ -44,14 +44,26 @@ class AreaVisitor {
   virtual void visit(const Area& area) = 0;
 };
 
+// How the walk goes, as the view asks.
+struct AreaRules {
+  bool allDirectories = false;
+  // The entries a catalogue may hold (--max-entries); of a fuller one only these.
+  int capacity = kMaxEntries;
+  // Said after a full table's line: how to raise the capacity.
+  std::string fullTableHint;
+  // Says why a catalogue could not be read; the walk goes on with the next.
+  std::function<void(const Failure&)> reportFailure;
+  // Called before each catalogue: throws when the view must stop there (a
+  // standard output that fails).
+  std::function<void()> checkpoint;
+};
+
 struct AreaWalk {
   Files& files;
-  bool allDirectories = false;
+  const AreaRules& rules;
   bool findsUnlisted = false;
   // Where a directory the walk passes over and a full table are named.
   ByteSink& errors;
-  // Says why a catalogue could not be read; the walk goes on with the next.
-  std::function<void(const Failure&)> reportFailure;
 };
 
 struct AreasSeen {

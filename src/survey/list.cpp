@@ -92,8 +92,7 @@ ViewEnd showList(const ViewContext& context, ViewForm form, std::optional<int> n
                                          : form == ViewForm::kHtml ? htmlList(out)
                                                                    : textList(out);
   ViewEnd end;
-  const AreaWalk walk{context.files, context.allDirectories, false, context.errors,
-                      context.reportFailure};
+  const AreaWalk walk{context.files, context.rules, false, context.errors};
   Lister lister(*list, newDays, now);
   end.seen = visitAreas(walk, lister);
   // No catalogue here: nothing to list, not even an empty list.

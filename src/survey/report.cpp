@@ -164,8 +164,7 @@ ViewEnd showReport(const ViewContext& context, ViewForm form) {
   ViewOutput out(context.output, form == ViewForm::kText ? context.terminal : std::nullopt);
   const std::unique_ptr<ReportForm> report =
       form == ViewForm::kJson ? jsonReport(out) : textReport(out);
-  const AreaWalk walk{context.files, context.allDirectories, true, context.errors,
-                      context.reportFailure};
+  const AreaWalk walk{context.files, context.rules, true, context.errors};
   Auditor auditor(*report);
   ViewEnd end;
   end.seen = visitAreas(walk, auditor);

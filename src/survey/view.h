@@ -18,15 +18,14 @@ namespace tavlorn {
 
 struct ViewContext {
   Files& files;
-  bool allDirectories = false;  // /ALL: every catalogue at and below the current directory
-  ByteSink& output;             // where the list or the report goes
+  // /ALL, the capacity of the entry table, and what to do on the way.
+  AreaRules rules;
+  ByteSink& output;  // where the list or the report goes
   ByteSink& errors;
   // When the output is a terminal, its character set: catalogue bytes of a
   // text form are shown there as the screen shows them, never raw. Nothing:
   // the bytes as they are.
   std::optional<CharacterSet> terminal;
-  // Says why a catalogue could not be read; the view goes on with the next.
-  std::function<void(const Failure&)> reportFailure;
 };
 
 struct ViewEnd {

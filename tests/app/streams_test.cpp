@@ -77,6 +77,8 @@ TEST(FailingStreams, AFullDiskOnStandardOutputOrErrorEndsWithStatusOne) {
       {"a check over the tree", {"--check", "/ALL"}, false, 0},
       {"the help screen", {"--help"}, false, 0},
       {"the summary lines of a check", {"--check", "/ALL"}, true, 0},
+      {"a list that was not written", {"--list=text", "/ALL"}, false, 0},
+      {"a report whose lines were not written", {"--report=json", "/ALL"}, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -156,6 +156,24 @@ TEST(Summary, TellsAsFarAsARunGotThatFailedOrRanFull) {
   EXPECT_EQ(summary["status"].number, kExitFailure);
   EXPECT_EQ(summary["reason"].string, reason);
 
+  // With --keep-going the walk goes past it, and the run has no reason of its own.
+  TempDir again;
+  makeTree(again);
+  testing::FaultyCalls keepGoing;
+  keepGoing.failPath(CallKind::kOpen, "empty/FILES.SRT", ENOSPC);
+  const RunResult went = testing::runProgramIn(
+      again.path(), {"/ALL", "--keep-going", "--summary=" + logs.at("s.json")}, keepGoing);
+  EXPECT_EQ(went.status, kExitFailure);
+  const Json wentOn = testing::checkedJson(logs.read("s.json"), "summary");
+  EXPECT_EQ(
+      records(wentOn),
+      (std::vector<std::string>{"FILES.BBS changed 2 1 0", "absent/FILES.BBS changed 1 0 0",
+                                "empty/FILES.BBS failed 0 0 0", "tidy/FILES.BBS unchanged 1 0 0"}));
+  EXPECT_EQ(wentOn["catalogues"].items[2]["reason"].string,
+            again.at("empty/FILES.SRT") + ": cannot create: " + std::strerror(ENOSPC));
+  EXPECT_EQ(wentOn["status"].number, kExitFailure);
+  EXPECT_EQ(wentOn["reason"].kind, Json::Kind::kNull);
+
   TempDir full;
   std::string catalogue;
   for (int i = 0; i <= kMaxEntries; ++i) catalogue += "F" + std::to_string(10000 + i) + " x\r\n";

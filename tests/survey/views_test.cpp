@@ -409,9 +409,14 @@ TEST(Views, AFullTableAndADirectoryPassedOverSetTheStatus) {
   EXPECT_EQ(full.status, kExitTableFull);
   EXPECT_EQ(full.errors,
             "tavlorn: FILES.BBS: more names than the entry table holds (3300); only the first are "
-            "shown\n");
+            "shown; --max-entries=N raises the capacity (up to 1000000)\n");
   EXPECT_EQ(testing::checkedJson(full.output, "list")["totals"]["counts"]["entries"].number,
             kMaxEntries);
+  // A greater capacity shows them all.
+  const RunResult all = testing::runProgramIn(area.path(), {"--list=json", "--max-entries=5000"});
+  EXPECT_EQ(all.status, kExitNormal) << all.errors;
+  EXPECT_EQ(testing::checkedJson(all.output, "list")["totals"]["counts"]["entries"].number,
+            kMaxEntries + 1);
   // The report does not take the names past the table for duplicates.
   const RunResult report = testing::runProgramIn(area.path(), {"--report=json"});
   EXPECT_EQ(report.status, kExitTableFull);
