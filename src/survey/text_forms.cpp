@@ -26,6 +26,9 @@ struct ByteForms {
   int codePage = -1;
   std::array<std::string, 256> json;
   std::array<std::string, 256> html;
+  // Whether a byte stands for itself in each form.
+  std::array<bool, 256> plainJson{};
+  std::array<bool, 256> plainHtml{};
 };
 
 const ByteForms& byteForms() {
@@ -54,6 +57,11 @@ const ByteForms& byteForms() {
       case '"': html = "&quot;"; break;
       default: html = displayForm(static_cast<std::uint8_t>(b), CharacterSet::kUtf8);
     }
+    const auto standsForItself = [b](const std::string& form) {
+      return form.size() == 1 && form[0] == static_cast<char>(b);
+    };
+    forms.plainJson[b] = standsForItself(json);
+    forms.plainHtml[b] = standsForItself(html);
   }
   return forms;
 }
@@ -72,24 +80,24 @@ char32_t nextOf(std::string_view text, std::size_t& at) {
 
 // Each byte of `bytes` by its form in `forms`, runs of plain ASCII at once.
 void appendByForms(std::string& out, std::string_view bytes,
-                   const std::array<std::string, 256>& forms) {
-  std::size_t plain = 0;
+                   const std::array<std::string, 256>& forms, const std::array<bool, 256>& plain) {
+  std::size_t run = 0;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     const auto b = static_cast<unsigned char>(bytes[at]);
-    const std::string& form = forms[b];
-    if (form.size() == 1 && form[0] == static_cast<char>(b)) continue;
-    out.append(bytes.substr(plain, at - plain));
-    out.append(form);
-    plain = at + 1;
+    if (plain[b]) continue;
+    out.append(bytes.substr(run, at - run));
+    out.append(forms[b]);
+    run = at + 1;
   }
-  out.append(bytes.substr(plain));
+  out.append(bytes.substr(run));
 }
 
 }  // namespace
 
 void appendJsonBytes(std::string& out, std::string_view bytes) {
   out.push_back('"');
-  appendByForms(out, bytes, byteForms().json);
+  const ByteForms& forms = byteForms();
+  appendByForms(out, bytes, forms.json, forms.plainJson);
   out.push_back('"');
 }
 
@@ -115,7 +123,8 @@ void appendJsonFileSystemText(std::string& out, std::string_view text) {
 }
 
 void appendHtmlBytes(std::string& out, std::string_view bytes) {
-  appendByForms(out, bytes, byteForms().html);
+  const ByteForms& forms = byteForms();
+  appendByForms(out, bytes, forms.html, forms.plainHtml);
 }
 
 void appendHtmlFileSystemText(std::string& out, std::string_view text) {
