@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/corpus.h"
+#include "support/json.h"
 #include "support/run.h"
 #include "support/temp_dir.h"
 
@@ -133,6 +135,37 @@ TEST(HtmlPage, ShowsEveryEntryOnceWithItsTextInARealBrowser) {
   const std::vector<Row> cyrillic = entryRows(domOf(pages.at("cp866.html")));
   ASSERT_EQ(cyrillic.size(), 4u);
   EXPECT_EQ(cyrillic[3].description, "Привет, мир!");
+}
+
+TEST(HtmlPage, OfTheCorpusHoldsEveryEntryOfTheListInItsOrder) {
+  if (!haveChromium()) {
+    GTEST_SKIP() << "chromium is not installed (Debian: apt-get install chromium): the page "
+                    "of --list=html is not checked in a browser";
+  }
+  // Every catalogue of the corpus in a directory of its own, one page for all.
+  TempDir tree;
+  int number = 0;
+  for (const testing::CorpusCatalogue& catalogue : testing::corpusCatalogues()) {
+    const std::string area = "area" + std::to_string(++number);
+    tree.makeDirectory(area);
+    tree.write(area + "/FILES.BBS", testing::readFile(catalogue.path));
+  }
+  TempDir pages;
+  const testing::RunResult json = testing::runProgramIn(tree.path(), {"--list=json", "/ALL"});
+  ASSERT_EQ(json.status, 0) << json.errors;
+  ASSERT_EQ(testing::runProgramIn(tree.path(),
+                                  {"--list=html", "/ALL", "--output=" + pages.at("all.html")})
+                .status,
+            0);
+  const testing::Json list = testing::checkedJson(json.output, "list");
+  std::vector<std::string> listed;
+  for (const testing::Json& area : list["areas"].items) {
+    for (const testing::Json& entry : area["entries"].items) listed.push_back(entry["name"].string);
+  }
+  std::vector<std::string> shown;
+  for (const Row& row : entryRows(domOf(pages.at("all.html")))) shown.push_back(row.name);
+  EXPECT_EQ(shown, listed);
+  EXPECT_GT(listed.size(), 100u);
 }
 
 }  // namespace
