@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "archive/libarchive.h"
+#include "archive/upload_files.h"
 #include "basic/text.h"
 
 namespace tavlorn {
@@ -363,14 +364,8 @@ Description readFromMemory(std::string_view bytes, LibraryLoader library) {
   });
 }
 
-bool sameFile(const FileStatus& before, const FileStatus& after) {
-  return after.size == before.size && after.modified == before.modified;
-}
-
-constexpr char kChanged[] = "it changed while it was read";
-
 // The description of the regular file open as `handle`, `before` as it was
-// when opened.
+// listed.
 Description readOpenFile(SystemCalls& os, int handle, const FileStatus& before,
                          LibraryLoader library) {
   if (before.size <= kWholeFile) {
@@ -379,7 +374,7 @@ Description readOpenFile(SystemCalls& os, int handle, const FileStatus& before,
     std::string bytes(static_cast<std::size_t>(before.size), '\0');
     const long got = readFully(os, handle, bytes.data(), bytes.size());
     if (got < 0) return Description::passing(os.reason(errno));
-    if (got != before.size) return Description::passing(kChanged);
+    if (got != before.size) return Description::passing(kChangedWhileRead);
     return readFromMemory(bytes, library);
   }
   std::string head(kIsoIdentifier + 8, '\0');
@@ -418,27 +413,15 @@ Description Description::passing(std::string why) {
 }
 
 Description readArchiveDescription(SystemCalls& os, const std::string& path,
-                                   LibraryLoader library) {
-  // Opening never waits (a FIFO opens at once and is refused below).
+                                   const FileStatus& listed, LibraryLoader library) {
+  // Opening never waits (a FIFO opens at once, and reads from it never wait).
   const int handle = os.openForReading(path);
   if (handle < 0) return Description::passing(os.reason(errno));
-  FileStatus before;
-  Description description;
-  if (os.statusOf(handle, before) != 0) {
-    description = Description::passing(os.reason(errno));
-  } else if (before.kind != FileKind::kRegular) {
-    // It was one when it was listed.
-    description = Description::passing("not a regular file");
-  } else {
-    description = readOpenFile(os, handle, before, library);
-    FileStatus after;
-    if (description.kind == Description::Kind::kPassing) {
-      // Nothing to check: it is tried again anyway.
-    } else if (os.statusOf(handle, after) != 0) {
-      description = Description::passing(os.reason(errno));
-    } else if (!sameFile(before, after)) {
-      description = Description::passing(kChanged);
-    }
+  Description description = readOpenFile(os, handle, listed, library);
+  // Nothing to check after a passing fault: it is tried again anyway.
+  if (description.kind != Description::Kind::kPassing) {
+    const std::string changed = changedSinceListed(os, handle, listed);
+    if (!changed.empty()) description = Description::passing(changed);
   }
   os.close(handle);
   return description;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/upload_files.h"
 #include "platform/system_calls.h"
 
 namespace tavlorn {
@@ -40,17 +41,19 @@ using LibraryLoader = const LoadedLibarchive& (*)();
 const LoadedLibarchive& libarchive();
 
 // Looks for FILE_ID.DIZ, else DESC.SDI, at the top level of the archive at
-// `path` (names compared ignoring ASCII case). A description is trusted only
-// when the archive was read to its end within the search's bounds (a ZIP
-// through its central directory, found whole): an archive cut short, even
-// after its FILE_ID.DIZ, is damaged. None: a file whose first bytes claim no
-// archive kind (the library is not even loaded), an archive without such a
-// member or with an empty one, an encrypted one, one past a search bound.
-// Passing: the library cannot be had, the file cannot be opened, read or
-// positioned, the archive is damaged or cut short (an upload still arriving
-// looks so), or the file changed size or time while it was read. Never throws.
+// `path` (names compared ignoring ASCII case), the regular file that
+// `listed` describes as it was found. A description is trusted only when the
+// archive was read to its end within the search's bounds (a ZIP through its
+// central directory, found whole): an archive cut short, even after its
+// FILE_ID.DIZ, is damaged. None: a file whose first bytes claim no archive
+// kind (the library is not even loaded), an archive without such a member or
+// with an empty one, an encrypted one, one past a search bound. Passing: the
+// library cannot be had, the file cannot be opened, read or positioned, the
+// archive is damaged or cut short (an upload still arriving looks so), or the
+// file is no longer the one listed or changed while it was read (one status
+// call afterwards, see changedSinceListed). Never throws.
 Description readArchiveDescription(SystemCalls& os, const std::string& path,
-                                   LibraryLoader library = libarchive);
+                                   const FileStatus& listed, LibraryLoader library = libarchive);
 
 // Reads descriptions through the system-call seam for the floors above,
 // which never speak to it themselves.
@@ -58,8 +61,8 @@ class ArchiveReader {
  public:
   explicit ArchiveReader(SystemCalls& os, LibraryLoader library = libarchive)
       : os_(os), library_(library) {}
-  Description describe(const std::string& path) const {
-    return readArchiveDescription(os_, path, library_);
+  Description describe(const std::string& path, const FileStatus& listed) const {
+    return readArchiveDescription(os_, path, listed, library_);
   }
 
  private:

@@ -1,5 +1,6 @@
 #include "archive/libarchive.h"
 
+#include "platform/process.h"
 #include "platform/shared_library.h"
 
 namespace tavlorn {
@@ -87,7 +88,10 @@ LoadedLibarchive loadLibarchive(const char* soname) {
 }
 
 const LoadedLibarchive& libarchive() {
-  static const LoadedLibarchive loaded = loadLibarchive(kLibarchiveName);
+  static const LoadedLibarchive loaded = [] {
+    settleTimeZone();
+    return loadLibarchive(kLibarchiveName);
+  }();
   return loaded;
 }
 

@@ -73,7 +73,7 @@ class CatalogueJob {
   JobScreen screen_;
   Catalogue catalogue_;
   // The files --add-new would add, found once.
-  std::optional<std::vector<std::string>> newFiles_;
+  std::optional<std::vector<NewFile>> newFiles_;
   bool fullOfNewFiles_ = false;
   std::string path_;
   JobOutcome outcome_ = JobOutcome::kChanged;

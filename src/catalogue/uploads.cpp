@@ -78,7 +78,7 @@ std::vector<UnlistedFile> findUnlisted(Files& files, const std::string& path,
     }
     // A name the system cannot give in bytes cannot be looked at either.
     if (entry.unspellable) {
-      unlisted.push_back({name, kUnspellableName});
+      unlisted.push_back({name, {}, kUnspellableName});
       continue;
     }
     const std::string file = joinPath(path, name);
@@ -86,31 +86,33 @@ std::vector<UnlistedFile> findUnlisted(Files& files, const std::string& path,
     // A link to nothing, or gone meanwhile, is no upload.
     const std::optional<FileStatus> status = files.examine(file);
     if (!status || status->kind != FileKind::kRegular || status->size == 0) continue;
-    unlisted.push_back({name, unfitName(name)});
+    unlisted.push_back({name, *status, unfitName(name)});
   }
   return unlisted;
 }
 
-std::vector<std::string> findNewFiles(Files& files, const std::vector<Entry>& listed,
-                                      const NotUploads& notUploads, const FileLines& lines) {
+std::vector<NewFile> findNewFiles(Files& files, const std::vector<Entry>& listed,
+                                  const NotUploads& notUploads, const FileLines& lines) {
   const std::string& directory = files.currentDirectory();
   const DirectoryNames names(files.list(directory));
-  std::vector<std::string> fit;
+  std::vector<NewFile> fit;
   for (UnlistedFile& file : findUnlisted(files, directory, names, listed, notUploads)) {
     if (file.unfit) {
       lines.write(file.name, std::string("not added: ") + file.unfit);
       continue;
     }
-    fit.push_back(std::move(file.name));
+    fit.push_back({std::move(file.name), file.status});
   }
   return fit;
 }
 
 NewFiles describeNewFiles(Files& files, const ArchiveReader& archives,
-                          const std::vector<std::string>& names, const FileLines& lines) {
+                          const std::vector<NewFile>& found, const FileLines& lines) {
   NewFiles added;
-  for (const std::string& name : names) {
-    Description description = archives.describe(joinPath(files.currentDirectory(), name));
+  for (const NewFile& file : found) {
+    const std::string& name = file.name;
+    Description description =
+        archives.describe(joinPath(files.currentDirectory(), name), file.status);
     if (description.kind == Description::Kind::kPassing) {
       // Listed blank now, it would never be looked at again.
       lines.write(name, "not added this run: " + description.problem);

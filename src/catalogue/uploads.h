@@ -34,6 +34,7 @@ struct FileLines {
 // A file of a directory that no entry of its catalogue lists.
 struct UnlistedFile {
   Text name;
+  FileStatus status;  // as it was found (none for a name that cannot be given in bytes)
   // Why the name cannot stand as an entry's name (or cannot be given in
   // bytes), or null when it can.
   const char* unfit = nullptr;
@@ -52,12 +53,18 @@ std::vector<UnlistedFile> findUnlisted(Files& files, const std::string& path,
                                        const std::vector<Entry>& listed,
                                        const NotUploads& notUploads);
 
+// A file --add-new adds, not read yet.
+struct NewFile {
+  Text name;
+  FileStatus status;  // as it was found
+};
+
 // The unlisted files of the current directory of `files` that can be
 // entries, in byte order; each of the others is named on `lines` ("not
-// added: holds a blank"). No file is read: the table can be found too small
-// for them at once.
-std::vector<std::string> findNewFiles(Files& files, const std::vector<Entry>& listed,
-                                      const NotUploads& notUploads, const FileLines& lines);
+// added: holds a blank"). No file is read, and each costs one status call:
+// the table can be found too small for them at once.
+std::vector<NewFile> findNewFiles(Files& files, const std::vector<Entry>& listed,
+                                  const NotUploads& notUploads, const FileLines& lines);
 
 // The new files of one directory as they are added.
 struct NewFiles {
@@ -65,7 +72,7 @@ struct NewFiles {
   std::int32_t postponed = 0;   // files left for a later run
 };
 
-// Each file named in `names` (in the current directory of `files`) with
+// Each file of `found` (in the current directory of `files`) with
 // its description. A source of descriptions yields lines, a lasting none or
 // a passing fault (see Description): with lines or none the file is added
 // (none with a line on `lines` where the source says why: "added without a
@@ -73,6 +80,6 @@ struct NewFiles {
 // no later run finds it listed blank: "not added this run: <reason>".
 // Description lines are cut at 4096 bytes.
 NewFiles describeNewFiles(Files& files, const ArchiveReader& archives,
-                          const std::vector<std::string>& names, const FileLines& lines);
+                          const std::vector<NewFile>& found, const FileLines& lines);
 
 }  // namespace tavlorn

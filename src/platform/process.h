@@ -14,4 +14,12 @@ std::string processDirectory();
 // where it is safe to (a no-op where there is no such signal).
 void ignoreBrokenPipeSignal();
 
+// Fixes the local time zone for the rest of the run where the environment
+// names none (TZ unset): to the system's default, as before, but read once.
+// Otherwise the C library looks at its time-zone file again at every
+// conversion to local time, a status call each, and the archive library
+// converts the time of every member it reads: four calls for each upload.
+// A no-op where there is no such variable.
+void settleTimeZone();
+
 }  // namespace tavlorn

@@ -20,4 +20,10 @@ void ignoreBrokenPipeSignal() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
+void settleTimeZone() {
+  // The leading colon names the file of the default zone itself, which the C
+  // library then reads once and keeps.
+  if (std::getenv("TZ") == nullptr) ::setenv("TZ", ":/etc/localtime", 0);
+}
+
 }  // namespace tavlorn

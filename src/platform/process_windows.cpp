@@ -24,4 +24,6 @@ std::string processDirectory() {
 // A write to a closed pipe fails with an error here; no signal ends the process.
 void ignoreBrokenPipeSignal() {}
 
+void settleTimeZone() {}
+
 }  // namespace tavlorn

@@ -343,26 +343,39 @@ TEST(ArchiveDescription, ReadsFilesByPath) {
       ArchiveFormat::kZipStored, {{"DATA.BIN", std::string(3 << 20, 'd')}, {"FILE_ID.DIZ", kDiz}});
   dir.write("BIG.ZIP", big);
   dir.write("BIGCUT.ZIP", big.substr(0, big.size() - 30));
+  dir.write("CHANGED.ZIP", makeArchive(ArchiveFormat::kZip, {{"FILE_ID.DIZ", kDiz}}));
   dir.makeDirectory("SUB");
   ASSERT_EQ(::mkfifo(dir.at("PIPE.ZIP").c_str(), 0600), 0);
+  // The status each file was listed with: its own, or, for the last ones,
+  // that of a regular file that another took the place of after it was listed.
+  const auto statusOf = [&dir](const std::string& name) {
+    FileStatus status;
+    EXPECT_EQ(SystemCalls::real().status(dir.at(name), status), 0) << name;
+    return status;
+  };
+  // Listed a second before it was written last.
+  FileStatus earlier = statusOf("CHANGED.ZIP");
+  earlier.modified -= 1000000000;
   struct Case {
     const char* name;
+    FileStatus listed;
     Lines expected;
     Kind kind;
     std::string problem;
   } cases[] = {
-      {"BLASTER.ZIP", kDizLines, Kind::kLines, ""},
-      {"README.TXT", {}, Kind::kNone, ""},
-      {"BIG.ZIP", kDizLines, Kind::kLines, ""},
-      {"BIGCUT.ZIP", {}, Kind::kPassing, "cut short"},
-      {"MISSING.ZIP", {}, Kind::kPassing, "No such file or directory"},
-      {"SUB", {}, Kind::kPassing, "not a regular file"},
-      {"PIPE.ZIP", {}, Kind::kPassing, "not a regular file"},
+      {"BLASTER.ZIP", statusOf("BLASTER.ZIP"), kDizLines, Kind::kLines, ""},
+      {"README.TXT", statusOf("README.TXT"), {}, Kind::kNone, ""},
+      {"BIG.ZIP", statusOf("BIG.ZIP"), kDizLines, Kind::kLines, ""},
+      {"BIGCUT.ZIP", statusOf("BIGCUT.ZIP"), {}, Kind::kPassing, "cut short"},
+      {"MISSING.ZIP", statusOf("README.TXT"), {}, Kind::kPassing, "No such file or directory"},
+      {"CHANGED.ZIP", earlier, {}, Kind::kPassing, "it changed while it was read"},
+      {"SUB", statusOf("README.TXT"), {}, Kind::kPassing, "Is a directory"},
+      {"PIPE.ZIP", statusOf("README.TXT"), {}, Kind::kPassing, "it changed while it was read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expectDescription(readArchiveDescription(SystemCalls::real(), dir.at(c.name)), c.expected,
-                      c.kind, c.problem);
+    expectDescription(readArchiveDescription(SystemCalls::real(), dir.at(c.name), c.listed),
+                      c.expected, c.kind, c.problem);
   }
 }
 
