@@ -1,5 +1,6 @@
 // The description of an uploaded file, taken from the FILE_ID.DIZ or DESC.SDI
-// at the top level of the archive it is.
+// at the top level of the archive it is, and the one reader of uploads and
+// the files beside them that the floors above use.
 #pragma once
 
 #include <string>
@@ -55,14 +56,24 @@ const LoadedLibarchive& libarchive();
 Description readArchiveDescription(SystemCalls& os, const std::string& path,
                                    const FileStatus& listed, LibraryLoader library = libarchive);
 
-// Reads descriptions through the system-call seam for the floors above,
-// which never speak to it themselves.
+// Reads uploads and the files beside them through the system-call seam for
+// the floors above, which never speak to it themselves.
 class ArchiveReader {
  public:
   explicit ArchiveReader(SystemCalls& os, LibraryLoader library = libarchive)
       : os_(os), library_(library) {}
   Description describe(const std::string& path, const FileStatus& listed) const {
     return readArchiveDescription(os_, path, listed, library_);
+  }
+  // See upload_files.h.
+  Checksum checksum(const std::string& path, const FileStatus& listed) const {
+    return checksumOf(os_, path, listed);
+  }
+  ControlFile readControlFile(const std::string& path, std::size_t limit) const {
+    return tavlorn::readControlFile(os_, path, limit);
+  }
+  ControlFileNames ticFileNamesIn(const std::string& directory) const {
+    return tavlorn::ticFileNamesIn(os_, directory);
   }
 
  private:
