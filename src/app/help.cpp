@@ -62,13 +62,14 @@ void showHelp(Console& console, HelpScreen screen, bool ownOptions, int capacity
       console,
       "%9%Made for sysops who keep their file areas in order.%8% No warranty; keep backups.");
   if (ownOptions) {
+    // Two rows at most: a third would scroll the screen. So they are
+    // parted by blanks alone, and the manual tells their values.
     printMarkup(console,
-                "%11%Own: %14%--help%15%, %14%-h%15%, %14%--version%15%, %14%--diff%15%, "
-                "%14%--check%15%, %14%--add-new%15%, %14%--keep-going%15%, %14%--list%15%,");
-    // Two rows at most: a third would scroll the screen.
+                "%11%Own: %14%--help -h --version --diff --check --add-new --refill --exclude "
+                "--tic-dir");
     printMarkup(console,
-                "%14%--max-entries=N%15%, %14%--report%15%, %14%--output%15%, %14%--new%15%, "
-                "%14%--summary%15%, %14%--codepage%15% (man tavlorn)");
+                "%14%--keep-going --max-entries --list --report --output --new --summary "
+                "--codepage");
   }
   console.setColour(Colour::kLightGrey);
   printPlain(console, "");

@@ -68,6 +68,16 @@ std::string takeCodePage(std::string_view value, std::optional<CodePage>& codePa
   return {};
 }
 
+// Takes `value` as a pattern of file names (name_pattern.h) for --exclude.
+std::string takePattern(std::string_view value, std::vector<std::string>& patterns) {
+  if (value.empty()) return "an empty pattern matches no file name";
+  if (value.find('/') != std::string_view::npos) {
+    return "patterns are matched against file names, which hold no /";
+  }
+  patterns.emplace_back(value);
+  return {};
+}
+
 // The options in the order of the help screen.
 constexpr OptionRule kRules[] = {
     {"--help", false,
@@ -121,6 +131,19 @@ constexpr OptionRule kRules[] = {
      [](OwnOptions& o, std::string_view value) { return takeFileName(value, o.summary); }},
     {"--codepage", true,
      [](OwnOptions& o, std::string_view value) { return takeCodePage(value, o.codePage); }},
+    {"--refill", false,
+     [](OwnOptions& o, std::string_view) {
+       o.refill = true;
+       return std::string();
+     }},
+    {"--exclude", true,
+     [](OwnOptions& o, std::string_view value) { return takePattern(value, o.excluded); }},
+    {"--tic-dir", true,
+     [](OwnOptions& o, std::string_view value) {
+       if (value.empty()) return std::string("not a directory's name");
+       o.ticDirectory = value;
+       return std::string();
+     }},
 };
 
 // Options that make no sense together, and how to tell each is given.
@@ -147,6 +170,9 @@ constexpr Clash kClashes[] = {
     {"", "--diff", [](const OwnOptions& o) { return viewing(o) && o.diff; }},
     {"", "--check", [](const OwnOptions& o) { return viewing(o) && o.check; }},
     {"", "--add-new", [](const OwnOptions& o) { return viewing(o) && o.addNew; }},
+    {"", "--refill", [](const OwnOptions& o) { return viewing(o) && o.refill; }},
+    {"", "--exclude", [](const OwnOptions& o) { return viewing(o) && !o.excluded.empty(); }},
+    {"", "--tic-dir", [](const OwnOptions& o) { return viewing(o) && !o.ticDirectory.empty(); }},
     // They never stop early: they write nothing of the area that a stop would cut.
     {"", "--keep-going", [](const OwnOptions& o) { return viewing(o) && o.keepGoing; }},
     // The summary is of the catalogue jobs of a run.
@@ -164,6 +190,11 @@ constexpr Need kNeeds[] = {
     {"--output", "--list or --report",
      [](const OwnOptions& o) { return !o.output.empty() && !viewing(o); }},
     {"--new", "--list", [](const OwnOptions& o) { return o.newDays && o.list == ViewForm::kNone; }},
+    // Only these look at uploads and their sources.
+    {"--exclude", "--add-new or --refill",
+     [](const OwnOptions& o) { return !o.excluded.empty() && !o.addNew && !o.refill; }},
+    {"--tic-dir", "--add-new or --refill",
+     [](const OwnOptions& o) { return !o.ticDirectory.empty() && !o.addNew && !o.refill; }},
 };
 
 const OptionRule* ruleFor(std::string_view name) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/records.h"
 #include "platform/code_page.h"
@@ -38,6 +39,12 @@ struct OwnOptions {
   std::string summary;
   // --codepage=N: the code page of the catalogues' bytes; none given, CP866.
   std::optional<CodePage> codePage;
+  // --refill: descriptions for listed entries that have none.
+  bool refill = false;
+  // --exclude=GLOB, collected: names never taken for uploads.
+  std::vector<std::string> excluded;
+  // --tic-dir=DIR: where a tosser keeps the .TIC files; empty without.
+  std::string ticDirectory;
 };
 
 // Takes one argument that is an own option into `options`: a flag

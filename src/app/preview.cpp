@@ -11,14 +11,15 @@
 namespace tavlorn {
 
 PreviewReport::PreviewReport(PreviewForm form, const PreviewOutput& preview,
-                             const ProgramContext& context)
+                             const ProgramContext& context, const Settings& settings)
     : form_(form),
       preview_(preview),
       startDirectory_(context.startDirectory),
       output_(context.output),
       style_(context.diffStyle),
       errors_(context.errors),
-      console_(context.console) {}
+      console_(context.console),
+      settings_(settings) {}
 
 std::string PreviewReport::relative(const std::string& path) const {
   return pathBelow(startDirectory_, path);
@@ -81,11 +82,14 @@ void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
           [&printer](DiffLineKind kind, std::string_view line) { printer.print(kind, line); });
     }
   }
+  std::string added;
+  if (settings_.addNew) added += ", " + std::to_string(counts.added) + " new files added";
+  if (settings_.refill) added += ", " + std::to_string(counts.refilled) + " descriptions filled in";
   errors_.write(errorLine(path + ": " + std::to_string(counts.kept) + " entries kept, " +
                           std::to_string(counts.duplicates) + " duplicate lines dropped, " +
                           std::to_string(counts.missing) + " dropped by /E, " +
                           std::to_string(counts.droppedByLimit) + " descriptions dropped by /K, " +
-                          std::to_string(counts.headerLines) + " header lines kept; " +
+                          std::to_string(counts.headerLines) + " header lines kept" + added + "; " +
                           (deletes   ? "would be deleted"
                            : changes ? "would change"
                                      : "unchanged")));

@@ -28,8 +28,10 @@ class PreviewReport : public WalkObserver {
  public:
   // Writes to the context's output and errors, and a failure's line on its
   // console; paths are shown relative to its start directory, where the
-  // patch applies.
-  PreviewReport(PreviewForm form, const PreviewOutput& preview, const ProgramContext& context);
+  // patch applies. The summaries count what --add-new and --refill did
+  // where `settings` asks for them.
+  PreviewReport(PreviewForm form, const PreviewOutput& preview, const ProgramContext& context,
+                const Settings& settings);
 
   // One catalogue job has ended with `result`.
   void jobEnded(const CatalogueJob& job, JobResult result) override;
@@ -53,6 +55,7 @@ class PreviewReport : public WalkObserver {
   DiffStyle style_;
   ByteSink& errors_;
   Console& console_;
+  const Settings& settings_;
   bool anyChange_ = false;
   std::vector<std::string> emptyDeletions_;
 };

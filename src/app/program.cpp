@@ -108,6 +108,14 @@ class BothObservers : public WalkObserver {
   WalkObserver* second_;
 };
 
+// The --tic-dir of the run, when it was given.
+std::optional<TicDirectory> ticDirectory(const ArchiveReader& archives, const CommandLine& line,
+                                         const ProgramContext& context) {
+  if (line.options.ticDirectory.empty()) return std::nullopt;
+  return std::optional<TicDirectory>(std::in_place, archives, line.options.ticDirectory,
+                                     context.startDirectory);
+}
+
 // --diff and --check: the same jobs with their catalogues in memory, their
 // own screens not drawn; only a failure shows on the console. They write
 // nothing, so nothing is left half done: every catalogue is looked at, and
@@ -118,10 +126,12 @@ ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switc
   Files files(context.os, context.startDirectory);
   PreviewOutput output;
   const ArchiveReader archives(context.os);
+  std::optional<TicDirectory> tics = ticDirectory(archives, line, context);
   PreviewReport shown(line.options.check ? PreviewForm::kCheck : PreviewForm::kDiff, output,
-                      context);
-  const JobContext jobs{silent,         files,  switches.settings, report.totals,
-                        context.errors, output, archives,          context.startDirectory};
+                      context, switches.settings);
+  const JobContext jobs{
+      silent, files,    switches.settings,      report.totals,          context.errors,
+      output, archives, context.startDirectory, tics ? &*tics : nullptr};
   BothObservers observers(shown, summary);
   const WalkRules rules{true, &observers, streamCheckpoint(context)};
   const ExitStatus status = runJobs(context, jobs, rules, switches, report);
@@ -140,9 +150,11 @@ ExitStatus rewrite(ProgramContext& context, const CommandLine& line, const Switc
   Files files(context.os, context.startDirectory);
   ReplacingOutput output(files, keepGoing);
   const ArchiveReader archives(context.os);
+  std::optional<TicDirectory> tics = ticDirectory(archives, line, context);
   RunObserver shown(context.console, context.startDirectory, context.errors);
-  const JobContext jobs{context.console, files,  switches.settings, report.totals,
-                        context.errors,  output, archives,          context.startDirectory};
+  const JobContext jobs{context.console,        files,  switches.settings, report.totals,
+                        context.errors,         output, archives,          context.startDirectory,
+                        tics ? &*tics : nullptr};
   BothObservers observers(shown, summary);
   const WalkRules rules{keepGoing, &observers, streamCheckpoint(context)};
   return runJobs(context, jobs, rules, switches, report);
@@ -229,6 +241,8 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
   Switches switches = parseSwitches(line.commandText);
   switches.settings.addNew = line.options.addNew;
   switches.settings.capacity = line.options.maxEntries;
+  switches.settings.refill = line.options.refill;
+  switches.settings.excluded = line.options.excluded;
   const OwnOptions& options = line.options;
   if (options.list != ViewForm::kNone || options.report != ViewForm::kNone) {
     return view(context, options, switches);

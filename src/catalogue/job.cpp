@@ -98,14 +98,19 @@ JobResult CatalogueJob::runLocked(const CatalogueNames& names) {
   }
   if (settings.addNew) {
     findNewFilesOnce(names);
-    if (!addUploads()) return JobResult::kTableFull;
+    if (!addUploads(names)) return JobResult::kTableFull;
     screen_.reportAdded(counts.added);
     // Every file was left for a later run: there is nothing to make a catalogue of yet.
     if (catalogue_.madeAnew && catalogue_.entries.empty()) return JobResult::kUploadsLeft;
   }
+  if (settings.refill) {
+    uploadArea(names).refillBlanks(catalogue_);
+    screen_.reportFilledIn(counts.refilled);
+  }
   sort();
   writeNew(names);
-  return counts.postponed > 0 ? JobResult::kUploadsLeft : JobResult::kDone;
+  const bool left = counts.postponed > 0 || counts.blanksLeft > 0;
+  return left ? JobResult::kUploadsLeft : JobResult::kDone;
 }
 
 bool CatalogueJob::readListed(const CatalogueNames& names) {
@@ -132,18 +137,27 @@ FileLines CatalogueJob::fileLines() const {
   return FileLines{context_.errors, shown};
 }
 
+UploadArea& CatalogueJob::uploadArea(const CatalogueNames& names) {
+  if (!uploadArea_) {
+    Files& files = context_.files;
+    const Settings& settings = context_.settings;
+    NotUploads notUploads{names.catalogue, {}, settings.excluded};
+    if (settings.extraLinesFile) {
+      notUploads.extraLinesPath = files.resolvedPath(*settings.extraLinesFile);
+    }
+    uploadArea_.emplace(UploadContext{files, context_.archives, context_.ticDirectory,
+                                      std::move(notUploads), fileLines()});
+  }
+  return *uploadArea_;
+}
+
 void CatalogueJob::findNewFilesOnce(const CatalogueNames& names) {
   if (newFiles_) return;
-  Files& files = context_.files;
-  NotUploads notUploads{names.catalogue, {}};
-  if (context_.settings.extraLinesFile) {
-    notUploads.extraLinesPath = files.resolvedPath(*context_.settings.extraLinesFile);
-  }
-  newFiles_ = findNewFiles(files, catalogue_.entries, notUploads, fileLines());
+  newFiles_ = uploadArea(names).findNewFiles(catalogue_.entries);
   catalogue_.counts.newFiles = static_cast<std::int32_t>(newFiles_->size());
 }
 
-bool CatalogueJob::addUploads() {
+bool CatalogueJob::addUploads(const CatalogueNames& names) {
   JobCounts& counts = catalogue_.counts;
   // Counted before any archive is read: a table they would overfill is
   // refused at once, not after every upload was looked into.
@@ -152,7 +166,7 @@ bool CatalogueJob::addUploads() {
     screen_.reportTableFull(static_cast<std::int64_t>(catalogue_.capacity));
     return false;
   }
-  NewFiles described = describeNewFiles(context_.files, context_.archives, *newFiles_, fileLines());
+  NewFiles described = uploadArea(names).describeNewFiles(*newFiles_);
   catalogue_.uploads = std::move(described.uploads);
   counts.postponed = described.postponed;
   for (const Upload& upload : catalogue_.uploads) {

@@ -30,6 +30,7 @@ struct JobContext {
   const ArchiveReader& archives;  // the descriptions of new uploads
   // The lines on `errors` name files by their paths from here.
   std::string_view startDirectory;
+  TicDirectory* ticDirectory = nullptr;  // --tic-dir, shared by the jobs of a run
 };
 
 class CatalogueJob {
@@ -61,10 +62,12 @@ class CatalogueJob {
   bool readListed(const CatalogueNames& names);
   // The lines about this directory's new files.
   FileLines fileLines() const;
+  // The directory as --add-new and --refill see it, listed at the first call.
+  UploadArea& uploadArea(const CatalogueNames& names);
   void findNewFilesOnce(const CatalogueNames& names);
   // Adds an entry for every new file that can be described now; false when
   // they would overfill the table (then none is read).
-  bool addUploads();
+  bool addUploads(const CatalogueNames& names);
   void sort();
   void writeNew(const CatalogueNames& names);
 
@@ -72,6 +75,7 @@ class CatalogueJob {
   std::string shownDirectory_;
   JobScreen screen_;
   Catalogue catalogue_;
+  std::optional<UploadArea> uploadArea_;
   // The files --add-new would add, found once.
   std::optional<std::vector<NewFile>> newFiles_;
   bool fullOfNewFiles_ = false;

@@ -131,6 +131,13 @@ void JobScreen::reportAdded(std::int32_t added) {
   console_.printLineEnd();
 }
 
+void JobScreen::reportFilledIn(std::int32_t filledIn) {
+  console_.setColour(Colour::kLightMagenta);
+  console_.printText("Descriptions filled in:");
+  console_.printText(numberText(std::int64_t{filledIn}));
+  console_.printLineEnd();
+}
+
 void JobScreen::reportNothingPresent() {
   console_.setColour(Colour::kLightRed);
   console_.printText("Nothing is present: FILES.BBS left as it is.");

@@ -26,6 +26,8 @@ class JobScreen {
   void reportCounts(const JobCounts& counts, bool existOnly);
   // The files --add-new found that the catalogue did not list.
   void reportAdded(std::int32_t added);
+  // The listed entries --refill gave a description.
+  void reportFilledIn(std::int32_t filledIn);
   // /E found none of the listed files: the catalogue stays as it is.
   void reportNothingPresent();
   void startSorting();

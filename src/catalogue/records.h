@@ -15,8 +15,9 @@ namespace tavlorn {
 inline constexpr int kMaxEntries = 3300;
 inline constexpr int kMostEntries = 1000000;
 
-// A file --add-new adds: its name as the directory spells it, and the
-// description its archive carries (possibly none).
+// A file --add-new adds (its name as the directory spells it), or a listed
+// entry --refill fills in (its name as listed), and the description its
+// sources give (possibly none).
 struct Upload {
   Text name;
   std::vector<Text> lines;
@@ -25,7 +26,8 @@ struct Upload {
 struct Entry {
   Text name;
   std::size_t offset;  // of the first byte of its entry line in the catalogue
-  // For a file --add-new adds: its upload (there is no entry line).
+  // For a file --add-new adds: its upload (there is no entry line); for an
+  // entry --refill fills in: its new description, in place of its lines.
   const Upload* upload = nullptr;
 };
 
@@ -37,6 +39,8 @@ struct JobCounts {
   std::int32_t newFiles = 0;        // files --add-new found unlisted, before any was read
   std::int32_t added = 0;           // entries of new files (--add-new)
   std::int32_t postponed = 0;       // new files left for a later run (see Description)
+  std::int32_t refilled = 0;        // descriptions filled in (--refill)
+  std::int32_t blanksLeft = 0;      // blanks --refill left for a later run
   std::int32_t kept = 0;            // entries written
   std::int32_t droppedByLimit = 0;  // descriptions dropped by /K
 };
@@ -51,6 +55,8 @@ struct Catalogue {
   JobCounts counts;
   // The files --add-new adds; the entries of added files point into it.
   std::vector<Upload> uploads;
+  // The descriptions --refill gives; the entries filled in point into it.
+  std::vector<Upload> refills;
   // There was none, or an empty one: --add-new makes it, without a backup.
   bool madeAnew = false;
   // The entries the table holds at most.
@@ -80,8 +86,10 @@ enum class JobResult {
   kNoCatalogue,  // none, and no file to make one of (--add-new)
   kTableFull,    // nothing was written
   kLeftAsItIs,   // done, but a catalogue was left as it is
-  kUploadsLeft,  // done, but new files that could not be described were left for a later run
-  kFailed,       // the job failed, and the walk went on (--keep-going, a preview)
+  // Done, but new files that could not be described, or blanks that could
+  // not be filled in, were left for a later run.
+  kUploadsLeft,
+  kFailed,  // the job failed, and the walk went on (--keep-going, a preview)
 };
 
 // The result that stands for a walk that met both: a failure before a full

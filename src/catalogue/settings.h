@@ -2,6 +2,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "basic/text.h"
 #include "catalogue/records.h"
@@ -20,6 +22,8 @@ struct Settings {
   std::optional<Text> extraLinesFile;   // /Cfilename
   bool addNew = false;         // --add-new: an entry for every file the catalogue does not list
   int capacity = kMaxEntries;  // --max-entries: the entries one catalogue may hold
+  bool refill = false;         // --refill: descriptions for the listed entries that have none
+  std::vector<std::string> excluded;  // --exclude: names never taken for uploads
 };
 
 }  // namespace tavlorn

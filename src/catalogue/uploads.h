@@ -1,53 +1,47 @@
-// New uploads: the files of a catalogue's directory that it does not list yet,
-// with the description their archives carry (FILE_ID.DIZ, DESC.SDI).
+// New uploads (--add-new): the files of a catalogue's directory that it does
+// not list yet; and blanks filled in (--refill): the listed files whose
+// description says nothing. Both get their descriptions from the sources of
+// upload_sources.h.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "archive/description.h"
+#include "catalogue/file_lines.h"
 #include "catalogue/records.h"
+#include "catalogue/upload_sources.h"
 #include "files/directory_names.h"
 #include "files/files.h"
-#include "platform/byte_sink.h"
 
 namespace tavlorn {
 
-// What never becomes an entry of its own: the job's own files and the /C file.
+// What is never an upload besides the names that never are (never_uploads.h).
 struct NotUploads {
-  std::string catalogue;       // the catalogue's name in the directory
-  std::string extraLinesPath;  // the /C file, absolute; empty without /C
+  std::string catalogue;                   // the catalogue's name in the directory
+  std::string extraLinesPath;              // the /C file, absolute; empty without /C
+  std::vector<std::string> excluded = {};  // --exclude: patterns of names (name_pattern.h)
 };
 
-// Where the lines about the directory's files go: each names its file by
-// its path from the run's start directory, `shownDirectory` ("games/",
-// empty for the start directory itself) and its name.
-struct FileLines {
-  ByteSink& errors;
-  std::string shownDirectory;
-
-  void write(std::string_view name, std::string_view text) const;
-};
-
-// A file of a directory that no entry of its catalogue lists.
+// A file of a directory that its catalogue does not list.
 struct UnlistedFile {
   Text name;
-  FileStatus status;  // as it was found (none for a name that cannot be given in bytes)
-  // Why the name cannot stand as an entry's name (or cannot be given in
-  // bytes), or null when it can.
-  const char* unfit = nullptr;
+  FileStatus status;     // as it was found
+  std::string notAdded;  // empty: an upload; else why it is none, for a line ("not added: ...")
 };
 
-// Every regular file (or link to one) of the directory at `path`, whose
-// entries `names` holds, that is not empty and that no name of `listed`
-// resolves to (ASCII letter case ignored; a name spelt as on disk wins, else
-// the first spelling in byte order), in byte order. Never taken: the
-// catalogue, files.srt, files.bak, the backup's copy in the making and
-// filesbbs.dat in any case, the /C file, FILE_ID.DIZ and DESC.SDI lying
-// loose, and names that begin with a dot. A name that cannot stand as an
-// entry's, or that the system cannot give in bytes, is taken with the reason.
+// What counts as an upload, the one rule for --add-new and for whoever
+// compares a directory with its catalogue. Of the entries of the directory at
+// `path`, which `names` holds, in byte order, every regular file (or link to
+// one) that is not empty and that no name of `listed` resolves to (see
+// DirectoryNames::find; a name with a separator lists nothing here). Passed over without a word:
+// the names that are never uploads (never_uploads.h), the catalogue itself in any case, the /C
+// file, names an --exclude pattern matches. Returned with why they are not added: a name that the
+// system cannot give in bytes or that cannot stand as an entry's ("holds a blank"), and a name that
+// equals a listed one or that of an earlier upload, ASCII case ignored (a DOS BBS takes them for
+// one file). Each unlisted file costs one status call; none is read.
 std::vector<UnlistedFile> findUnlisted(Files& files, const std::string& path,
                                        const DirectoryNames& names,
                                        const std::vector<Entry>& listed,
@@ -59,27 +53,56 @@ struct NewFile {
   FileStatus status;  // as it was found
 };
 
-// The unlisted files of the current directory of `files` that can be
-// entries, in byte order; each of the others is named on `lines` ("not
-// added: holds a blank"). No file is read, and each costs one status call:
-// the table can be found too small for them at once.
-std::vector<NewFile> findNewFiles(Files& files, const std::vector<Entry>& listed,
-                                  const NotUploads& notUploads, const FileLines& lines);
-
 // The new files of one directory as they are added.
 struct NewFiles {
   std::vector<Upload> uploads;  // in the order of the names
   std::int32_t postponed = 0;   // files left for a later run
 };
 
-// Each file of `found` (in the current directory of `files`) with
-// its description. A source of descriptions yields lines, a lasting none or
-// a passing fault (see Description): with lines or none the file is added
-// (none with a line on `lines` where the source says why: "added without a
-// description: ..."); with a passing fault it is left out this run, so that
-// no later run finds it listed blank: "not added this run: <reason>".
-// Description lines are cut at 4096 bytes.
-NewFiles describeNewFiles(Files& files, const ArchiveReader& archives,
-                          const std::vector<NewFile>& found, const FileLines& lines);
+// What the uploads of one catalogue's directory are looked at with.
+struct UploadContext {
+  Files& files;
+  const ArchiveReader& archives;
+  TicDirectory* ticDirectory;  // --tic-dir; null without
+  NotUploads notUploads;
+  FileLines lines;
+};
+
+// A catalogue's directory (the current directory of the file layer) as
+// --add-new and --refill see it: listed once, and each of its description
+// sources read at most once.
+class UploadArea {
+ public:
+  explicit UploadArea(UploadContext context);
+
+  // The uploads (findUnlisted) in byte order, none read yet: a table they
+  // would overfill can be refused at once. Every file findUnlisted says is
+  // not added is named on the lines ("not added: holds a blank").
+  std::vector<NewFile> findNewFiles(const std::vector<Entry>& listed);
+
+  // Each of `files` with its description (DescriptionSources::describe):
+  // with lines or none the file is added (none with a line where the source
+  // says why: "added without a description: ..."); with a passing fault it
+  // is left out this run, so that no later run finds it listed blank: "not
+  // added this run: <reason>".
+  NewFiles describeNewFiles(const std::vector<NewFile>& files);
+
+  // --refill: each entry of `catalogue` whose entry line's description is
+  // empty or a placeholder (placeholders.h) and whose continuation lines, if
+  // any, are all empty, and whose file is in the directory and would count
+  // as an upload were it not listed, gets the description the sources give,
+  // as an entry --add-new adds would; its name stays as listed. A passing
+  // fault leaves the blank for the next run: "not filled in this run:
+  // <reason>". Sets the counts of refilled and left blanks.
+  void refillBlanks(Catalogue& catalogue);
+
+ private:
+  DescriptionSources& sources();
+
+  UploadContext context_;
+  std::string path_;  // of the directory
+  DirectoryNames names_;
+  std::optional<DescriptionSources> sources_;
+};
 
 }  // namespace tavlorn

@@ -126,35 +126,13 @@ TEST(Help, ADirectoryWithoutCatalogueEndsWithTheNotFoundScreenAndStatusThree) {
 // --help and -h show the help screen with tavlorn's own options below it.
 std::vector<Row> helpRowsWithOwnOptions() {
   std::vector<Row> rows = helpRows();
-  rows.insert(rows.end() - 1, Row{{"Own: ", 11},
-                                  {"--help", 14},
-                                  {", ", 15},
-                                  {"-h", 14},
-                                  {", ", 15},
-                                  {"--version", 14},
-                                  {", ", 15},
-                                  {"--diff", 14},
-                                  {", ", 15},
-                                  {"--check", 14},
-                                  {", ", 15},
-                                  {"--add-new", 14},
-                                  {", ", 15},
-                                  {"--keep-going", 14},
-                                  {", ", 15},
-                                  {"--list", 14},
-                                  {",", 15}});
-  rows.insert(rows.end() - 1, Row{{"--max-entries=N", 14},
-                                  {", ", 15},
-                                  {"--report", 14},
-                                  {", ", 15},
-                                  {"--output", 14},
-                                  {", ", 15},
-                                  {"--new", 14},
-                                  {", ", 15},
-                                  {"--summary", 14},
-                                  {", ", 15},
-                                  {"--codepage", 14},
-                                  {" (man tavlorn)", 15}});
+  rows.insert(
+      rows.end() - 1,
+      Row{{"Own: ", 11},
+          {"--help -h --version --diff --check --add-new --refill --exclude --tic-dir", 14}});
+  rows.insert(
+      rows.end() - 1,
+      Row{{"--keep-going --max-entries --list --report --output --new --summary --codepage", 14}});
   return rows;
 }
 
@@ -234,6 +212,17 @@ TEST(OwnOptions, AnUnknownOneOrABadUseIsRefusedBeforeAnythingIsReadOrWritten) {
       {{"--codepage=999"}, "--codepage=999: not a single-byte code page that this system converts"},
       {{"--codepage=932"}, "--codepage=932: not a single-byte code page that this system converts"},
       {{"--list=text", "--keep-going"}, "--list and --keep-going cannot be used together"},
+      {{"--refill=yes"}, "--refill=yes: takes no value"},
+      {{"--exclude"}, "--exclude: needs a value (--exclude=...)"},
+      {{"--add-new", "--exclude=*.NFO", "--exclude="},
+       "--exclude=: an empty pattern matches no file name"},
+      {{"--exclude=old/*.ZIP"},
+       "--exclude=old/*.ZIP: patterns are matched against file names, which hold no /"},
+      {{"--tic-dir="}, "--tic-dir=: not a directory's name"},
+      {{"--exclude=*.NFO", "/ALL"}, "--exclude needs --add-new or --refill"},
+      {{"--tic-dir=/var/spool/tic"}, "--tic-dir needs --add-new or --refill"},
+      {{"--report=text", "--refill"}, "--report and --refill cannot be used together"},
+      {{"--list=text", "--exclude=*.NFO"}, "--list and --exclude cannot be used together"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));

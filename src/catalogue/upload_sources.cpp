@@ -1,0 +1,182 @@
+#include "catalogue/upload_sources.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "files/names.h"
+#include "platform/path_form.h"
+
+namespace tavlorn {
+namespace {
+
+// The longest description line taken from any source. A catalogue line may
+// hold at most 32767 bytes, its column included; a longer one would make the
+// catalogue unreadable for every later run. A real FILE_ID.DIZ line has 45.
+constexpr std::size_t kMaxLine = 4096;
+
+constexpr char kDescriptIon[] = "DESCRIPT.ION";
+
+std::string hex(std::uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08X", value);
+  return text;
+}
+
+bool byKey(const std::pair<Text, std::size_t>& a, const std::pair<Text, std::size_t>& b) {
+  const int order = compareText(a.first, b.first);
+  return order != 0 ? order < 0 : a.second < b.second;
+}
+
+}  // namespace
+
+TicFiles::TicFiles(const ArchiveReader& archives, const std::string& directory,
+                   const std::vector<std::string>& names, const std::string& shownDirectory) {
+  for (const std::string& name : names) {
+    const std::string shown = shownDirectory + name;
+    const ControlFile file = archives.readControlFile(joinPath(directory, name), kMaxTicBytes);
+    if (!file.problem.empty()) {
+      if (problem_.empty()) problem_ = "cannot read " + shown + ": " + file.problem;
+      continue;
+    }
+    const std::size_t index = read_.size();
+    read_.push_back({shown, readTicFile(file.bytes)});
+    const TicFile& tic = read_.back().tic;
+    if (!tic.file.empty()) byName_.emplace_back(upperCase(tic.file), index);
+    if (!tic.longName.empty() && !equalIgnoringCase(tic.longName, tic.file)) {
+      byName_.emplace_back(upperCase(tic.longName), index);
+    }
+  }
+  std::sort(byName_.begin(), byName_.end(), byKey);
+}
+
+std::vector<const TicFiles::Read*> TicFiles::naming(std::string_view name) const {
+  const std::pair<Text, std::size_t> key(upperCase(name), 0);
+  std::vector<const Read*> found;
+  for (auto at = std::lower_bound(byName_.begin(), byName_.end(), key, byKey);
+       at != byName_.end() && at->first == key.first; ++at) {
+    found.push_back(&read_[at->second]);
+  }
+  return found;
+}
+
+TicDirectory::TicDirectory(const ArchiveReader& archives, const std::string& given,
+                           const std::string& startDirectory)
+    : archives_(archives),
+      path_(rootLength(given) > 0 ? given : joinPath(startDirectory, given)),
+      shown_(given) {
+  if (!shown_.empty() && !isPathSeparator(shown_.back())) shown_ += pathSeparator();
+}
+
+const TicFiles& TicDirectory::files() {
+  if (!files_) {
+    const ControlFileNames names = archives_.ticFileNamesIn(path_);
+    if (names.problem.empty()) {
+      files_.emplace(archives_, path_, names.names, shown_);
+    } else {
+      files_.emplace("cannot list " + shown_ + ": " + names.problem);
+    }
+  }
+  return *files_;
+}
+
+DescriptionSources::DescriptionSources(const ArchiveReader& archives, TicDirectory* ticDirectory,
+                                       const FileLines& lines, std::string path,
+                                       const DirectoryNames& names)
+    : archives_(archives),
+      ticDirectory_(ticDirectory),
+      lines_(lines),
+      path_(std::move(path)),
+      names_(names) {}
+
+struct DescriptionSources::Listed {
+  const std::string& name;
+  std::string path;
+  const FileStatus& status;
+  std::optional<Checksum> checksum;  // once read
+};
+
+const TicFiles& DescriptionSources::ownTicFiles() {
+  if (!ownTicFiles_) {
+    std::vector<std::string> names;
+    for (const DirectoryEntry& entry : names_.entries()) {
+      if (!entry.isDirectory && !entry.unspellable && isTicFileName(entry.name)) {
+        names.push_back(entry.name);
+      }
+    }
+    ownTicFiles_.emplace(archives_, path_, names, lines_.shownDirectory);
+  }
+  return *ownTicFiles_;
+}
+
+Description DescriptionSources::fromTicFiles(const TicFiles& tics, Listed& file) {
+  for (const TicFiles::Read* read : tics.naming(file.name)) {
+    const TicFile& tic = read->tic;
+    std::string unused = tic.unusable;
+    if (unused.empty() && tic.size && *tic.size != static_cast<std::uint64_t>(file.status.size)) {
+      unused = "its Size is " + std::to_string(*tic.size) + ", the file has " +
+               std::to_string(file.status.size) + " bytes";
+    }
+    if (unused.empty() && tic.crc) {
+      if (!file.checksum) file.checksum = archives_.checksum(file.path, file.status);
+      if (!file.checksum->problem.empty()) return Description::passing(file.checksum->problem);
+      if (file.checksum->crc != *tic.crc) {
+        unused = "its Crc is " + hex(*tic.crc) + ", the file's " + hex(file.checksum->crc);
+      }
+    }
+    if (!unused.empty()) {
+      lines_.writeAt(read->shownPath, "not used for " + lines_.shown(file.name) + ": " + unused);
+      continue;
+    }
+    if (!tic.description.empty()) return Description::found(tic.description);
+  }
+  return Description::none();
+}
+
+std::string DescriptionSources::ticProblem() {
+  if (!ownTicFiles().problem().empty()) return ownTicFiles().problem();
+  if (ticDirectory_) return ticDirectory_->files().problem();
+  return {};
+}
+
+Description DescriptionSources::fromDescriptIon(const std::string& name) {
+  if (!descriptIon_) {
+    descriptIon_.emplace();
+    const DirectoryEntry* entry = names_.find(kDescriptIon);
+    if (entry && !entry->isDirectory && !entry->unspellable) {
+      const ControlFile file =
+          archives_.readControlFile(joinPath(path_, entry->name), kMaxDescriptIonBytes);
+      if (file.problem.empty()) {
+        descriptIon_->descriptions = readDescriptIon(file.bytes);
+      } else {
+        descriptIon_->problem = "cannot read " + lines_.shown(entry->name) + ": " + file.problem;
+      }
+    }
+  }
+  if (!descriptIon_->problem.empty()) return Description::passing(descriptIon_->problem);
+  std::vector<std::string> lines = descriptIon_->descriptions.linesFor(name);
+  if (lines.empty()) return Description::none();
+  return Description::found(std::move(lines));
+}
+
+Description DescriptionSources::describe(const std::string& name, const FileStatus& listed) {
+  Listed file{name, joinPath(path_, name), listed, std::nullopt};
+  Description description = fromTicFiles(ownTicFiles(), file);
+  if (description.kind == Description::Kind::kNone && ticDirectory_) {
+    description = fromTicFiles(ticDirectory_->files(), file);
+  }
+  if (description.kind == Description::Kind::kNone) {
+    // A .TIC file that could not be read might have been this file's.
+    if (const std::string problem = ticProblem(); !problem.empty()) {
+      description = Description::passing(problem);
+    }
+  }
+  if (description.kind == Description::Kind::kNone) description = fromDescriptIon(name);
+  if (description.kind == Description::Kind::kNone)
+    description = archives_.describe(file.path, listed);
+  for (std::string& line : description.lines) {
+    if (line.size() > kMaxLine) line.resize(kMaxLine);
+  }
+  return description;
+}
+
+}  // namespace tavlorn

@@ -1,0 +1,112 @@
+// Where the description of a file of a catalogue's directory comes from, in
+// this order, the first that gives one winning: the .TIC files that name it
+// (those in its directory, then those in the --tic-dir), its line in the
+// directory's DESCRIPT.ION, the FILE_ID.DIZ or DESC.SDI of its archive.
+// Every source file is read at most once per run, when a file first needs it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "archive/descript_ion.h"
+#include "archive/description.h"
+#include "archive/tic_file.h"
+#include "basic/text.h"
+#include "catalogue/file_lines.h"
+#include "files/directory_names.h"
+
+namespace tavlorn {
+
+// The .TIC files of one directory, each read once: which of them name a file.
+class TicFiles {
+ public:
+  struct Read {
+    std::string shownPath;  // as the lines on standard error name it
+    TicFile tic;
+  };
+
+  // Reads the files `names` (in byte order) of `directory`; the lines name
+  // them as `shownDirectory` and the name.
+  TicFiles(const ArchiveReader& archives, const std::string& directory,
+           const std::vector<std::string>& names, const std::string& shownDirectory);
+  // A directory that could not be listed: any file might have a .TIC there.
+  explicit TicFiles(std::string problem) : problem_(std::move(problem)) {}
+
+  // The files whose File or LFile line names `name` (ASCII case ignored), in
+  // byte order of their own names.
+  std::vector<const Read*> naming(std::string_view name) const;
+  // Empty when every file was read; else why the first that could not be
+  // was not (it is named), or why the directory could not be listed.
+  const std::string& problem() const { return problem_; }
+
+ private:
+  std::vector<Read> read_;
+  // The names they give, in capitals, each with its index in read_, in order.
+  std::vector<std::pair<Text, std::size_t>> byName_;
+  std::string problem_;
+};
+
+// The .TIC files of the --tic-dir, read once for every job of a run, when
+// the first file looks for its .TIC.
+class TicDirectory {
+ public:
+  // `given` as the option gave it: relative to `startDirectory` unless it is
+  // absolute, and so named in the lines.
+  TicDirectory(const ArchiveReader& archives, const std::string& given,
+               const std::string& startDirectory);
+  const TicFiles& files();
+
+ private:
+  const ArchiveReader& archives_;
+  std::string path_;
+  std::string shown_;  // ends with the separator
+  std::optional<TicFiles> files_;
+};
+
+// The sources of one directory.
+class DescriptionSources {
+ public:
+  // Of the directory at `path`, whose entries `names` holds: its .TIC files
+  // and DESCRIPT.ION are found there. `ticDirectory` is null without
+  // --tic-dir. The lines about .TIC files that are not used go to `lines`.
+  DescriptionSources(const ArchiveReader& archives, TicDirectory* ticDirectory,
+                     const FileLines& lines, std::string path, const DirectoryNames& names);
+
+  // The description of the regular file `name` of the directory, `listed`
+  // its status as it was found. A .TIC file that names it is used when its
+  // Crc and Size lines, where it has them, are the file's (else a line names
+  // it and the next is tried), and when it gives a description. Passing (see
+  // Description): the file cannot be read for its checksum, or changed; a
+  // .TIC file that might name it could not be read (or the --tic-dir listed)
+  // and no .TIC file described it; the DESCRIPT.ION could not be read and no
+  // .TIC file described it; the archive says so. Lines are cut at 4096 bytes.
+  Description describe(const std::string& name, const FileStatus& listed);
+
+ private:
+  struct Listed;  // the file being described
+  const TicFiles& ownTicFiles();
+  // A description from the first usable file of `tics` that names it, a
+  // passing fault when its checksum cannot be had, or none.
+  Description fromTicFiles(const TicFiles& tics, Listed& file);
+  // The first problem of the .TIC files looked at, or empty.
+  std::string ticProblem();
+  Description fromDescriptIon(const std::string& name);
+
+  const ArchiveReader& archives_;
+  TicDirectory* ticDirectory_;
+  const FileLines& lines_;
+  std::string path_;
+  const DirectoryNames& names_;
+  std::optional<TicFiles> ownTicFiles_;
+  struct DescriptIon {
+    DirectoryDescriptions descriptions;
+    std::string problem;  // why it could not be read; empty when it was
+  };
+  std::optional<DescriptIon> descriptIon_;
+};
+
+}  // namespace tavlorn
