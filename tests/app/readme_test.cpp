@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "basic/crc32.h"
 #include "support/archive_maker.h"
 #include "support/exit_statuses.h"
 #include "support/process.h"
@@ -141,6 +143,12 @@ const Example kUploads{
     {"tavlorn --diff --add-new /N /S | less   # look first at what would be added",
      "tavlorn --add-new /N /S                 # then add it, sorted in with the rest"},
     kExitNormal};
+const Example kSources{{"tavlorn --add-new --tic-dir=../inbound --exclude='*.NFO' "
+                        "--exclude=WILDCAT.TXT /N /S"},
+                       kExitNormal};
+const Example kRefill{{"tavlorn --diff --refill | less   # the descriptions it would fill in",
+                       "tavlorn --refill /N /S           # then fill them in"},
+                      kExitNormal};
 const Example kWindows{{"tavlorn /N /S /E", "tavlorn /T\"[NEW]\" /F20"}, kExitNormal};
 const Example kNightly{{"tavlorn /ALL"}, kExitNormal};
 const Example kNightlyCron{{"tavlorn --keep-going --add-new /ALL /N /S >/dev/null"}, kExitNormal};
@@ -160,9 +168,9 @@ const Example kPublish{{"tavlorn /ALL /N /S --summary=../logs/run.json >>../logs
                         "tavlorn --list=text /ALL --output=../lists/ALLFILES.TXT",
                         "tavlorn --codepage=437 --list=html /ALL --output=../www/files.html"},
                        kExitNormal};
-const Example* const kExamples[] = {&kTidy,  &kTree,    &kAddNew,  &kHelp,    &kDiffAndPatch,
-                                    &kCron,  &kUploads, &kWindows, &kNightly, &kNightlyCron,
-                                    &kLists, &kReport,  &kSummary, &kPublish};
+const Example* const kExamples[] = {
+    &kTidy,   &kTree,    &kAddNew,  &kHelp,        &kDiffAndPatch, &kCron,   &kUploads, &kSources,
+    &kRefill, &kWindows, &kNightly, &kNightlyCron, &kLists,        &kReport, &kSummary, &kPublish};
 
 Ran runExample(const TempDir& dir, const Example& example) {
   Ran ran = runShell(dir.path(), example.lines);
@@ -285,6 +293,48 @@ TEST(ReadmeExamples, NewUploads) {
   EXPECT_TRUE(std::is_sorted(
       entries.begin(), entries.end(),
       [](const std::string& a, const std::string& b) { return nameOf(a) < nameOf(b); }));
+}
+
+TEST(ReadmeExamples, UploadsFromTheirSourcesAndBlanksFilledIn) {
+  if (!installed("less")) GTEST_SKIP() << "needs less";
+  TempDir dir;
+  copySampleArea(dir, "area");
+  const std::string game = testing::makeArchive(testing::ArchiveFormat::kZip,
+                                                {{"FILE_ID.DIZ", "The archive's own words\r\n"}});
+  dir.write("area/NEWGAME.ZIP", game);
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08X", crc32(0, game));
+  dir.makeDirectory("inbound");
+  dir.write("inbound/AB12CD34.TIC",
+            "File NEWGAME.ZIP\r\nLDesc From the file echo\r\nCrc " + std::string(crc) + "\r\n");
+  dir.write("area/NEWTOOL.ZIP", "a tool");
+  dir.write("area/DESCRIPT.ION", "NEWTOOL.ZIP From DESCRIPT.ION\r\n");
+  dir.write("area/README.NFO", "a group's boast");
+  dir.write("area/WILDCAT.TXT", "another program's list");
+  const Ran added = runShell(dir.at("area"), kSources.lines);
+  EXPECT_EQ(added.status, kSources.status) << added.errors;
+  EXPECT_EQ(added.errors, "");
+  std::vector<std::string> entries = entryLines(dir.read("area/FILES.BBS"));
+  const auto has = [&entries](const std::string& entry) {
+    return std::find(entries.begin(), entries.end(), entry) != entries.end();
+  };
+  EXPECT_TRUE(has("NEWGAME.ZIP  From the file echo"));
+  EXPECT_TRUE(has("NEWTOOL.ZIP  From DESCRIPT.ION"));
+  // The sample catalogue lists 00INDEX.TXT and NEWFILES.TXT already.
+  for (const char* never : {"README.NFO", "WILDCAT.TXT", "DESCRIPT.ION"}) {
+    for (const std::string& entry : entries) EXPECT_NE(nameOf(entry), never);
+  }
+
+  dir.write("area/FILES.BBS",
+            dir.read("area/FILES.BBS") + "BLANK.ZIP    No description available\r\n");
+  dir.write("area/BLANK.ZIP", testing::makeArchive(testing::ArchiveFormat::kZip,
+                                                   {{"FILE_ID.DIZ", "Described at last\r\n"}}));
+  const Ran ran = runShell(dir.at("area"), kRefill.lines);
+  EXPECT_EQ(ran.status, kRefill.status) << ran.errors;
+  EXPECT_NE(ran.output.find("\n+BLANK.ZIP    Described at last\r\n"), std::string::npos)
+      << ran.output;
+  entries = entryLines(dir.read("area/FILES.BBS"));
+  EXPECT_TRUE(has("BLANK.ZIP    Described at last"));
 }
 
 TEST(ReadmeExamples, WindowsAndNightlyRuns) {
