@@ -66,7 +66,8 @@ void RunSummary::record(const std::string& path, std::string_view result, const 
           ",\"dropped_by_e\":" + std::to_string(c.missing) +
           ",\"dropped_by_k\":" + std::to_string(c.droppedByLimit) +
           ",\"header_lines\":" + std::to_string(c.headerLines) +
-          ",\"added\":" + std::to_string(c.added) + "},\"reason\":";
+          ",\"added\":" + std::to_string(c.added) + ",\"filled_in\":" + std::to_string(c.refilled) +
+          "},\"reason\":";
   line += reason.empty() ? "null" : jsonText(reason);
   line += "}";
   file_.write(line);

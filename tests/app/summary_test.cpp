@@ -110,9 +110,14 @@ TEST(Summary, APreviewsCountsAreThoseOfItsSummaryLines) {
   tree.write("sub/files.bbs", "Z.ZIP " + std::string(40, 'z') + "\r\nY.ZIP y\r\n");
   tree.write("sub/Y.ZIP", "y");
   tree.write("sub/Z.ZIP", "z");
+  tree.write("NEW.TXT", "an upload");
+  tree.write("sub/files.bbs", tree.read("sub/files.bbs") + "X.ZIP        No Description\r\n");
+  tree.write("sub/X.ZIP", "x");
+  tree.write("sub/DESCRIPT.ION", "X.ZIP filled in\r\n");
   TempDir logs;
   const RunResult run = testing::runProgramIn(
-      tree.path(), {"--diff", "/ALL", "/E", "/K20", "--summary=" + logs.at("s.json")});
+      tree.path(),
+      {"--diff", "/ALL", "/E", "/K20", "--add-new", "--refill", "--summary=" + logs.at("s.json")});
   ASSERT_EQ(run.status, kExitNormal) << run.errors;
   const Json summary = testing::checkedJson(logs.read("s.json"), "summary");
   std::vector<std::string> fromSummary;
@@ -122,10 +127,12 @@ TEST(Summary, APreviewsCountsAreThoseOfItsSummaryLines) {
     std::snprintf(
         line, sizeof line,
         "tavlorn: %s: %d entries kept, %d duplicate lines dropped, %d dropped by /E, %d "
-        "descriptions dropped by /K, %d header lines kept; would change",
+        "descriptions dropped by /K, %d header lines kept, %d new files added, %d descriptions "
+        "filled in; would change",
         c["path"].string.c_str(), static_cast<int>(n["kept"].number),
         static_cast<int>(n["duplicates"].number), static_cast<int>(n["dropped_by_e"].number),
-        static_cast<int>(n["dropped_by_k"].number), static_cast<int>(n["header_lines"].number));
+        static_cast<int>(n["dropped_by_k"].number), static_cast<int>(n["header_lines"].number),
+        static_cast<int>(n["added"].number), static_cast<int>(n["filled_in"].number));
     fromSummary.push_back(line);
   }
   std::vector<std::string> fromErrors;
@@ -135,6 +142,10 @@ TEST(Summary, APreviewsCountsAreThoseOfItsSummaryLines) {
   }
   EXPECT_EQ(fromSummary, fromErrors);
   EXPECT_EQ(fromErrors.size(), 2u);
+  // What --add-new and --refill did is counted where it happened.
+  EXPECT_NE(run.errors.find("tavlorn: FILES.BBS: 3 entries kept"), std::string::npos);
+  EXPECT_NE(run.errors.find("1 new files added, 0 descriptions filled in"), std::string::npos);
+  EXPECT_NE(run.errors.find("0 new files added, 1 descriptions filled in"), std::string::npos);
 }
 
 TEST(Summary, TellsAsFarAsARunGotThatFailedOrRanFull) {
