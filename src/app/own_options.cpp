@@ -171,7 +171,8 @@ constexpr Clash kClashes[] = {
     {"", "--check", [](const OwnOptions& o) { return viewing(o) && o.check; }},
     {"", "--add-new", [](const OwnOptions& o) { return viewing(o) && o.addNew; }},
     {"", "--refill", [](const OwnOptions& o) { return viewing(o) && o.refill; }},
-    {"", "--exclude", [](const OwnOptions& o) { return viewing(o) && !o.excluded.empty(); }},
+    {"--list", "--exclude",
+     [](const OwnOptions& o) { return o.list != ViewForm::kNone && !o.excluded.empty(); }},
     {"", "--tic-dir", [](const OwnOptions& o) { return viewing(o) && !o.ticDirectory.empty(); }},
     // They never stop early: they write nothing of the area that a stop would cut.
     {"", "--keep-going", [](const OwnOptions& o) { return viewing(o) && o.keepGoing; }},
@@ -190,9 +191,11 @@ constexpr Need kNeeds[] = {
     {"--output", "--list or --report",
      [](const OwnOptions& o) { return !o.output.empty() && !viewing(o); }},
     {"--new", "--list", [](const OwnOptions& o) { return o.newDays && o.list == ViewForm::kNone; }},
-    // Only these look at uploads and their sources.
-    {"--exclude", "--add-new or --refill",
-     [](const OwnOptions& o) { return !o.excluded.empty() && !o.addNew && !o.refill; }},
+    // Only these look at uploads (the report at the files nobody listed).
+    {"--exclude", "--add-new, --refill or --report",
+     [](const OwnOptions& o) {
+       return !o.excluded.empty() && !o.addNew && !o.refill && o.report == ViewForm::kNone;
+     }},
     {"--tic-dir", "--add-new or --refill",
      [](const OwnOptions& o) { return !o.ticDirectory.empty() && !o.addNew && !o.refill; }},
 };

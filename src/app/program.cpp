@@ -185,6 +185,7 @@ ExitStatus view(ProgramContext& context, const OwnOptions& options, const Switch
   AreaRules rules;
   rules.allDirectories = switches.allDirectories;
   rules.capacity = switches.settings.capacity;
+  rules.excluded = options.excluded;
   rules.fullTableHint = capacityHint();
   rules.reportFailure = [&context](const Failure& failure) {
     context.errors.write(reasonLine(failure));

@@ -176,7 +176,7 @@ class Walker : public FoundFileVisitor {
     area_.unlisted.clear();
     if (walk_.findsUnlisted) {
       area_.unlisted = findUnlisted(walk_.files, directory, files.names(), catalogue.entries,
-                                    NotUploads{lastPartOf(path), {}});
+                                    NotUploads{lastPartOf(path), {}, walk_.rules.excluded});
     }
   }
 

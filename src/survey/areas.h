@@ -51,6 +51,8 @@ struct AreaRules {
   int capacity = kMaxEntries;
   // Said after a full table's line: how to raise the capacity.
   std::string fullTableHint;
+  // --exclude: names that are never uploads, so never "not listed" either.
+  std::vector<std::string> excluded;
   // Says why a catalogue could not be read; the walk goes on with the next.
   std::function<void(const Failure&)> reportFailure;
   // Called before each catalogue: throws when the view must stop there (a

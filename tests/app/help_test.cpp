@@ -219,7 +219,7 @@ TEST(OwnOptions, AnUnknownOneOrABadUseIsRefusedBeforeAnythingIsReadOrWritten) {
       {{"--exclude=old/*.ZIP"},
        "--exclude=old/*.ZIP: patterns are matched against file names, which hold no /"},
       {{"--tic-dir="}, "--tic-dir=: not a directory's name"},
-      {{"--exclude=*.NFO", "/ALL"}, "--exclude needs --add-new or --refill"},
+      {{"--exclude=*.NFO", "/ALL"}, "--exclude needs --add-new, --refill or --report"},
       {{"--tic-dir=/var/spool/tic"}, "--tic-dir needs --add-new or --refill"},
       {{"--report=text", "--refill"}, "--report and --refill cannot be used together"},
       {{"--list=text", "--exclude=*.NFO"}, "--list and --exclude cannot be used together"},

@@ -109,6 +109,14 @@ TEST(Views, ShowTheAreaAsTheCataloguesHoldIt) {
        "FILES.BBS: NEW.ZIP: not listed\n"
        "sub/files.bbs: A.ZIP: missing\n"
        "sub/files.bbs: A.ZIP: also listed in FILES.BBS\n"},
+      // A file the sysop excludes is no upload, so nobody failed to list it.
+      {{"--report=text", "--exclude=new.*"},
+       5,
+       "FILES.BBS: line 6: B.ZIP: duplicate entry line, dropped by the next run\n"
+       "FILES.BBS: GONE.ZIP: missing\n"
+       "FILES.BBS: GONE.ZIP: placeholder description: No description available\n"
+       "FILES.BBS: E.ZIP: missing\n"
+       "FILES.BBS: E.ZIP: empty description\n"},
       // One directory: nothing below it counts, nothing of it is elsewhere.
       {{"--report=text"},
        5,
