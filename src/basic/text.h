@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,12 @@ constexpr std::int64_t kMaxTextLength = 32767;
 // Trims remove the blank (byte 32) only. They return views into their argument.
 inline std::string_view trimLeft(std::string_view text) {
   std::size_t first = 0;
+  // Eight blanks at a time first: a continuation line starts with a dozen.
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+  for (std::uint64_t eight; first + 8 <= text.size(); first += 8) {
+    std::memcpy(&eight, text.data() + first, 8);
+    if (eight != kEightBlanks) break;
+  }
   while (first < text.size() && text[first] == ' ') ++first;
   return text.substr(first);
 }

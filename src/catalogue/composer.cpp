@@ -12,10 +12,9 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
   const std::vector<Entry>& entries = catalogue.entries;
   const std::string_view lineEnd = image.lineFeedEnds ? "\n" : "\r\n";
   Text out;
-  Text line;
-  for (std::size_t offset = 0; offset < catalogue.headerEnd;) {
-    offset = readImageLine(image, offset, line);
-    out.append(line).append(lineEnd);
+  Text scratch;
+  for (std::size_t line = 0; line < catalogue.headerEnd; ++line) {
+    out.append(imageLine(image, line, scratch)).append(lineEnd);
   }
   output.write(out);
   composed.empty = out.empty() && entries.empty();

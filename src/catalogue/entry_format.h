@@ -18,10 +18,7 @@ namespace tavlorn {
 // first are not written. A column below 3 fails with "Illegal function call"
 // where a field needs it.
 std::int64_t formatEntry(const Settings& settings, std::string_view name,
-                         std::span<const Text> lines, std::string_view lineEnd, Text& out);
-
-// The first-line edits, each on its own.
-Text removeCounter(const Text& line);      // /S
-Text removeSizeAndDate(const Text& line);  // /N
+                         std::span<const std::string_view> lines, std::string_view lineEnd,
+                         Text& out);
 
 }  // namespace tavlorn

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "basic/text.h"
 #include "platform/system_calls.h"
 
 namespace tavlorn {
@@ -22,12 +23,16 @@ struct FileImage {
   // No byte 0 or 26 before `end`, and (under the DOS rule) every line feed
   // right after a carriage return: every line is the bytes up to its terminator.
   bool plain = false;
+  // Where each line starts, by the rules of viewImageLine, and last `end`:
+  // the lines found in one scan, for every reader of the image to share.
+  std::vector<std::size_t> lineStarts;
   // What the file system said of the file when it was opened, to tell later
   // whether someone else has changed it.
   FileStatus status;
 
-  // Sets `end`, `lineFeedEnds` and `plain` from `bytes`.
+  // Sets `end`, `lineFeedEnds`, `plain` and `lineStarts` from `bytes`.
   void classify();
+  std::size_t lineCount() const { return lineStarts.empty() ? 0 : lineStarts.size() - 1; }
 };
 
 // Reads the line that starts at `offset` (0-based) into `line` and returns the
@@ -43,5 +48,30 @@ std::vector<std::string> imageLines(const FileImage& image);
 // The same without copying where it can: returns the line as a view into the
 // image, or into `scratch` when bytes had to be dropped; advances `offset`.
 std::string_view viewImageLine(const FileImage& image, std::size_t& offset, std::string& scratch);
+
+// Fails with "Out of string space": a line longer than the text limit.
+[[noreturn]] void failLineTooLong();
+
+// imageLine for an image that is not plain: by viewImageLine's rules from the line's start.
+std::string_view unplainImageLine(const FileImage& image, std::size_t index, std::string& scratch);
+
+// Line `index` (below lineCount()) of a classified image, as viewImageLine
+// reads it from its start, found through the line index. Inline: the readers
+// take every line of a catalogue through it.
+inline std::string_view imageLine(const FileImage& image, std::size_t index, std::string& scratch) {
+  if (!image.plain) return unplainImageLine(image, index, scratch);
+  // A plain line ends where the next one starts, less its terminator: CR LF,
+  // a CR alone, or (under the LF rule) LF; the last line may have none.
+  const char* data = image.bytes.data();
+  const std::size_t start = image.lineStarts[index];
+  std::size_t stop = image.lineStarts[index + 1];
+  if (stop > start && data[stop - 1] == '\n') {
+    stop -= image.lineFeedEnds ? 1 : 2;
+  } else if (stop > start && data[stop - 1] == '\r') {
+    --stop;
+  }
+  if (stop - start > static_cast<std::size_t>(kMaxTextLength)) failLineTooLong();
+  return std::string_view(data + start, stop - start);
+}
 
 }  // namespace tavlorn

@@ -32,6 +32,8 @@ TEST(ReadLine, FollowsTheLineRulesOfEachKindOfFile) {
       {"CR only", "ab\rcd\r", {"ab", "cd"}, {3, 6}},
       {"LF only ends lines at LF", "ab\ncd\n", {"ab", "cd"}, {3, 6}},
       {"stray LF in a CR LF file", "ab\r\n\ncd\r\nef\r\n", {"ab", "\ncd", "ef"}, {4, 9, 13}},
+      {"a stray LF first", "\nab\r\ncd\r\n", {"\nab", "cd"}, {5, 9}},
+      {"a CR alone in a CR LF file", "ab\rcd\r\nef\r\n", {"ab", "cd", "ef"}, {3, 7, 11}},
       {"CR right after LF is kept", "a\n\rb\r\n", {"a\n\rb"}, {6}},
       {"byte 0 dropped", std::string("a\0b\r\n", 5), {"ab"}, {5}},
       {"byte 0 dropped in a LF file", std::string("a\0b\nc\n", 6), {"ab", "c"}, {4, 6}},
@@ -80,6 +82,17 @@ TEST(ReadLine, FollowsTheLineRulesOfEachKindOfFile) {
     EXPECT_EQ(viewed, c.lines);
     EXPECT_EQ(viewedOffsets, c.offsets);
 
+    // The index found the same lines in its one scan.
+    std::vector<std::size_t> starts = {0};
+    starts.insert(starts.end(), c.offsets.begin(), c.offsets.end());
+    EXPECT_EQ(image.lineStarts, starts);
+    std::vector<std::string> indexed;
+    for (std::size_t i = 0; i < image.lineCount(); ++i) {
+      indexed.emplace_back(imageLine(image, i, scratch));
+    }
+    EXPECT_EQ(indexed, c.lines);
+    EXPECT_EQ(imageLines(image), c.lines);
+
     // At the end there is nothing more to read.
     std::size_t end = image.end;
     EXPECT_EQ(viewImageLine(image, end, scratch), "");
@@ -107,6 +120,8 @@ TEST(ReadLine, ALineBeyondTheTextLimitFails) {
     std::string scratch;
     std::size_t offset = next;
     EXPECT_FAILS_WITH(ErrorCode::kOutOfStringSpace, viewImageLine(image, offset, scratch));
+    EXPECT_EQ(imageLine(image, 0, scratch), std::string(32767, 'x'));
+    EXPECT_FAILS_WITH(ErrorCode::kOutOfStringSpace, imageLine(image, 1, scratch));
   }
 }
 
