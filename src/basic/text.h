@@ -2,6 +2,7 @@
 // Bytes are never decoded; comparisons treat them as unsigned.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -17,11 +18,17 @@ constexpr std::int64_t kMaxTextLength = 32767;
 // Trims remove the blank (byte 32) only. They return views into their argument.
 inline std::string_view trimLeft(std::string_view text) {
   std::size_t first = 0;
-  // Eight blanks at a time first: a continuation line starts with a dozen.
+  // Eight bytes at a time while there are eight: a continuation line starts
+  // with a dozen blanks. The first byte that is none ends the count.
   constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
   for (std::uint64_t eight; first + 8 <= text.size(); first += 8) {
     std::memcpy(&eight, text.data() + first, 8);
-    if (eight != kEightBlanks) break;
+    if (eight != kEightBlanks) {
+      const std::uint64_t others = eight ^ kEightBlanks;
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(others)
+                                                                 : std::countl_zero(others);
+      return text.substr(first + static_cast<std::size_t>(bit / 8));
+    }
   }
   while (first < text.size() && text[first] == ' ') ++first;
   return text.substr(first);

@@ -11,19 +11,20 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
   const FileImage& image = catalogue.image;
   const std::vector<Entry>& entries = catalogue.entries;
   const std::string_view lineEnd = image.lineFeedEnds ? "\n" : "\r\n";
+  // What is laid out is handed over in pieces of many entries, from the
+  // header on: the pieces end where a buffer of that size would be written.
+  constexpr std::size_t kPiece = 64 * 1024;
   Text out;
   Text scratch;
   for (std::size_t line = 0; line < catalogue.headerEnd; ++line) {
     out.append(imageLine(image, line, scratch)).append(lineEnd);
   }
-  output.write(out);
   composed.empty = out.empty() && entries.empty();
 
   const auto count = static_cast<std::int64_t>(entries.size());
   for (std::int64_t i = 0; i < count; ++i) {
     const Entry& entry = entries[static_cast<std::size_t>(i)];
     screen.showEntry(entry.name);
-    out.clear();
     std::int64_t length;
     try {
       length = formatEntry(settings, entry.name, gatherer.gather(entry), lineEnd, out);
@@ -35,9 +36,13 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
     if (settings.descriptionLimit && length > *settings.descriptionLimit) {
       ++composed.droppedByLimit;
     }
-    output.write(out);
+    if (out.size() >= kPiece) {
+      output.write(out);
+      out.clear();
+    }
     screen.showProgress(i + 1, count);
   }
+  if (!out.empty()) output.write(out);
   return composed;
 }
 

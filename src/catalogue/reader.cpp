@@ -17,16 +17,27 @@ class HeldNames {
   explicit HeldNames(const std::vector<Entry>& entries)
       : entries_(entries), slots_(kFirstSlots, kEmpty) {}
 
-  bool contains(std::string_view name) const {
+  // Notes where the name's probe ended, for addLast.
+  bool contains(std::string_view name) {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash(name) & mask;; at = (at + 1) & mask) {
-      if (slots_[at] == kEmpty) return false;
+      if (slots_[at] == kEmpty) {
+        free_ = at;
+        return false;
+      }
       if (entries_[slots_[at]].name == name) return true;
     }
   }
+  // The entry added last, whose name contains() did not find just before:
+  // it takes the free slot that probe ended at, unless the set grows first.
   void addLast() {
-    if (2 * entries_.size() > slots_.size()) grow();
-    place(static_cast<std::uint32_t>(entries_.size() - 1));
+    const auto last = static_cast<std::uint32_t>(entries_.size() - 1);
+    if (2 * entries_.size() > slots_.size()) {
+      grow();
+      place(last);
+    } else {
+      slots_[free_] = last;
+    }
   }
 
  private:
@@ -57,6 +68,7 @@ class HeldNames {
 
   const std::vector<Entry>& entries_;
   std::vector<std::uint32_t> slots_;
+  std::size_t free_ = 0;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "basic/text.h"
+#include "files/file_bytes.h"
 #include "platform/system_calls.h"
 
 namespace tavlorn {
@@ -16,7 +17,7 @@ namespace tavlorn {
 // after the mark of a DOS-made file is read; else the physical end), and which
 // byte ends a line.
 struct FileImage {
-  std::string bytes;
+  FileBytes bytes;
   std::size_t end = 0;
   // No carriage return before `end`: the line feed ends lines.
   bool lineFeedEnds = false;

@@ -187,6 +187,21 @@ TEST(ReadAndCreate, FindTheFileInAnyLetterCase) {
   EXPECT_EQ(dir.read("HERE.TXT"), "new");
 }
 
+TEST(ReadAndCreate, AFileThatGrowsBeforeItIsReadIsReadWhole) {
+  // Its size when opened is what the read expects; another program writes
+  // far more before the first read, which the image must hold all the same.
+  TempDir dir;
+  dir.write("F.TXT", "A.ZIP a\r\n");
+  std::string grown;
+  for (int i = 0; i < 20000; ++i) grown += "F" + std::to_string(i) + ".ZIP line\r\n";
+  FaultyCalls calls;
+  calls.before(CallKind::kRead, 1, [&] { dir.write("F.TXT", grown); });
+  Files files(calls, dir.path());
+  const FileImage image = files.readImage("F.TXT");
+  EXPECT_EQ(image.bytes, grown);
+  EXPECT_EQ(image.lineCount(), 20000u);
+}
+
 TEST(WriteFile, WritesEverythingAndAnEmptyFileOnClose) {
   TempDir dir;
   Files files(SystemCalls::real(), dir.path());
