@@ -11,8 +11,10 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
   const FileImage& image = catalogue.image;
   const std::vector<Entry>& entries = catalogue.entries;
   const std::string_view lineEnd = image.lineFeedEnds ? "\n" : "\r\n";
-  // What is laid out is handed over in pieces of many entries, from the
-  // header on: the pieces end where a buffer of that size would be written.
+  // What is laid out is handed over in whole multiples of 64 KiB from the
+  // start of the catalogue, the rest kept for the next piece: a file system
+  // takes such pieces into its cache in large pages, at a fraction of what
+  // pieces that straddle them cost.
   constexpr std::size_t kPiece = 64 * 1024;
   Text out;
   Text scratch;
@@ -37,8 +39,9 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
       ++composed.droppedByLimit;
     }
     if (out.size() >= kPiece) {
-      output.write(out);
-      out.clear();
+      const std::size_t whole = out.size() / kPiece * kPiece;
+      output.write(std::string_view(out).substr(0, whole));
+      out.erase(0, whole);
     }
     screen.showProgress(i + 1, count);
   }
