@@ -29,6 +29,11 @@ FileImage Files::readImage(std::string_view name, const char* file, unsigned lin
   return readFoundImage(resolved.path, file, line);
 }
 
+FileImage Files::readImageAt(const std::string& path, const char* file, unsigned line) {
+  checkFileName(path);
+  return readFoundImage(path, file, line);
+}
+
 FileImage Files::readFoundImage(const std::string& path, const char* file, unsigned line) {
   InputFile input(os_, path, file, line);
   FileImage image;
@@ -142,6 +147,11 @@ std::string Files::deleteIfPresent(std::string_view name) {
   if (status.kind == FileKind::kDirectory) return {};
   if (os_.remove(resolved.path) != 0) return os_.reason(errno);
   return {};
+}
+
+void Files::enter(const std::string& path) {
+  if (os_.checkDirectory(path) != 0) failCall(os_, FileOperation::kEnter, errno, path);
+  currentDirectory_ = path;
 }
 
 void Files::changeDirectory(std::string_view path) {

@@ -61,6 +61,12 @@ class Files {
   // The whole file at `path`, as readImage reads it.
   FileImage readFoundImage(const std::string& path, const char* file = __builtin_FILE(),
                            unsigned line = __builtin_LINE());
+  // The same, the path held to the file-name rules as readImage holds a name.
+  FileImage readImageAt(const std::string& path, const char* file = __builtin_FILE(),
+                        unsigned line = __builtin_LINE());
+  // changeDirectory to `path`, a directory a listing found.
+  void enter(const std::string& path);
+
   // What the system says of the file at `path` (of a link itself with
   // `follow` false); nothing when there is no such file.
   std::optional<FileStatus> examine(const std::string& path, bool follow = true);
@@ -82,6 +88,7 @@ class Files {
   void placeNew(const Replacement& replacement);
 
  private:
+
   SystemCalls& os_;
   std::string currentDirectory_;
 };

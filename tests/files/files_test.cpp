@@ -336,7 +336,8 @@ TEST(ChangeDirectory, FollowsLetterCaseAndRefusesMissingPaths) {
 
 TEST(CopyAccess, GivesTheNewFileTheModelsPermissionBitsWhateverTheUmask) {
   if (!testing::hasPermissionBits()) GTEST_SKIP() << "no permission bits on this system";
-  for (const mode_t mask : {0000, 0077}) {
+  // 0137 gives the new file the model's bits already: nothing to change.
+  for (const mode_t mask : {0000, 0077, 0137}) {
     SCOPED_TRACE(mask);
     TempDir dir;
     dir.write("MODEL", "x");
