@@ -81,6 +81,8 @@ class Files {
   FoundFiles findAll(std::string_view name);
   // The same search, told to `visitor` as it goes (see find_files.h).
   void visitAll(std::string_view name, FoundFileVisitor& visitor);
+  // While the lock is held, look-ups in `directory` share one listing of it
+  // and a replacement there syncs it through the lock's handle (see HeldDirectory).
   DirectoryLock lockDirectory(const std::string& directory, bool exclusive);
   // See replacement.h.
   void checkUnchanged(const std::string& path, const FileImage& image);
@@ -91,6 +93,7 @@ class Files {
 
   SystemCalls& os_;
   std::string currentDirectory_;
+  HeldDirectory held_;
 };
 
 }  // namespace tavlorn
