@@ -52,25 +52,39 @@ void appendField(Text& out, std::string_view text, int column, const char* switc
 }
 
 // Bytes laid out into a part of `out` sized beforehand: plain stores, none of
-// the checks a string makes on every append.
+// the checks a string makes on every append. A little room beyond the part
+// lets a short run of blanks be stored in one piece of fixed size; finish()
+// gives that room back.
 class Layout {
  public:
-  Layout(Text& out, std::size_t size) {
-    const std::size_t start = out.size();
-    out.resize(start + size);
-    at_ = out.data() + start;
+  Layout(Text& out, std::size_t size) : out_(out), end_(out.size() + size) {
+    out.resize(end_ + kBlanks.size());
+    at_ = out.data() + (end_ - size);
   }
   void put(std::string_view bytes) {
     if (bytes.empty()) return;
     std::memcpy(at_, bytes.data(), bytes.size());
     at_ += bytes.size();
   }
+  // A line end: one or two bytes.
+  void end(std::string_view lineEnd) {
+    for (char c : lineEnd) *at_++ = c;
+  }
   void blanks(std::size_t count) {
-    std::memset(at_, ' ', count);
+    if (count <= kBlanks.size()) {
+      std::memcpy(at_, kBlanks.data(), kBlanks.size());
+    } else {
+      std::memset(at_, ' ', count);
+    }
     at_ += count;
   }
+  void finish() { out_.resize(end_); }
 
  private:
+  static constexpr std::string_view kBlanks = "                ";  // 16
+
+  Text& out_;
+  std::size_t end_;
   char* at_;
 };
 
@@ -104,11 +118,20 @@ std::string_view withoutSizeAndDate(std::string_view line) {
 
 }  // namespace
 
+std::int64_t descriptionLength(std::span<const std::string_view> lines) {
+  std::int64_t length = 0;
+  for (std::string_view line : lines) length += static_cast<std::int64_t>(line.size());
+  return length;
+}
+
+bool laterEntriesMayFail(const Settings& settings) {
+  return !fieldFits(settings.nextColumn) || settings.prefix.has_value();
+}
+
 std::int64_t formatEntry(const Settings& settings, std::string_view name,
                          std::span<const std::string_view> lines, std::string_view lineEnd,
                          Text& out) {
-  std::int64_t length = 0;
-  for (std::string_view line : lines) length += static_cast<std::int64_t>(line.size());
+  const std::int64_t length = descriptionLength(lines);
 
   if (settings.descriptionLimit && length > *settings.descriptionLimit) {
     appendField(out, name, settings.firstColumn, "/F");
@@ -174,7 +197,7 @@ std::int64_t formatEntry(const Settings& settings, std::string_view name,
   layout.put(name);
   layout.blanks(paddingOf(name.size(), settings.firstColumn));
   if (settings.descriptionOnNextLine) {
-    layout.put(lineEnd);
+    layout.end(lineEnd);
     layout.blanks(next);
   }
   if (!failsAtNext || !settings.descriptionOnNextLine) {
@@ -183,14 +206,15 @@ std::int64_t formatEntry(const Settings& settings, std::string_view name,
       layout.put(" ");
     }
     layout.put(joined ? std::string_view(out.data() + firstAt, firstSize) : first);
-    layout.put(lineEnd);
+    layout.end(lineEnd);
     for (std::size_t j = firstIndex + 1; j < lastLine; ++j) {
       if (lines[j].empty()) continue;
       layout.blanks(next);
       layout.put(lines[j]);
-      layout.put(lineEnd);
+      layout.end(lineEnd);
     }
   }
+  layout.finish();
   out.erase(start, joinedEnd - start);
   if (failsAtNext) failField(settings.nextColumn, "/D");
   return length;

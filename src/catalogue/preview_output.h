@@ -20,6 +20,7 @@ class PreviewOutput : public CatalogueOutput {
   bool changesFiles() const override { return false; }
   void open(const CatalogueNames& names, const Catalogue& catalogue) override;
   void write(std::string_view bytes) override;
+  bool settled() const override { return keeps_ == Keeps::kVerdict && differs_; }
   void close() override {}
   void commit(bool empty, JobScreen& screen) override;
   void abandon() noexcept override {}

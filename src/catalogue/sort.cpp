@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace tavlorn {
@@ -18,14 +19,12 @@ struct SortKey {
 };
 
 SortKey keyOf(std::string_view name, std::uint32_t slot) {
+  unsigned char bytes[16] = {};
+  std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), 16));
   SortKey key{0, 0, slot};
-  for (std::size_t i = 0; i < 16; ++i) {
-    const std::uint64_t byte = i < name.size() ? static_cast<unsigned char>(name[i]) : 0;
-    if (i < 8) {
-      key.high = key.high << 8 | byte;
-    } else {
-      key.low = key.low << 8 | byte;
-    }
+  for (std::size_t i = 0; i < 8; ++i) {
+    key.high = key.high << 8 | bytes[i];
+    key.low = key.low << 8 | bytes[i + 8];
   }
   return key;
 }

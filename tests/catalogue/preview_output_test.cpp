@@ -17,15 +17,21 @@ TEST(PreviewOutput, TellsAChangeFromThePiecesAsTheyAreWritten) {
     std::vector<std::string> pieces;
     bool empty;  // the new catalogue holds no line: a run deletes it
     bool changes;
+    bool settles;  // the difference shows while the pieces come in
   } cases[] = {
-      {"the same bytes in pieces", "ab\r\ncd\r\n", {"ab\r", "\ncd\r\n"}, false, false},
-      {"the last byte differs", "ab\r\ncd\r\n", {"ab\r\n", "cd\r\r"}, false, true},
-      {"the first byte differs", "ab\r\n", {"xb\r\n"}, false, true},
-      {"shorter: the old one goes on", "ab\r\ncd\r\n", {"ab\r\n"}, false, true},
-      {"longer: more after the old end", "ab\r\n", {"ab\r\n", "cd\r\n"}, false, true},
-      {"a difference then the same bytes again", "ab\r\ncd\r\n", {"xy\r\n", "cd\r\n"}, false, true},
-      {"nothing before and after", "", {}, false, false},
-      {"an empty catalogue that a run deletes", "", {}, true, true},
+      {"the same bytes in pieces", "ab\r\ncd\r\n", {"ab\r", "\ncd\r\n"}, false, false, false},
+      {"the last byte differs", "ab\r\ncd\r\n", {"ab\r\n", "cd\r\r"}, false, true, true},
+      {"the first byte differs", "ab\r\n", {"xb\r\n"}, false, true, true},
+      {"shorter: the old one goes on", "ab\r\ncd\r\n", {"ab\r\n"}, false, true, false},
+      {"longer: more after the old end", "ab\r\n", {"ab\r\n", "cd\r\n"}, false, true, true},
+      {"a difference then the same bytes again",
+       "ab\r\ncd\r\n",
+       {"xy\r\n", "cd\r\n"},
+       false,
+       true,
+       true},
+      {"nothing before and after", "", {}, false, false, false},
+      {"an empty catalogue that a run deletes", "", {}, true, true, false},
   };
   for (const PreviewOutput::Keeps keeps :
        {PreviewOutput::Keeps::kVerdict, PreviewOutput::Keeps::kNewCatalogue}) {
@@ -43,6 +49,8 @@ TEST(PreviewOutput, TellsAChangeFromThePiecesAsTheyAreWritten) {
         output.write(piece);
         whole += piece;
       }
+      // A verdict that a difference has decided needs nothing more.
+      EXPECT_EQ(output.settled(), keeps == PreviewOutput::Keeps::kVerdict && c.settles);
       output.close();
       output.commit(c.empty, screen);
       EXPECT_EQ(output.changes(), c.changes);
