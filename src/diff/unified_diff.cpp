@@ -473,7 +473,9 @@ bool unifiedDiff(std::string_view before, std::string_view after, std::string_vi
   Side a(before), b(after);
   Differ(a, b, numberLines(a, b)).run();
   auto put = [&](DiffLineKind kind, std::string_view head, std::string_view body,
-                 std::string_view tail) { sink(DiffLine{kind, head, body, tail}); };
+                 std::string_view tail) {
+    sink(DiffLine{kind, head, body, tail});
+  };
   emit(a, b, oldLabel, newLabel, std::max(context, 0), put);
   return true;
 }
