@@ -119,10 +119,9 @@ std::size_t countOf(const char* data, std::size_t end, char c) {
   return count;
 }
 
-// The starts of the lines of data[0, end) that end at every `terminator`
-// (and, with `pairs`, at every CR LF, as under the DOS rule), then `end`.
-// Only right for a plain image, which `plain` then tells: no line feed but
-// after a carriage return (and no carriage return but before a line feed).
+// The starts of the lines of data[0, end) where each `terminator` ends one,
+// then `end`; `expected` terminators make its room. Right where nothing else
+// ends a line, as classify() makes sure before it keeps them.
 std::vector<std::size_t> plainLineStarts(const char* data, std::size_t end, char terminator,
                                          std::size_t expected) {
   std::vector<std::size_t> starts;
