@@ -90,7 +90,6 @@ class Files {
   void placeNew(const Replacement& replacement);
 
  private:
-
   SystemCalls& os_;
   std::string currentDirectory_;
   HeldDirectory held_;
