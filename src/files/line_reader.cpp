@@ -1,6 +1,7 @@
 #include "files/line_reader.h"
 
 #include <cstring>
+#include <limits>
 
 #include "basic/failure.h"
 #include "basic/text.h"
@@ -120,12 +121,11 @@ std::size_t countOf(const char* data, std::size_t end, char c) {
 }
 
 // The starts of the lines of data[0, end) where each `terminator` ends one,
-// then `end`; `expected` terminators make its room. Right where nothing else
-// ends a line, as classify() makes sure before it keeps them.
-std::vector<std::size_t> plainLineStarts(const char* data, std::size_t end, char terminator,
-                                         std::size_t expected) {
-  std::vector<std::size_t> starts;
-  starts.reserve(expected + 2);
+// then `end`, into `starts`; `expected` terminators make its room. Right
+// where nothing else ends a line, as classify() makes sure before it keeps them.
+void plainLineStarts(const char* data, std::size_t end, char terminator, std::size_t expected,
+                     LineStarts& starts) {
+  starts.clear(end, expected + 2);
   for (std::size_t at = 0; at < end;) {
     starts.push_back(at);
     const void* found = std::memchr(data + at, terminator, end - at);
@@ -133,10 +133,20 @@ std::vector<std::size_t> plainLineStarts(const char* data, std::size_t end, char
     at = static_cast<std::size_t>(static_cast<const char*>(found) - data) + 1;
   }
   starts.push_back(end);
-  return starts;
 }
 
 }  // namespace
+
+void LineStarts::clear(std::size_t bytes, std::size_t expected) {
+  wide_ = bytes > std::numeric_limits<std::uint32_t>::max();
+  starts_.clear();
+  wideStarts_.clear();
+  if (wide_) {
+    wideStarts_.reserve(expected);
+  } else {
+    starts_.reserve(expected);
+  }
+}
 
 void FileImage::classify() {
   std::size_t padding = bytes.size();
@@ -147,12 +157,12 @@ void FileImage::classify() {
   lineFeedEnds = std::memchr(data, '\r', end) == nullptr;
   plain = !holdsDroppedByte(data, end);
   if (plain && lineFeedEnds) {
-    lineStarts = plainLineStarts(data, end, '\n', countOf(data, end, '\n'));
+    plainLineStarts(data, end, '\n', countOf(data, end, '\n'), lineStarts);
     return;
   }
   if (plain && std::memchr(data, '\n', end) == nullptr) {
     // Carriage returns alone end the lines.
-    lineStarts = plainLineStarts(data, end, '\r', countOf(data, end, '\r'));
+    plainLineStarts(data, end, '\r', countOf(data, end, '\r'), lineStarts);
     return;
   }
   if (plain) {
@@ -160,7 +170,7 @@ void FileImage::classify() {
     // the lines, as long as each follows a carriage return and no carriage
     // return stands anywhere else.
     const std::size_t carriageReturns = countOf(data, end, '\r');
-    lineStarts = plainLineStarts(data, end, '\n', carriageReturns);
+    plainLineStarts(data, end, '\n', carriageReturns, lineStarts);
     std::size_t pairs = 0;
     for (std::size_t line = 1; line < lineStarts.size() && plain; ++line) {
       const std::size_t next = lineStarts[line];
@@ -172,7 +182,7 @@ void FileImage::classify() {
     if (plain) return;
   }
   // Line by line, by the rules of viewImageLine.
-  lineStarts.clear();
+  lineStarts.clear(end, 0);
   for (std::size_t at = 0; at < end;) {
     lineStarts.push_back(at);
     scanLine(*this, at, nullptr);

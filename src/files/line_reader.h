@@ -12,6 +12,31 @@
 
 namespace tavlorn {
 
+// Where the lines of an image start: four bytes an offset below 4 GiB (so
+// for nearly every image), eight beyond.
+class LineStarts {
+ public:
+  std::size_t operator[](std::size_t index) const {
+    return wide_ ? wideStarts_[index] : starts_[index];
+  }
+  std::size_t size() const { return wide_ ? wideStarts_.size() : starts_.size(); }
+  bool empty() const { return size() == 0; }
+  // Makes it empty, for the starts of an image of `bytes` bytes, `expected` of them.
+  void clear(std::size_t bytes, std::size_t expected);
+  void push_back(std::size_t start) {
+    if (wide_) {
+      wideStarts_.push_back(start);
+    } else {
+      starts_.push_back(static_cast<std::uint32_t>(start));
+    }
+  }
+
+ private:
+  bool wide_ = false;
+  std::vector<std::uint32_t> starts_;
+  std::vector<std::size_t> wideStarts_;
+};
+
 // A file read for line-by-line reading: its bytes, where reading stops (the
 // end mark: a byte 26 followed by nothing but padding, so that text appended
 // after the mark of a DOS-made file is read; else the physical end), and which
@@ -26,7 +51,7 @@ struct FileImage {
   bool plain = false;
   // Where each line starts, by the rules of viewImageLine, and last `end`:
   // the lines found in one scan, for every reader of the image to share.
-  std::vector<std::size_t> lineStarts;
+  LineStarts lineStarts;
   // What the file system said of the file when it was opened, to tell later
   // whether someone else has changed it.
   FileStatus status;

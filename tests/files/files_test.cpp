@@ -85,7 +85,11 @@ TEST(ReadLine, FollowsTheLineRulesOfEachKindOfFile) {
     // The index found the same lines in its one scan.
     std::vector<std::size_t> starts = {0};
     starts.insert(starts.end(), c.offsets.begin(), c.offsets.end());
-    EXPECT_EQ(image.lineStarts, starts);
+    std::vector<std::size_t> indexedStarts;
+    for (std::size_t i = 0; i < image.lineStarts.size(); ++i) {
+      indexedStarts.push_back(image.lineStarts[i]);
+    }
+    EXPECT_EQ(indexedStarts, starts);
     std::vector<std::string> indexed;
     for (std::size_t i = 0; i < image.lineCount(); ++i) {
       indexed.emplace_back(imageLine(image, i, scratch));
@@ -97,6 +101,23 @@ TEST(ReadLine, FollowsTheLineRulesOfEachKindOfFile) {
     std::size_t end = image.end;
     EXPECT_EQ(viewImageLine(image, end, scratch), "");
     EXPECT_EQ(end, image.end);
+  }
+}
+
+TEST(ReadLine, TheIndexHoldsOffsetsBeyondFourGibibytes) {
+  // Four bytes an offset below 4 GiB, eight beyond: an image that large
+  // keeps every start whole.
+  const std::size_t beyond = std::size_t{5} << 30;
+  for (const std::size_t bytes : {std::size_t{100}, beyond}) {
+    LineStarts starts;
+    starts.push_back(7);
+    starts.clear(bytes, 3);
+    EXPECT_TRUE(starts.empty());
+    const std::size_t last = bytes == beyond ? beyond - 1 : 99;
+    for (const std::size_t start : {std::size_t{0}, std::size_t{42}, last}) starts.push_back(start);
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[1], 42u);
+    EXPECT_EQ(starts[2], last);
   }
 }
 
