@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
     diff.clear();
     const auto start = std::chrono::steady_clock::now();
     tavlorn::unifiedDiff(before, after, "a/FILES.BBS", "b/FILES.BBS",
-                         [&](tavlorn::DiffLineKind, std::string_view line) { diff.append(line); });
+                         [&](const tavlorn::DiffLine& line) {
+                           diff.append(line.head).append(line.body).append(line.tail);
+                         });
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count());
   }

@@ -6,8 +6,9 @@ catalogue the generator writes the catalogue tavlorn must produce from it, deriv
 the lines were built (which first lines carry a size and date, which a counter), not by
 re-running tavlorn's own rules; a check then compares tavlorn's result with it entry by entry.
 
-  generate.py catalogue --entries N --seed S --out DIR
-      DIR/FILES.BBS      the catalogue (CR LF), N entry lines with two continuation lines each
+  generate.py catalogue --entries N [--lines L] --seed S --out DIR
+      DIR/FILES.BBS      the catalogue (CR LF), N entry lines, each with L - 1 continuation
+                         lines (L is 3 unless given)
       DIR/expect-NS.bbs  the result of `tavlorn /N /S`
       DIR/meta.json      entry lines, distinct names, bytes, longest description
   generate.py tree --dirs D --entries N --seed S --out DIR
@@ -105,8 +106,9 @@ def name_pool(rng, count):
     return names
 
 
-def build_catalogue(entries, seed, strip):
-    """Gives (catalogue bytes, expected result bytes, meta) for `entries` entry lines.
+def build_catalogue(entries, seed, strip, lines=3):
+    """Gives (catalogue bytes, expected result bytes, meta) for `entries` entry lines, each
+    the first of `lines` lines.
 
     About 2% of the entry lines repeat an earlier name; the first line of a name keeps its
     place and description, later ones vanish together with their continuation lines.
@@ -148,7 +150,7 @@ def build_catalogue(entries, seed, strip):
         # Most continuation lines start in column 14; some catalogues indent by one blank
         # or align further right, which the rewrite brings back to column 14.
         indents = [NAME_FIELD if rng.random() < 0.8 else rng.choice([1, 2, 30, 31])
-                   for _ in range(2)]
+                   for _ in range(lines - 1)]
         more = [text_of_length(rng, rng.randint(40, 70) - indent) for indent in indents]
         out.append(name.ljust(NAME_FIELD - 1) + " " + first)
         out += [" " * indent + line for indent, line in zip(indents, more)]
@@ -180,7 +182,7 @@ def write(path, data):
 
 
 def cmd_catalogue(args):
-    catalogue, expected, meta = build_catalogue(args.entries, args.seed, strip=True)
+    catalogue, expected, meta = build_catalogue(args.entries, args.seed, True, args.lines)
     write(os.path.join(args.out, "FILES.BBS"), catalogue)
     write(os.path.join(args.out, "expect-NS.bbs"), expected)
     write(os.path.join(args.out, "meta.json"), json.dumps(meta).encode())
@@ -341,6 +343,7 @@ def main():
     sub = parser.add_subparsers(dest="command", required=True)
     p = sub.add_parser("catalogue")
     p.add_argument("--entries", type=int, required=True)
+    p.add_argument("--lines", type=int, default=3)
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--out", required=True)
     p.set_defaults(run=cmd_catalogue)

@@ -1,18 +1,19 @@
 #!/bin/sh
-# Times tavlorn's catalogue job against GNU sort and cat on generated catalogues, and its
-# tree mode against reading every catalogue of the tree; then the preview (tavlorn --diff)
-# against the real run of the same switches, on a catalogue and on the tree. Checks every
-# result on the way.
+# Measures tavlorn against its goals and checks every result on the way: the catalogue job's
+# CPU time against GNU sort's on generated catalogues, and its peak memory; the previews
+# (--check, --diff) against the real run of the same switches; tree mode against the bare
+# file work of replacing every catalogue as safely (the durable floor). Prints each goal's
+# ratio and whether it is met.
 #
 #   sh bench/run.sh path/to/tavlorn        (or: make bench)
 #
-# Settings from the environment: BENCH_RUNS (timed runs per command, default 30),
-# BENCH_TREE_RUNS (default 10), BENCH_ROUNDS (hyperfine rounds the runs are split into,
-# default 3 for catalogues, 2 for the tree), BENCH_SIZES (default "100 1000 3300"),
-# BENCH_TREE_DIRS (default 1000), BENCH_OUT (default bench/out), BENCH_TIMER=loop (time with
-# the plain loop even where hyperfine is installed).
-# Exit status: 0 when every result was right (targets missed or not), 1 when tavlorn failed
-# or wrote a wrong catalogue, 2 for a usage error.
+# Settings from the environment: BENCH_RUNS (runs per command on a catalogue, default 40),
+# BENCH_SIZES (catalogues, entry lines or ENTRIESxLINES per entry, default "100 1000 3300
+# 3300x8"), BENCH_TREE_SIZES (trees, DIRECTORIESxENTRIES, default "1000x50 10000x20
+# 100000x5"), BENCH_TREE_RUNS (runs per command on a tree; by default 8, 3 and 2 for trees of
+# up to 1000, up to 10000 and more directories), BENCH_OUT (default bench/out).
+# Exit status: 0 when every result was right (goals met or not), 1 when tavlorn failed or
+# wrote a wrong catalogue, 2 for a usage error.
 
 set -u
 
@@ -35,92 +36,61 @@ fi
 
 here=$(cd "$(dirname "$0")" && pwd) || exit 1
 out=${BENCH_OUT:-$here/out}
-runs=${BENCH_RUNS:-30}
-tree_runs=${BENCH_TREE_RUNS:-10}
-rounds=${BENCH_ROUNDS:-3}
-tree_rounds=${BENCH_ROUNDS:-2}
-sizes=${BENCH_SIZES:-"100 1000 3300"}
-tree_dirs=${BENCH_TREE_DIRS:-1000}
-tree_entries=50
+runs=${BENCH_RUNS:-40}
+sizes=${BENCH_SIZES:-"100 1000 3300 3300x8"}
+tree_sizes=${BENCH_TREE_SIZES:-"1000x50 10000x20 100000x5"}
 generate="python3 $here/generate.py"
+measure="python3 $here/cpu.py"
 
 # tavlorn orders names by their bytes; sort does the same only in the C locale.
 LC_ALL=C
 export LC_ALL
 
 mkdir -p "$out" || exit 1
-rm -rf "$out"/cat-* "$out/tree" "$out/results.txt" "$out/preview.txt"
-
-if [ "${BENCH_TIMER:-}" != loop ] && command -v hyperfine >/dev/null 2>&1; then
-  timer=hyperfine
-else
-  timer=loop
-  echo "bench: hyperfine not found (Debian: apt-get install hyperfine);"
-  echo "       timing with a plain loop of date +%s%N instead, which is coarser."
-fi
+rm -rf "$out"/cat-* "$out"/tree-* "$out/catalogues.txt" "$out/previews.txt" "$out/trees.txt"
+load_start=$(uptime)
 
 faults=0
 
-# peak_rss FILE command...: runs the command, writes its peak memory in KiB to FILE.
+# peak_rss FILE command...: runs the command and writes its peak memory in KiB to FILE, or
+# "-" where /usr/bin/time (Debian package `time`) is missing: a child that this shell's
+# python started would count the interpreter's memory as its own.
 peak_rss() {
   rss_file=$1
   shift
   if [ -x /usr/bin/time ]; then
     /usr/bin/time -f %M -o "$rss_file" "$@"
   else
-    python3 "$here/maxrss.py" "$rss_file" "$@"
+    echo - >"$rss_file"
+    "$@"
   fi
 }
 
-now_ns() {
-  date +%s%N
-}
-
-# loop_ms RUNS PREPARE COMMAND: mean wall time of COMMAND in ms over RUNS runs, each after
-# PREPARE; the cost of taking the time itself is measured alone and taken off.
-loop_ms() {
-  n=$1
-  i=0
-  total=0
-  idle=0
-  while [ "$i" -lt "$n" ]; do
-    sh -c "$2"
-    t0=$(now_ns)
-    sh -c "$3" >/dev/null 2>&1
-    t1=$(now_ns)
-    t2=$(now_ns)
-    total=$((total + t1 - t0))
-    idle=$((idle + t2 - t1))
-    i=$((i + 1))
-  done
-  awk -v t="$total" -v z="$idle" -v n="$n" 'BEGIN { m = (t - z) / n / 1e6; if (m < 0) m = 0; printf "%.2f", m }'
-}
-
-# medians_ms JSON...: the median of every command over the runs of all the hyperfine exports
-# given, in ms, in the order of the commands.
-medians_ms() {
-  python3 -c '
-import json, statistics, sys
-pooled = None
-for path in sys.argv[1:]:
-    times = [r["times"] for r in json.load(open(path))["results"]]
-    pooled = times if pooled is None else [a + b for a, b in zip(pooled, times)]
-print(" ".join("%.2f" % (statistics.median(t) * 1000) for t in pooled))
-' "$@"
-}
-
-# rounds_of COUNT ROUNDS: "per-round-runs rounds", at least one run in each round. The runs
-# are split into rounds so that a burst of load elsewhere on the machine falls on every
-# command alike instead of on whichever hyperfine happens to be timing then.
-rounds_of() {
-  r=$2
-  [ "$r" -lt 1 ] && r=1
-  [ "$r" -gt "$1" ] && r=$1
-  echo "$(( ($1 + r - 1) / r )) $r"
-}
-
 mib() {
-  awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'
+  awk -v k="$1" 'BEGIN { if (k == "-") print "-"; else printf "%.1f MiB", k / 1024 }'
+}
+
+# ratio A B: A / B with two decimals, "-" where either is missing.
+ratio() {
+  awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b <= 0) print "-"; else printf "%.2f", a / b }'
+}
+
+# verdict VALUE LIMIT: met when VALUE <= LIMIT.
+verdict() {
+  awk -v v="$1" -v l="$2" 'BEGIN {
+    if (v == "-" || l == "-") { print "not measured"; exit }
+    print (v + 0 <= l + 0) ? "met" : "MISSED"
+  }'
+}
+
+# medians JSON NAME...: the median CPU and wall milliseconds of each case NAME, "cpu wall" each.
+medians() {
+  python3 -c '
+import json, sys
+results = json.load(open(sys.argv[1]))
+print(" ".join("%.2f %.2f" % (results[n]["median_cpu_ms"], results[n]["median_wall_ms"])
+               for n in sys.argv[2:]))
+' "$@"
 }
 
 # only_catalogue DIR: true when DIR holds FILES.BBS and nothing else (no FILES.SRT, no
@@ -138,361 +108,368 @@ apply_patch() {
   fi
 }
 
+# json_case NAME CWD PREPARE STATUS ARGV...: one case for cpu.py, as a line of JSON.
+json_case() {
+  python3 -c '
+import json, sys
+name, cwd, prepare, status = sys.argv[1:5]
+case = {"name": name, "cwd": cwd, "prepare": prepare, "argv": sys.argv[5:]}
+if status != "0":
+    case["statuses"] = [int(status)]
+print(json.dumps(case))
+' "$@"
+}
+
+# cases FILE LINE...: writes the JSON list of the cases given as lines.
+cases() {
+  file=$1
+  shift
+  {
+    echo "["
+    first=1
+    for line in "$@"; do
+      [ "$first" -eq 1 ] || echo ","
+      first=0
+      echo "$line"
+    done
+    echo "]"
+  } >"$file"
+}
+
+fault() {
+  echo "  FAULT: $1"
+  faults=$((faults + 1))
+}
+
 # ---------------------------------------------------------------------------------------
 # Single catalogues
 
-for n in $sizes; do
-  dir=$out/cat-$n
-  echo "bench: $n entries: generating, checking, timing"
-  $generate catalogue --entries "$n" --seed "$n" --out "$dir" || exit 1
+for spec in $sizes; do
+  n=${spec%x*}
+  lines=3
+  [ "$spec" != "$n" ] && lines=${spec#*x}
+  dir=$out/cat-$spec
+  echo "bench: catalogue of $n entries x $lines lines: generating, checking, timing"
+  $generate catalogue --entries "$n" --lines "$lines" --seed "$n" --out "$dir" || exit 1
   mv "$dir/FILES.BBS" "$dir/pristine.bbs"
-  mkdir -p "$dir/area"
+  mkdir -p "$dir/area" "$dir/sorted"
   bytes=$(wc -c <"$dir/pristine.bbs" | tr -d ' ')
+  restore="cp '$dir/pristine.bbs' FILES.BBS && rm -f FILES.BAK && sync"
 
-  # One checked run on a fresh copy, which also gives the peak memory.
+  # The real run, checked once, which also gives its peak memory; then sort's.
   cp "$dir/pristine.bbs" "$dir/area/FILES.BBS"
   status=0
   (cd "$dir/area" && peak_rss "$dir/rss" "$binary" /N /S </dev/null >"$dir/log" 2>&1) || status=$?
   result=ok
-  rss=-
   if [ "$status" -ne 0 ]; then
     result="tavlorn failed, exit status $status (see $dir/log)"
     faults=$((faults + 1))
-  else
-    rss=$(mib "$(tail -n 1 "$dir/rss")")
-    if ! $generate check --result "$dir/area/FILES.BBS" --expect "$dir/expect-NS.bbs" \
-        --log "$dir/log" --meta "$dir/meta.json"; then
-      result="WRONG (see above)"
-      faults=$((faults + 1))
-    elif ! cmp -s "$dir/pristine.bbs" "$dir/area/FILES.BAK"; then
-      echo "  FAULT: FILES.BAK is missing or is not the old catalogue"
-      result="WRONG (FILES.BAK)"
-      faults=$((faults + 1))
-    fi
+  elif ! $generate check --result "$dir/area/FILES.BBS" --expect "$dir/expect-NS.bbs" \
+      --log "$dir/log" --meta "$dir/meta.json"; then
+    result="WRONG (see above)"
+    faults=$((faults + 1))
+  elif ! cmp -s "$dir/pristine.bbs" "$dir/area/FILES.BAK"; then
+    fault "FILES.BAK is missing or is not the old catalogue"
+    result="WRONG (FILES.BAK)"
   fi
+  rss=$(tail -n 1 "$dir/rss")
+  cp "$dir/pristine.bbs" "$dir/sorted/FILES.BBS"
+  (cd "$dir/sorted" && peak_rss "$dir/sort-rss" sort -o sorted.txt FILES.BBS) || exit 1
+  sort_rss=$(tail -n 1 "$dir/sort-rss")
 
-  # The preview: one checked tavlorn --diff /N /S on a fresh copy, which also gives its peak
-  # memory. It must leave the directory as it was, print one summary line, and its diff,
-  # applied to the old catalogue, must give what the real run gives.
+  # --check: status 5, the one line, the directory as it was.
   cp "$dir/pristine.bbs" "$dir/area/FILES.BBS"
   rm -f "$dir/area/FILES.BAK"
+  cstatus=0
+  (cd "$dir/area" && peak_rss "$dir/check-rss" "$binary" --check /N /S </dev/null \
+    >"$dir/check-out" 2>"$dir/check-log") || cstatus=$?
+  presult=ok
+  if [ "$cstatus" -ne 5 ]; then
+    presult="tavlorn --check: exit status $cstatus, 5 expected (see $dir/check-log)"
+    faults=$((faults + 1))
+  elif [ "$(cat "$dir/check-out")" != "FILES.BBS would change" ] || ! only_catalogue "$dir/area" ||
+      ! cmp -s "$dir/pristine.bbs" "$dir/area/FILES.BBS"; then
+    fault "tavlorn --check printed other than its one line or changed $dir/area"
+    presult="WRONG (--check)"
+  fi
+  check_rss=$(tail -n 1 "$dir/check-rss")
+
+  # --diff: the directory as it was, one summary line, and a diff that, applied to the old
+  # catalogue, gives what the real run gives.
   dstatus=0
   (cd "$dir/area" && peak_rss "$dir/diff-rss" "$binary" --diff /N /S </dev/null \
     >"$dir/tidy.patch" 2>"$dir/diff-log") || dstatus=$?
-  dresult=ok
-  drss=-
   if [ "$dstatus" -ne 0 ]; then
-    dresult="tavlorn --diff failed, exit status $dstatus (see $dir/diff-log)"
+    presult="tavlorn --diff failed, exit status $dstatus (see $dir/diff-log)"
     faults=$((faults + 1))
   else
-    drss=$(mib "$(tail -n 1 "$dir/diff-rss")")
     mkdir -p "$dir/patched"
     cp "$dir/pristine.bbs" "$dir/patched/FILES.BBS"
     if ! only_catalogue "$dir/area" || ! cmp -s "$dir/pristine.bbs" "$dir/area/FILES.BBS"; then
-      echo "  FAULT: tavlorn --diff changed the directory $dir/area"
-      dresult="WRONG (wrote files)"
-      faults=$((faults + 1))
+      fault "tavlorn --diff changed the directory $dir/area"
+      presult="WRONG (wrote files)"
     elif ! grep -q '^tavlorn: FILES.BBS: .*; would change$' "$dir/diff-log"; then
-      echo "  FAULT: no 'would change' summary line in $dir/diff-log"
-      dresult="WRONG (summary)"
-      faults=$((faults + 1))
+      fault "no 'would change' summary line in $dir/diff-log"
+      presult="WRONG (summary)"
     elif ! apply_patch "$dir/patched" "$dir/tidy.patch"; then
-      echo "  FAULT: the diff of tavlorn --diff does not apply (see $dir/tidy.patch)"
-      dresult="WRONG (diff does not apply)"
-      faults=$((faults + 1))
+      fault "the diff of tavlorn --diff does not apply (see $dir/tidy.patch)"
+      presult="WRONG (diff does not apply)"
     elif ! $generate check --result "$dir/patched/FILES.BBS" --expect "$dir/expect-NS.bbs"; then
-      dresult="WRONG (patched catalogue, see above)"
+      presult="WRONG (patched catalogue, see above)"
       faults=$((faults + 1))
     fi
   fi
+  diff_rss=$(tail -n 1 "$dir/diff-rss")
 
-  # sync: no run pays for writing back what the restore left dirty.
-  restore="cp '$dir/pristine.bbs' FILES.BBS && rm -f FILES.BAK && sync"
-  if [ "$status" -ne 0 ] || [ "$dstatus" -ne 0 ]; then
-    times="- - -"
-    dtime=-
-  elif [ "$timer" = hyperfine ]; then
-    # shellcheck disable=SC2046 # two numbers
-    set -- $(rounds_of "$runs" "$rounds")
-    per_round=$1
-    round=1
-    : >"$dir/hyperfine.txt"
-    while [ "$round" -le "$2" ]; do
-      (cd "$dir/area" && hyperfine -N --style basic --warmup 2 --runs "$per_round" \
-        --prepare "sh -c \"$restore\"" \
-        -n "tavlorn /N /S" "'$binary' /N /S" \
-        -n "sort -o" "sort -o sorted.txt FILES.BBS" \
-        -n "cat" "cat FILES.BBS" \
-        -n "tavlorn --diff /N /S" "'$binary' --diff /N /S" \
-        --export-json "$dir/times-$round.json" >>"$dir/hyperfine.txt" 2>&1) || {
-        echo "bench: hyperfine failed, see $dir/hyperfine.txt" >&2
-        exit 1
-      }
-      round=$((round + 1))
-    done
-    # shellcheck disable=SC2046 # four numbers
-    set -- $(medians_ms "$dir"/times-*.json)
-    times="$1 $2 $3"
-    dtime=$4
+  if [ "$status" -ne 0 ] || [ "$cstatus" -ne 5 ] || [ "$dstatus" -ne 0 ]; then
+    figures="- - - - - - - - - -"
   else
-    t=$(cd "$dir/area" && loop_ms "$runs" "$restore" "'$binary' /N /S")
-    s=$(cd "$dir/area" && loop_ms "$runs" "$restore" "sort -o sorted.txt FILES.BBS")
-    c=$(cd "$dir/area" && loop_ms "$runs" "$restore" "cat FILES.BBS")
-    dtime=$(cd "$dir/area" && loop_ms "$runs" "$restore" "'$binary' --diff /N /S")
-    times="$t $s $c"
+    # Every run on a fresh copy, synced so that no run pays for writing back what the
+    # restore left dirty; the five commands take turns run by run.
+    cases "$dir/cases.json" \
+      "$(json_case run "$dir/area" "$restore" 0 "$binary" /N /S)" \
+      "$(json_case sort "$dir/sorted" "$restore" 0 sort -o sorted.txt FILES.BBS)" \
+      "$(json_case cat "$dir/sorted" "" 0 cat FILES.BBS)" \
+      "$(json_case check "$dir/area" "$restore" 5 "$binary" --check /N /S)" \
+      "$(json_case diff "$dir/area" "$restore" 0 "$binary" --diff /N /S)"
+    $measure --runs "$runs" --out "$dir/times.json" "$dir/cases.json" || {
+      echo "bench: the timed runs failed (see $dir)" >&2
+      exit 1
+    }
+    figures=$(medians "$dir/times.json" run sort cat check diff)
   fi
-  echo "$n $bytes $times $rss|$result" >>"$out/results.txt"
-  # shellcheck disable=SC2086 # three numbers
-  set -- $times
-  echo "catalogue, $n entries|$1|$dtime|$rss|$drss|$dresult" >>"$out/preview.txt"
+  # shellcheck disable=SC2086 # ten numbers: cpu and wall of each
+  set -- $figures
+  echo "$spec $n $lines $bytes $1 $3 $5 $2 $4 $rss $sort_rss|$result" >>"$out/catalogues.txt"
+  echo "$spec $1 $7 $9 $check_rss $diff_rss|$presult" >>"$out/previews.txt"
 done
 
 # ---------------------------------------------------------------------------------------
-# Directory tree
+# Directory trees
 
-tree=$out/tree
-echo "bench: tree of $tree_dirs directories x $tree_entries entries: generating, checking, timing"
-$generate tree --dirs "$tree_dirs" --entries "$tree_entries" --seed 7 --out "$tree" || exit 1
-tree_bytes=$(find "$tree/pristine" -name FILES.BBS -exec cat {} + | wc -c | tr -d ' ')
+first_tree=1
+for spec in $tree_sizes; do
+  dirs=${spec%x*}
+  entries=${spec#*x}
+  [ "$spec" = "$dirs" ] && entries=50
+  tree=$out/tree-$dirs
+  if [ -n "${BENCH_TREE_RUNS:-}" ]; then
+    tree_runs=$BENCH_TREE_RUNS
+  elif [ "$dirs" -le 1000 ]; then
+    tree_runs=8
+  elif [ "$dirs" -le 10000 ]; then
+    tree_runs=3
+  else
+    tree_runs=2
+  fi
+  echo "bench: tree of $dirs directories x $entries entries: generating, checking, timing"
+  $generate tree --dirs "$dirs" --entries "$entries" --seed 7 --out "$tree" || exit 1
 
-cp -a "$tree/pristine" "$tree/work"
-status=0
-(cd "$tree/work" && peak_rss "$tree/rss" "$binary" /ALL </dev/null >"$tree/log" 2>&1) || status=$?
-tree_result=ok
-tree_rss=-
-if [ "$status" -ne 0 ]; then
-  tree_result="tavlorn failed, exit status $status (see $tree/log)"
-  faults=$((faults + 1))
-else
-  tree_rss=$(mib "$(tail -n 1 "$tree/rss")")
-  if ! $generate check-tree --result "$tree/work" --expect "$tree/expect" \
+  rm -rf "$tree/work"
+  cp -a "$tree/pristine" "$tree/work"
+  status=0
+  (cd "$tree/work" && peak_rss "$tree/rss" "$binary" /ALL </dev/null >"$tree/log" 2>&1) ||
+    status=$?
+  result=ok
+  if [ "$status" -ne 0 ]; then
+    result="tavlorn failed, exit status $status (see $tree/log)"
+    faults=$((faults + 1))
+  elif ! $generate check-tree --result "$tree/work" --expect "$tree/expect" \
       --log "$tree/log" --meta "$tree/meta.json"; then
-    tree_result="WRONG (see above)"
+    result="WRONG (see above)"
     faults=$((faults + 1))
   fi
-fi
+  tree_rss=$(tail -n 1 "$tree/rss")
 
-restore_tree="rm -rf '$tree/work' && cp -a '$tree/pristine' '$tree/work' && sync"
-run_tree="cd '$tree/work' && '$binary' /ALL"
-floor_tree="cd '$tree/pristine' && find . -iname files.bbs -exec cat {} + >/dev/null"
-# For information: the bare file work of replacing every catalogue safely, and tavlorn with
-# fsync made a no-op (eatmydata, when installed), to tell the file system's share from tavlorn's.
-replace_tree="cd '$tree/work' && python3 '$here/replace_floor.py'"
-if command -v eatmydata >/dev/null 2>&1; then
-  nosync_tree="cd '$tree/work' && eatmydata '$binary' /ALL"
-else
-  nosync_tree=
-fi
-if [ "$status" -ne 0 ]; then
-  tree_times="- - - -"
-elif [ "$timer" = hyperfine ]; then
-  set -- -n "tavlorn /ALL" "$run_tree" -n "find + cat" "$floor_tree" \
-    -n "replace floor" "$replace_tree"
-  [ -n "$nosync_tree" ] && set -- "$@" -n "tavlorn /ALL, no fsync" "$nosync_tree"
-  # shellcheck disable=SC2046 # two numbers
-  set -- $(rounds_of "$tree_runs" "$tree_rounds") "$@"
-  per_round=$1
-  round_count=$2
-  shift 2
-  round=1
-  warmup=1
-  : >"$tree/hyperfine.txt"
-  while [ "$round" -le "$round_count" ]; do
-    hyperfine --style basic --warmup "$warmup" --runs "$per_round" --prepare "$restore_tree" \
-      "$@" --export-json "$tree/times-$round.json" >>"$tree/hyperfine.txt" 2>&1 || {
-      echo "bench: hyperfine failed, see $tree/hyperfine.txt" >&2
+  restore_tree="rm -rf work && cp -a pristine work && sync"
+  # For information on the smallest tree: tavlorn with fsync made a no-op (eatmydata, when
+  # installed), to tell the disk's share from tavlorn's.
+  nosync=
+  if [ "$first_tree" -eq 1 ] && command -v eatmydata >/dev/null 2>&1; then
+    nosync=$(json_case nosync "$tree/work" "$restore_tree" 0 eatmydata "$binary" /ALL)
+  fi
+  if [ "$status" -ne 0 ]; then
+    figures="- - - - - -"
+  else
+    run_case=$(json_case run "$tree/work" "$restore_tree" 0 "$binary" /ALL)
+    floor_case=$(json_case floor "$tree/work" "$restore_tree" 0 python3 "$here/replace_floor.py")
+    if [ -n "$nosync" ]; then
+      cases "$tree/cases.json" "$run_case" "$floor_case" "$nosync"
+    else
+      cases "$tree/cases.json" "$run_case" "$floor_case"
+    fi
+    # The restore runs in the tree, the command in its copy.
+    python3 -c '
+import json, sys
+cases = json.load(open(sys.argv[1]))
+for case in cases:
+    case["prepare_cwd"] = sys.argv[2]
+json.dump(cases, open(sys.argv[1], "w"))
+' "$tree/cases.json" "$tree"
+    $measure --runs "$tree_runs" --warmup 0 --out "$tree/times.json" "$tree/cases.json" || {
+      echo "bench: the timed runs failed (see $tree)" >&2
       exit 1
     }
-    warmup=0
-    round=$((round + 1))
-  done
-  tree_times="$(medians_ms "$tree"/times-*.json) -"
-else
-  tree_times="$(loop_ms "$tree_runs" "$restore_tree" "$run_tree")"
-  tree_times="$tree_times $(loop_ms "$tree_runs" "$restore_tree" "$floor_tree")"
-  tree_times="$tree_times $(loop_ms "$tree_runs" "$restore_tree" "$replace_tree")"
-  if [ -n "$nosync_tree" ]; then
-    tree_times="$tree_times $(loop_ms "$tree_runs" "$restore_tree" "$nosync_tree")"
+    if [ -n "$nosync" ]; then
+      figures=$(medians "$tree/times.json" run floor nosync)
+    else
+      figures="$(medians "$tree/times.json" run floor) - -"
+    fi
   fi
-  tree_times="$tree_times -"
-fi
+  # shellcheck disable=SC2086 # six numbers: cpu and wall of each
+  set -- $figures
+  echo "$dirs $entries $tree_runs $2 $4 $1 $3 $6 $tree_rss|$result" >>"$out/trees.txt"
 
-# ---------------------------------------------------------------------------------------
-# Tree preview: tavlorn --diff /ALL /N /S against the real tavlorn /ALL /N /S
-
-echo "bench: tree, /ALL /N /S and --diff /ALL /N /S: checking, timing"
-rm -rf "$tree/work"
-cp -a "$tree/pristine" "$tree/work"
-ns_status=0
-(cd "$tree/work" && peak_rss "$tree/ns-rss" "$binary" /ALL /N /S </dev/null >"$tree/ns-log" 2>&1) ||
-  ns_status=$?
-ns_result=ok
-ns_rss=-
-if [ "$ns_status" -ne 0 ]; then
-  ns_result="tavlorn failed, exit status $ns_status (see $tree/ns-log)"
-  faults=$((faults + 1))
-else
-  ns_rss=$(mib "$(tail -n 1 "$tree/ns-rss")")
-  if ! $generate check-tree --result "$tree/work" --expect "$tree/expect-NS" \
-      --log "$tree/ns-log" --meta "$tree/meta.json"; then
-    ns_result="WRONG (see above)"
-    faults=$((faults + 1))
+  # The tree preview, on the smallest tree: --diff /ALL /N /S against the real /ALL /N /S.
+  if [ "$first_tree" -eq 1 ]; then
+    rm -rf "$tree/work"
+    cp -a "$tree/pristine" "$tree/work"
+    ns_status=0
+    (cd "$tree/work" && "$binary" /ALL /N /S </dev/null >"$tree/ns-log" 2>&1) || ns_status=$?
+    tresult=ok
+    if [ "$ns_status" -ne 0 ]; then
+      tresult="tavlorn /ALL /N /S failed, exit status $ns_status (see $tree/ns-log)"
+      faults=$((faults + 1))
+    elif ! $generate check-tree --result "$tree/work" --expect "$tree/expect-NS" \
+        --log "$tree/ns-log" --meta "$tree/meta.json"; then
+      tresult="WRONG (see above)"
+      faults=$((faults + 1))
+    fi
+    rm -rf "$tree/work" "$tree/patched"
+    cp -a "$tree/pristine" "$tree/work"
+    td_status=0
+    (cd "$tree/work" && "$binary" --diff /ALL /N /S </dev/null >"$tree/tidy.patch" \
+      2>"$tree/diff-log") || td_status=$?
+    if [ "$td_status" -ne 0 ]; then
+      tresult="tavlorn --diff /ALL failed, exit status $td_status (see $tree/diff-log)"
+      faults=$((faults + 1))
+    else
+      cp -a "$tree/pristine" "$tree/patched"
+      changed=$(grep -c '; would change$' "$tree/diff-log")
+      if ! diff -r "$tree/pristine" "$tree/work" >/dev/null; then
+        fault "tavlorn --diff /ALL changed the tree (diff -r $tree/pristine $tree/work)"
+        tresult="WRONG (wrote files)"
+      elif [ "$changed" -ne "$dirs" ]; then
+        fault "$changed 'would change' summary lines in $tree/diff-log, $dirs expected"
+        tresult="WRONG (summary)"
+      elif ! apply_patch "$tree/patched" "$tree/tidy.patch"; then
+        fault "the diff of tavlorn --diff /ALL does not apply (see $tree/tidy.patch)"
+        tresult="WRONG (diff does not apply)"
+      elif ! $generate check-tree --no-backup --result "$tree/patched" \
+          --expect "$tree/expect-NS"; then
+        tresult="WRONG (patched tree, see above)"
+        faults=$((faults + 1))
+      fi
+    fi
+    if [ "$ns_status" -ne 0 ] || [ "$td_status" -ne 0 ]; then
+      tree_preview="- - - -"
+    else
+      cases "$tree/preview-cases.json" \
+        "$(json_case run "$tree/work" "$restore_tree" 0 "$binary" /ALL /N /S)" \
+        "$(json_case diff "$tree/work" "$restore_tree" 0 "$binary" --diff /ALL /N /S)"
+      python3 -c '
+import json, sys
+cases = json.load(open(sys.argv[1]))
+for case in cases:
+    case["prepare_cwd"] = sys.argv[2]
+json.dump(cases, open(sys.argv[1], "w"))
+' "$tree/preview-cases.json" "$tree"
+      $measure --runs "$tree_runs" --warmup 0 --out "$tree/preview-times.json" \
+        "$tree/preview-cases.json" || exit 1
+      tree_preview=$(medians "$tree/preview-times.json" run diff)
+    fi
+    tree_preview_line="$dirs $tree_preview|$tresult"
   fi
-fi
-
-rm -rf "$tree/work" "$tree/patched"
-cp -a "$tree/pristine" "$tree/work"
-td_status=0
-(cd "$tree/work" && peak_rss "$tree/diff-rss" "$binary" --diff /ALL /N /S </dev/null \
-  >"$tree/tidy.patch" 2>"$tree/diff-log") || td_status=$?
-td_result=ok
-td_rss=-
-if [ "$td_status" -ne 0 ]; then
-  td_result="tavlorn --diff failed, exit status $td_status (see $tree/diff-log)"
-  faults=$((faults + 1))
-else
-  td_rss=$(mib "$(tail -n 1 "$tree/diff-rss")")
-  cp -a "$tree/pristine" "$tree/patched"
-  changed=$(grep -c '; would change$' "$tree/diff-log")
-  if ! diff -r "$tree/pristine" "$tree/work" >/dev/null; then
-    echo "  FAULT: tavlorn --diff /ALL changed the tree (diff -r $tree/pristine $tree/work)"
-    td_result="WRONG (wrote files)"
-    faults=$((faults + 1))
-  elif [ "$changed" -ne "$tree_dirs" ]; then
-    echo "  FAULT: $changed 'would change' summary lines in $tree/diff-log, $tree_dirs expected"
-    td_result="WRONG (summary)"
-    faults=$((faults + 1))
-  elif ! apply_patch "$tree/patched" "$tree/tidy.patch"; then
-    echo "  FAULT: the diff of tavlorn --diff /ALL does not apply (see $tree/tidy.patch)"
-    td_result="WRONG (diff does not apply)"
-    faults=$((faults + 1))
-  elif ! $generate check-tree --no-backup --result "$tree/patched" --expect "$tree/expect-NS"; then
-    td_result="WRONG (patched tree, see above)"
-    faults=$((faults + 1))
-  fi
-fi
-
-run_tree_ns="cd '$tree/work' && '$binary' /ALL /N /S"
-diff_tree="cd '$tree/work' && '$binary' --diff /ALL /N /S"
-if [ "$ns_status" -ne 0 ] || [ "$td_status" -ne 0 ]; then
-  ns_time=-
-  td_time=-
-elif [ "$timer" = hyperfine ]; then
-  # shellcheck disable=SC2046 # two numbers
-  set -- $(rounds_of "$tree_runs" "$tree_rounds")
-  per_round=$1
-  round_count=$2
-  round=1
-  warmup=1
-  : >"$tree/preview-hyperfine.txt"
-  while [ "$round" -le "$round_count" ]; do
-    hyperfine --style basic --warmup "$warmup" --runs "$per_round" --prepare "$restore_tree" \
-      -n "tavlorn /ALL /N /S" "$run_tree_ns" -n "tavlorn --diff /ALL /N /S" "$diff_tree" \
-      --export-json "$tree/preview-$round.json" >>"$tree/preview-hyperfine.txt" 2>&1 || {
-      echo "bench: hyperfine failed, see $tree/preview-hyperfine.txt" >&2
-      exit 1
-    }
-    warmup=0
-    round=$((round + 1))
-  done
-  # shellcheck disable=SC2046 # two numbers
-  set -- $(medians_ms "$tree"/preview-*.json)
-  ns_time=$1
-  td_time=$2
-else
-  ns_time=$(loop_ms "$tree_runs" "$restore_tree" "$run_tree_ns")
-  td_time=$(loop_ms "$tree_runs" "$restore_tree" "$diff_tree")
-fi
-result_tree_ns=$td_result
-[ "$ns_result" != ok ] && result_tree_ns="real run: $ns_result"
-echo "tree, /ALL, $tree_dirs dirs|$ns_time|$td_time|$ns_rss|$td_rss|$result_tree_ns" >>"$out/preview.txt"
+  first_tree=0
+done
 
 # ---------------------------------------------------------------------------------------
 # Report
 
-if [ "$timer" = hyperfine ]; then
-  how="median of $runs runs in $rounds rounds, hyperfine"
-else
-  how="mean of $runs runs, plain loop"
-fi
+load_end=$(uptime)
 echo
 echo "Catalogue job: tavlorn /N /S on a fresh copy each run, against LC_ALL=C sort -o on the"
-echo "same file and cat to /dev/null (the floor); $how; peak RSS of one run"
-printf '%8s %9s %11s %9s %8s %13s %10s  %s\n' \
-  entries bytes "tavlorn ms" "sort ms" "cat ms" "tavlorn/sort" "peak RSS" result
-ratio_last=-
-rss_worst=0
+echo "same file and cat to /dev/null (the floor); CPU is user + system time, the median of"
+echo "$runs runs taken in turns with the previews; peak RSS of one run"
+printf '%7s %5s %8s %9s %8s %7s %8s %10s %8s %10s %10s  %s\n' entries lines bytes \
+  "tavlorn" "sort" "cat" "ratio" "tavlorn" "sort" "tavlorn" "sort" result
+printf '%7s %5s %8s %9s %8s %7s %8s %10s %8s %10s %10s\n' "" "" "" "CPU ms" "CPU ms" \
+  "CPU ms" "CPU" "wall ms" "wall ms" "peak RSS" "peak RSS"
+goal_spec=
 while IFS='|' read -r figures result; do
   # shellcheck disable=SC2086 # the figures are words by design
   set -- $figures
-  if [ "$3" = - ]; then
-    ratio=-
-  else
-    ratio=$(awk -v t="$3" -v s="$4" 'BEGIN { if (s > 0) printf "%.2f", t / s; else print "-" }')
+  printf '%7s %5s %8s %9s %8s %7s %8s %10s %8s %10s %10s  %s\n' "$2" "$3" "$4" "$5" "$6" \
+    "$7" "$(ratio "$5" "$6")" "$8" "$9" "$(mib "${10}")" "$(mib "${11}")" "$result"
+  goal_spec=$1
+  goal_cpu=$(ratio "$5" "$6")
+  goal_rss=${10}
+  goal_sort_rss=${11}
+done <"$out/catalogues.txt"
+
+echo
+echo "Previews: tavlorn --check and --diff /N /S against the real run /N /S, CPU, same runs"
+printf '%7s %9s %9s %7s %9s %7s %10s %10s  %s\n' catalog "run" "--check" ratio "--diff" ratio \
+  "--check" "--diff" result
+printf '%7s %9s %9s %7s %9s %7s %10s %10s\n' "" "CPU ms" "CPU ms" "" "CPU ms" "" "peak RSS" \
+  "peak RSS"
+while IFS='|' read -r figures result; do
+  # shellcheck disable=SC2086
+  set -- $figures
+  printf '%7s %9s %9s %7s %9s %7s %10s %10s  %s\n' "$1" "$2" "$3" "$(ratio "$3" "$2")" "$4" \
+    "$(ratio "$4" "$2")" "$(mib "$5")" "$(mib "$6")" "$result"
+  if [ "$1" = "$goal_spec" ]; then
+    goal_check=$(ratio "$3" "$2")
+    goal_diff=$(ratio "$4" "$2")
   fi
-  printf '%8s %9s %11s %9s %8s %13s %10s  %s\n' "$1" "$2" "$3" "$4" "$5" "$ratio" "$6 $7" "$result"
-  ratio_last=$ratio
-done <"$out/results.txt"
+done <"$out/previews.txt"
 
-for f in "$out"/cat-*/rss; do
-  [ -f "$f" ] || continue
-  k=$(tail -n 1 "$f")
-  [ "$k" -gt "$rss_worst" ] && rss_worst=$k
-done
-
-verdict() {
-  # verdict VALUE OPERATOR LIMIT
-  awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN {
-    if (v == "-") { print "not measured"; exit }
-    ok = (op == "<=") ? (v + 0 <= l + 0) : (v + 0 < l + 0)
-    print ok ? "met" : "MISSED"
-  }'
-}
-
-last_size=$(tail -n 1 "$out/results.txt" | cut -d' ' -f1)
 echo
-echo "Targets:"
-echo "  tavlorn/sort at $last_size entries <= 1.0: $ratio_last, $(verdict "$ratio_last" '<=' 1.0)"
-rss_mib=$(awk -v k="$rss_worst" 'BEGIN { printf "%.1f", k / 1024 }')
-echo "  peak RSS < 8 MiB: $rss_mib MiB at most, $(verdict "$rss_mib" '<' 8)"
-
-# shellcheck disable=SC2086
-set -- $tree_times
-tree_ratio=$(awk -v t="$1" -v f="$2" 'BEGIN { if (t != "-" && f > 0) printf "%.2f", t / f; else print "-" }')
-echo
-echo "Tree: tavlorn /ALL over $tree_dirs directories x $tree_entries entries ($(mib $((tree_bytes / 1024))) of catalogues),"
-echo "restored before each run, against find . -iname files.bbs -exec cat {} + (the floor)"
-printf '  %-24s %10s ms   peak RSS %s\n' "tavlorn /ALL" "$1" "$tree_rss"
-printf '  %-24s %10s ms\n' "find + cat (the floor)" "$2"
-echo "  ratio tavlorn/floor: $tree_ratio (target <= 3: $(verdict "$tree_ratio" '<=' 3))"
-echo "  result: $tree_result"
-echo "  for information:"
-printf '  %-24s %10s ms   read, write, fsync, link, rename, fsync dir; no sort\n' \
-  "replace floor (python)" "$3"
-if [ -n "$nosync_tree" ]; then
-  printf '  %-24s %10s ms   fsync made a no-op by eatmydata\n' "tavlorn /ALL, no fsync" "$4"
-else
-  echo "  (install eatmydata to see tavlorn /ALL without fsync as well)"
+echo "Trees: tavlorn /ALL on a fresh copy each run (rm -rf, cp -a, sync before it), against"
+echo "bench/replace_floor.py, the bare file work of replacing every catalogue as safely (read,"
+echo "write FILES.SRT, fsync, link FILES.BAK, rename, fsync the directory); medians, taken in turns"
+printf '%7s %7s %4s %10s %10s %6s %9s %9s %10s %9s  %s\n' dirs entries runs "tavlorn" "floor" \
+  ratio "tavlorn" "floor" "no fsync" "tavlorn" result
+printf '%7s %7s %4s %10s %10s %6s %9s %9s %10s %9s\n' "" "" "" "wall ms" "wall ms" "" "CPU ms" \
+  "CPU ms" "wall ms" "peak RSS"
+tree_goals=
+while IFS='|' read -r figures result; do
+  # shellcheck disable=SC2086
+  set -- $figures
+  tratio=$(ratio "$4" "$5")
+  printf '%7s %7s %4s %10s %10s %6s %9s %9s %10s %9s  %s\n' "$1" "$2" "$3" "$4" "$5" "$tratio" \
+    "$6" "$7" "$8" "$(mib "$9")" "$result"
+  tree_goals="$tree_goals
+  tree of $1 directories, wall tavlorn / durable floor <= 1.1: $tratio, $(verdict "$tratio" 1.1)"
+done <"$out/trees.txt"
+if [ -n "${tree_preview_line:-}" ]; then
+  preview_figures=${tree_preview_line%%|*}
+  # shellcheck disable=SC2086
+  set -- $preview_figures
+  echo "  for information, --diff /ALL /N /S against /ALL /N /S on $1 directories, wall ms:" \
+    "$5 against $3 (CPU ms $4 against $2); ${tree_preview_line#*|}"
 fi
+
 echo
-echo "Preview: tavlorn --diff against the real run of the same switches (/N /S, on the tree"
-echo "/ALL /N /S), each restored before every run; timed as above ($tree_runs runs for the tree);"
-echo "peak RSS of one run each"
-printf '  %-24s %10s %10s %7s %10s %10s  %s\n' \
-  "" "real ms" "--diff ms" ratio "real RSS" "--diff RSS" result
-preview_verdicts=
-while IFS='|' read -r what real dtime rrss drss presult; do
-  pratio=$(awk -v t="$real" -v d="$dtime" 'BEGIN { if (t != "-" && d != "-" && t > 0) printf "%.2f", d / t; else print "-" }')
-  printf '  %-24s %10s %10s %7s %10s %10s  %s\n' "$what" "$real" "$dtime" "$pratio" "$rrss" "$drss" "$presult"
-  case $what in
-    "catalogue, $last_size entries"|tree*) preview_verdicts="$preview_verdicts
-  --diff/real, $what <= 3: $pratio, $(verdict "$pratio" '<=' 3)" ;;
-  esac
-done <"$out/preview.txt"
+echo "Goals:"
+if [ -n "$goal_spec" ]; then
+  echo "  catalogue $goal_spec, CPU tavlorn / sort <= 0.5: $goal_cpu, $(verdict "$goal_cpu" 0.5)"
+  rss_verdict="not measured"
+  if [ "$goal_rss" != - ] && [ "$goal_sort_rss" != - ]; then
+    rss_verdict=$(verdict "$goal_rss" "$goal_sort_rss")
+  fi
+  echo "  catalogue $goal_spec, peak RSS tavlorn <= sort: $(mib "$goal_rss") against" \
+    "$(mib "$goal_sort_rss"), $rss_verdict"
+  echo "  catalogue $goal_spec, CPU --check / run <= 0.8: ${goal_check:--}," \
+    "$(verdict "${goal_check:--}" 0.8)"
+  echo "  catalogue $goal_spec, CPU --diff / run <= 2: ${goal_diff:--}," \
+    "$(verdict "${goal_diff:--}" 2)"
+fi
+[ -n "$tree_goals" ] && echo "${tree_goals#?}"
 echo
-echo "Targets:$preview_verdicts"
-echo
-echo "Details in $out: the data, the log of every checked run and the timer's own output"
+echo "Load when the bench started: $load_start"
+echo "Load when it ended:          $load_end"
+echo "Details in $out: the data, the log of every checked run and the timed runs' figures"
 
 if [ "$faults" -ne 0 ]; then
   echo "bench: $faults result(s) wrong or failed" >&2

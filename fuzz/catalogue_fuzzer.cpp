@@ -169,7 +169,7 @@ void removeTree(const std::string& path) {
 // Fails as the reader does for lines over the text limit.
 std::vector<std::string> distinctNames(std::string_view catalogue) {
   tavlorn::FileImage image;
-  image.bytes.assign(catalogue);
+  image.bytes = catalogue;
   image.classify();
   std::vector<std::string> names;
   std::set<std::string> seen;
@@ -188,7 +188,7 @@ std::vector<std::string> distinctNames(std::string_view catalogue) {
 // kept, so the catalogue stays even without entries.
 bool hasHeader(std::string_view catalogue) {
   tavlorn::FileImage image;
-  image.bytes.assign(catalogue);
+  image.bytes = catalogue;
   image.classify();
   if (image.end == 0) return false;
   std::string line;

@@ -63,7 +63,7 @@ void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
   }
   if (result != JobResult::kDone && result != JobResult::kUploadsLeft) return;
   const bool deletes = preview_.deletes();
-  const bool changes = deletes || preview_.before() != preview_.after();
+  const bool changes = preview_.changes();
   anyChange_ = anyChange_ || changes;
   if (changes && form_ == PreviewForm::kCheck) {
     output_.write(path + " would change\n");
@@ -75,11 +75,10 @@ void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
       // only where no plain diff follows it.
       emptyDeletions_.push_back(path);
     } else {
-      unifiedDiff(
-          preview_.before(), deletes ? std::string_view() : preview_.after(),
-          job.madeAnew() ? "/dev/null" : diffLabel("a/", path),
-          deletes ? "/dev/null" : diffLabel("b/", path),
-          [&printer](DiffLineKind kind, std::string_view line) { printer.print(kind, line); });
+      unifiedDiff(preview_.before(), deletes ? std::string_view() : preview_.after(),
+                  job.madeAnew() ? "/dev/null" : diffLabel("a/", path),
+                  deletes ? "/dev/null" : diffLabel("b/", path),
+                  [&printer](const DiffLine& line) { printer.print(line); });
     }
   }
   std::string added;

@@ -281,9 +281,17 @@ double textToNumber(std::string_view text) {
 }
 
 int toInteger(double value) {
-  const double rounded = std::nearbyint(value);
-  if (!(rounded >= -32768.0 && rounded <= 32767.0)) throw Failure(ErrorCode::kOverflow);
-  return static_cast<int>(rounded);
+  // Halves to the even neighbour, as nearbyint in the default rounding mode
+  // does, but without the maths library, which the program then need not
+  // load at every start. Anything outside this span (NaN too) rounds outside
+  // 16 bits.
+  if (!(value > -32769.0 && value < 32768.0)) throw Failure(ErrorCode::kOverflow);
+  auto whole = static_cast<int>(value);   // towards zero
+  const double fraction = value - whole;  // exact: whole and value are this close
+  if (fraction > 0.5 || (fraction == 0.5 && whole % 2 != 0)) ++whole;
+  if (fraction < -0.5 || (fraction == -0.5 && whole % 2 != 0)) --whole;
+  if (whole < -32768 || whole > 32767) throw Failure(ErrorCode::kOverflow);
+  return whole;
 }
 
 Text decimalText(std::int64_t value) {

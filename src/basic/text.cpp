@@ -7,20 +7,8 @@
 
 namespace tavlorn {
 
-std::int64_t findText(std::int64_t start, std::string_view text, std::string_view pattern) {
-  if (start < 1) throw Failure(ErrorCode::kIllegalFunctionCall);
-  const auto length = static_cast<std::int64_t>(text.size());
-  if (text.empty()) return 0;
-  if (pattern.empty()) return start <= length ? start : 0;
-  if (start > length) return 0;
-  const std::size_t found = text.find(pattern, static_cast<std::size_t>(start - 1));
-  return found == std::string_view::npos ? 0 : static_cast<std::int64_t>(found) + 1;
-}
-
-std::string_view sliceText(std::string_view text, std::int64_t start, std::int64_t count) {
-  if (count < 0 || start < 1) throw Failure(ErrorCode::kIllegalFunctionCall);
-  if (count == 0 || start > static_cast<std::int64_t>(text.size())) return {};
-  return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
+void failIllegalCall(const char* file, unsigned line) {
+  throw Failure(ErrorCode::kIllegalFunctionCall, file, line);
 }
 
 int compareText(std::string_view a, std::string_view b) {

@@ -2,7 +2,9 @@
 // Bytes are never decoded; comparisons treat them as unsigned.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,18 @@ constexpr std::int64_t kMaxTextLength = 32767;
 // Trims remove the blank (byte 32) only. They return views into their argument.
 inline std::string_view trimLeft(std::string_view text) {
   std::size_t first = 0;
+  // Eight bytes at a time while there are eight: a continuation line starts
+  // with a dozen blanks. The first byte that is none ends the count.
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+  for (std::uint64_t eight; first + 8 <= text.size(); first += 8) {
+    std::memcpy(&eight, text.data() + first, 8);
+    if (eight != kEightBlanks) {
+      const std::uint64_t others = eight ^ kEightBlanks;
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(others)
+                                                                 : std::countl_zero(others);
+      return text.substr(first + static_cast<std::size_t>(bit / 8));
+    }
+  }
   while (first < text.size() && text[first] == ' ') ++first;
   return text.substr(first);
 }
@@ -34,15 +48,33 @@ inline std::string_view trimBlanksAndTabs(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// Fails with "Illegal function call": an argument out of its range. The
+// failure's place is the caller's.
+[[noreturn]] void failIllegalCall(const char* file = __builtin_FILE(),
+                                  unsigned line = __builtin_LINE());
+
 // 1-based position of `pattern` in `text` at or after `start`, 0 when absent.
-// A start below 1 fails with "Illegal function call".
-std::int64_t findText(std::int64_t start, std::string_view text, std::string_view pattern);
+// A start below 1 fails with "Illegal function call". Inline, as the next:
+// the first-line edits call them several times per entry.
+inline std::int64_t findText(std::int64_t start, std::string_view text, std::string_view pattern) {
+  if (start < 1) failIllegalCall();
+  const auto length = static_cast<std::int64_t>(text.size());
+  if (text.empty()) return 0;
+  if (pattern.empty()) return start <= length ? start : 0;
+  if (start > length) return 0;
+  const std::size_t found = text.find(pattern, static_cast<std::size_t>(start - 1));
+  return found == std::string_view::npos ? 0 : static_cast<std::int64_t>(found) + 1;
+}
 inline std::int64_t findText(std::string_view text, std::string_view pattern) {
   return findText(1, text, pattern);
 }
 
 // At most `count` bytes from position `start` on; a view into `text`.
-std::string_view sliceText(std::string_view text, std::int64_t start, std::int64_t count);
+inline std::string_view sliceText(std::string_view text, std::int64_t start, std::int64_t count) {
+  if (count < 0 || start < 1) failIllegalCall();
+  if (count == 0 || start > static_cast<std::int64_t>(text.size())) return {};
+  return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
+}
 // The bytes from position `start` to the end.
 inline std::string_view sliceRest(std::string_view text, std::int64_t start) {
   return sliceText(text, start, kMaxTextLength);

@@ -1,5 +1,6 @@
 #include "catalogue/entry_format.h"
 
+#include <cstring>
 #include <string>
 
 #include "basic/failure.h"
@@ -27,32 +28,83 @@ bool isDateSeparator(std::string_view c) {
 // to its description. The field is built from blanks(width - 2), so a field
 // narrower than 2 fails as that negative count does; the switch that asked
 // for it is named.
-void appendField(Text& out, std::string_view text, int column, const char* switchName) {
-  const std::int64_t width = std::int64_t{column} - 1;
-  if (width < 2) {
-    throw Failure(
-        ErrorCode::kIllegalFunctionCall,
-        FailureContext{
-            switchName + std::to_string(column), "leaves a field of fewer than 2 columns", 0, {}});
-  }
-  const auto w = static_cast<std::size_t>(width);
-  out.append(text);
-  out.append(text.size() < w ? w - text.size() : 1, ' ');
+bool fieldFits(int column) {
+  return std::int64_t{column} - 1 >= 2;
 }
 
-}  // namespace
+[[noreturn]] void failField(int column, const char* switchName) {
+  throw Failure(
+      ErrorCode::kIllegalFunctionCall,
+      FailureContext{
+          switchName + std::to_string(column), "leaves a field of fewer than 2 columns", 0, {}});
+}
 
-Text removeCounter(const Text& line) {
+// The blanks after `text` in a field of `column` - 1 columns (one that fits).
+std::size_t paddingOf(std::size_t text, int column) {
+  const auto width = static_cast<std::size_t>(column - 1);
+  return text < width ? width - text : 1;
+}
+
+void appendField(Text& out, std::string_view text, int column, const char* switchName) {
+  if (!fieldFits(column)) failField(column, switchName);
+  out.append(text);
+  out.append(paddingOf(text.size(), column), ' ');
+}
+
+// Bytes laid out into a part of `out` sized beforehand: plain stores, none of
+// the checks a string makes on every append. A little room beyond the part
+// lets a short run of blanks be stored in one piece of fixed size; finish()
+// gives that room back.
+class Layout {
+ public:
+  Layout(Text& out, std::size_t size) : out_(out), end_(out.size() + size) {
+    out.resize(end_ + kBlanks.size());
+    at_ = out.data() + (end_ - size);
+  }
+  void put(std::string_view bytes) {
+    if (bytes.empty()) return;
+    std::memcpy(at_, bytes.data(), bytes.size());
+    at_ += bytes.size();
+  }
+  // A line end: one or two bytes.
+  void end(std::string_view lineEnd) {
+    for (char c : lineEnd) *at_++ = c;
+  }
+  void blanks(std::size_t count) {
+    if (count <= kBlanks.size()) {
+      std::memcpy(at_, kBlanks.data(), kBlanks.size());
+    } else {
+      std::memset(at_, ' ', count);
+    }
+    at_ += count;
+  }
+  void finish() { out_.resize(end_); }
+
+ private:
+  static constexpr std::string_view kBlanks = "                ";  // 16
+
+  Text& out_;
+  std::size_t end_;
+  char* at_;
+};
+
+// /S: a download counter ("[123]", not at the start) is taken out of the
+// line, with the blanks before it; `before` and `after` are the parts that
+// stay. False, and nothing set, when the line holds none.
+bool splitAtCounter(std::string_view line, std::string_view& before, std::string_view& after) {
   const std::int64_t a = findText(line, "[");
   const std::int64_t b = findText(line, "]");
-  if (a == 0 || a > b) return line;
+  if (a == 0 || a > b) return false;
   const std::string_view inside = sliceText(line, a + 1, b - a - 1);
-  if (leadingDigits(inside) != 3 || b - a != 4) return line;
-  return joinText(trimBoth(sliceText(line, 1, a - 1)), sliceRest(line, b + 1));
+  if (leadingDigits(inside) != 3 || b - a != 4) return false;
+  before = trimBoth(sliceText(line, 1, a - 1));
+  after = sliceRest(line, b + 1);
+  return true;
 }
 
-Text removeSizeAndDate(const Text& line) {
-  // Views into `line` until something is removed; nothing removed, nothing trimmed.
+// /N: the line less a leading size and then a leading date; a part of `line`.
+// Nothing removed, nothing trimmed.
+std::string_view withoutSizeAndDate(std::string_view line) {
   std::string_view result = line;
   std::string_view s = trimBoth(result);
   const std::int64_t p = findText(s, " ") - 1;
@@ -61,13 +113,25 @@ Text removeSizeAndDate(const Text& line) {
   if (isDateSeparator(sliceText(s, 3, 1)) && isDateSeparator(sliceText(s, 6, 1))) {
     result = trimBoth(sliceRest(s, 9));
   }
-  return Text(result);
+  return result;
+}
+
+}  // namespace
+
+std::int64_t descriptionLength(std::span<const std::string_view> lines) {
+  std::int64_t length = 0;
+  for (std::string_view line : lines) length += static_cast<std::int64_t>(line.size());
+  return length;
+}
+
+bool laterEntriesMayFail(const Settings& settings) {
+  return !fieldFits(settings.nextColumn) || settings.prefix.has_value();
 }
 
 std::int64_t formatEntry(const Settings& settings, std::string_view name,
-                         std::span<const Text> lines, std::string_view lineEnd, Text& out) {
-  std::int64_t length = 0;
-  for (const Text& line : lines) length += static_cast<std::int64_t>(line.size());
+                         std::span<const std::string_view> lines, std::string_view lineEnd,
+                         Text& out) {
+  const std::int64_t length = descriptionLength(lines);
 
   if (settings.descriptionLimit && length > *settings.descriptionLimit) {
     appendField(out, name, settings.firstColumn, "/F");
@@ -79,24 +143,80 @@ std::int64_t formatEntry(const Settings& settings, std::string_view name,
   // written behind the others anyway.
   std::size_t firstIndex = 0;
   if (lines.size() > 1 && lines[0].empty()) firstIndex = 1;
-  Text first = lines.empty() ? Text() : lines[firstIndex];
-  if (settings.stripCounters) first = removeCounter(first);
-  if (settings.stripSizeAndDate) first = removeSizeAndDate(first);
-  if (settings.prefix) first = joinText(*settings.prefix, " ", first);
+  std::string_view first = lines.empty() ? std::string_view() : lines[firstIndex];
 
-  appendField(out, name, settings.firstColumn, "/F");
+  // The first line is edited before anything is laid out, so that its
+  // failure leaves `out` as it was. The edits are views into the line; only
+  // a line that loses its counter is put together, behind what `out` holds,
+  // and the entry laid out after it takes its place at the end.
+  const std::size_t start = out.size();
+  std::string_view before, after;
+  const bool joined = settings.stripCounters && splitAtCounter(first, before, after);
+  if (joined) first = std::string_view(out.append(before).append(after)).substr(start);
+  if (settings.stripSizeAndDate) first = withoutSizeAndDate(first);
+  const std::size_t prefix = settings.prefix ? settings.prefix->size() + 1 : 0;
+  // As joinText(joinText(prefix, " "), first) would, a line over the text limit fails.
+  if (prefix > static_cast<std::size_t>(kMaxTextLength) ||
+      prefix + first.size() > static_cast<std::size_t>(kMaxTextLength)) {
+    out.resize(start);
+    throw Failure(ErrorCode::kIllegalFunctionCall);
+  }
+  const std::size_t joinedEnd = out.size();
+  const std::size_t firstAt = joined ? static_cast<std::size_t>(first.data() - out.data()) : 0;
+  const std::size_t firstSize = first.size();
+  if (!fieldFits(settings.firstColumn)) {
+    out.resize(start);
+    failField(settings.firstColumn, "/F");
+  }
+
+  // The bytes up to the first field of the next column that cannot be laid
+  // out (it fails where it would stand, after what comes before it), or all.
+  const bool nextFits = fieldFits(settings.nextColumn);
+  const std::size_t next = nextFits ? paddingOf(0, settings.nextColumn) : 0;
+  std::size_t size = name.size() + paddingOf(name.size(), settings.firstColumn);
+  bool failsAtNext = false;
+  std::size_t lastLine = firstIndex;  // the lines after the first laid out end before it
   if (settings.descriptionOnNextLine) {
-    out.append(lineEnd);
-    appendField(out, "", settings.nextColumn, "/D");
+    size += lineEnd.size();
+    failsAtNext = !nextFits;
+    size += next;
   }
-  out.append(first).append(lineEnd);
+  if (!failsAtNext) {
+    size += prefix + firstSize + lineEnd.size();
+    for (lastLine = firstIndex + 1; lastLine < lines.size(); ++lastLine) {
+      if (lines[lastLine].empty()) continue;
+      if (!nextFits) {
+        failsAtNext = true;
+        break;
+      }
+      size += next + lines[lastLine].size() + lineEnd.size();
+    }
+  }
 
-  for (std::size_t j = firstIndex + 1; j < lines.size(); ++j) {
-    const Text& line = lines[j];
-    if (line.empty()) continue;
-    appendField(out, "", settings.nextColumn, "/D");
-    out.append(line).append(lineEnd);
+  Layout layout(out, size);
+  layout.put(name);
+  layout.blanks(paddingOf(name.size(), settings.firstColumn));
+  if (settings.descriptionOnNextLine) {
+    layout.end(lineEnd);
+    layout.blanks(next);
   }
+  if (!failsAtNext || !settings.descriptionOnNextLine) {
+    if (settings.prefix) {
+      layout.put(*settings.prefix);
+      layout.put(" ");
+    }
+    layout.put(joined ? std::string_view(out.data() + firstAt, firstSize) : first);
+    layout.end(lineEnd);
+    for (std::size_t j = firstIndex + 1; j < lastLine; ++j) {
+      if (lines[j].empty()) continue;
+      layout.blanks(next);
+      layout.put(lines[j]);
+      layout.end(lineEnd);
+    }
+  }
+  layout.finish();
+  out.erase(start, joinedEnd - start);
+  if (failsAtNext) failField(settings.nextColumn, "/D");
   return length;
 }
 

@@ -18,10 +18,15 @@ namespace tavlorn {
 // first are not written. A column below 3 fails with "Illegal function call"
 // where a field needs it.
 std::int64_t formatEntry(const Settings& settings, std::string_view name,
-                         std::span<const Text> lines, std::string_view lineEnd, Text& out);
+                         std::span<const std::string_view> lines, std::string_view lineEnd,
+                         Text& out);
 
-// The first-line edits, each on its own.
-Text removeCounter(const Text& line);      // /S
-Text removeSizeAndDate(const Text& line);  // /N
+// The description's length that formatEntry returns: its lines' bytes.
+std::int64_t descriptionLength(std::span<const std::string_view> lines);
+
+// Whether formatEntry, having laid out an entry, can still fail for another:
+// where a field of the next column is too narrow (for the first entry with
+// a second line) or a prefix could make a long first line too long.
+bool laterEntriesMayFail(const Settings& settings);
 
 }  // namespace tavlorn

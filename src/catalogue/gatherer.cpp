@@ -8,12 +8,10 @@ DescriptionGatherer::DescriptionGatherer(const FileImage& catalogue, Files& file
                                          const std::optional<Text>& extraLinesFile)
     : catalogue_(catalogue), files_(files), extraLinesFile_(extraLinesFile) {}
 
-void DescriptionGatherer::store(std::size_t index, std::string_view text) {
-  if (index >= lines_.size()) {
-    lines_.emplace_back(text);
-  } else {
-    lines_[index].assign(text);
-  }
+std::string_view DescriptionGatherer::scratchLine(std::size_t index) {
+  const std::size_t slot = lines_.size();
+  if (slot >= scratch_.size()) scratch_.resize(slot + 1);
+  return imageLine(catalogue_, index, scratch_[slot]);
 }
 
 const std::vector<Text>& DescriptionGatherer::extraLines() {
@@ -23,43 +21,42 @@ const std::vector<Text>& DescriptionGatherer::extraLines() {
   return *extraLines_;
 }
 
-std::span<const Text> DescriptionGatherer::gather(const Entry& entry) {
-  // The scan starts on the entry's own entry line and runs to the next entry
-  // line after it (or the end of the catalogue).
-  std::size_t count = 0;
-  bool metTarget = false;
-  std::size_t offset = entry.offset;
+std::span<const std::string_view> DescriptionGatherer::gather(const Entry& entry) {
+  lines_.clear();
   if (entry.upload) {
     // An added file's lines, trimmed as a catalogue's lines are read, so that
     // the next run finds them as this one writes them.
     const std::vector<Text>& lines = entry.upload->lines;
-    store(count++, lines.empty() ? std::string_view() : trimBoth(lines.front()));
-    for (std::size_t l = 1; l < lines.size(); ++l) store(count++, trimBoth(lines[l]));
-    offset = catalogue_.end;
-  }
-  while (offset < catalogue_.end) {
-    const std::string_view trimmed = trimRight(viewImageLine(catalogue_, offset, scratch_));
-    if (!isEntryLine(trimmed)) {
-      store(count++, trimBoth(trimmed));
-      continue;
+    lines_.push_back(lines.empty() ? std::string_view() : trimBoth(lines.front()));
+    for (std::size_t l = 1; l < lines.size(); ++l) lines_.push_back(trimBoth(lines[l]));
+  } else {
+    // The entry's own line, then every line up to the next entry line (or
+    // the end of the catalogue). A plain image's lines are views into it.
+    const bool plain = catalogue_.plain;
+    const auto lineAt = [&](std::size_t index) {
+      return plain ? imageLine(catalogue_, index, unused_) : scratchLine(index);
+    };
+    lines_.push_back(entryDescription(trimRight(lineAt(entry.line))));
+    const std::size_t count = catalogue_.lineCount();
+    for (std::size_t line = entry.line + 1; line < count; ++line) {
+      const std::string_view text = lineAt(line);
+      if (startsEntry(text)) break;
+      lines_.push_back(trimBoth(text));
     }
-    const std::string_view name = entryName(trimmed);
-    if (metTarget) break;
-    metTarget = compareText(name, entry.name) == 0;
-    count = 1;
-    store(0, entryDescription(trimmed));
   }
 
-  if (extraLinesFile_ && count > 0) {
+  if (extraLinesFile_) {
     for (const Text& extra : extraLines()) {
-      const std::size_t held = count;
+      const std::size_t held = lines_.size();
+      std::size_t keep = held;
       for (std::size_t l = 0; l < held; ++l) {
-        if (compareText(lines_[l], extra) == 0) count = l;
+        if (compareText(lines_[l], extra) == 0) keep = l;
       }
-      store(count++, extra);
+      lines_.resize(keep);
+      lines_.push_back(extra);
     }
   }
-  return std::span<const Text>(lines_.data(), count);
+  return lines_;
 }
 
 }  // namespace tavlorn

@@ -1,8 +1,10 @@
 // Collecting one entry's description lines, with the lines of the /C file.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/records.h"
@@ -21,20 +23,25 @@ class DescriptionGatherer {
 
   // The text of the entry's line, then its continuation lines, then the /C
   // lines merged in: a /C line equal to a line held replaces it and drops
-  // every line after it. At least one line. Valid until the next call.
-  std::span<const Text> gather(const Entry& entry);
+  // every line after it. At least one line. The lines are views into the
+  // catalogue, the upload or the /C lines, valid until the next call.
+  std::span<const std::string_view> gather(const Entry& entry);
 
  private:
-  void store(std::size_t index, std::string_view text);
+  // Line `index` of a catalogue that is not plain, in a scratch text of its
+  // own (the next line's place), so that it lasts until the next gather.
+  std::string_view scratchLine(std::size_t index);
   const std::vector<Text>& extraLines();
 
   const FileImage& catalogue_;
   Files& files_;
   const std::optional<Text>& extraLinesFile_;
   std::optional<std::vector<Text>> extraLines_;
-  // Never shrunk, so that the lines' storage is reused from entry to entry.
-  std::vector<Text> lines_;
-  Text scratch_;
+  // Never shrunk, so that their storage is reused from entry to entry.
+  std::vector<std::string_view> lines_;
+  // A deque, so that a view into a scratch text outlives the growth of the rest.
+  std::deque<Text> scratch_;
+  Text unused_;  // plain lines need no scratch text
 };
 
 }  // namespace tavlorn

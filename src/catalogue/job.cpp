@@ -80,7 +80,7 @@ JobResult CatalogueJob::run() {
 JobResult CatalogueJob::runLocked(const CatalogueNames& names) {
   const Settings& settings = context_.settings;
   if (!catalogue_.madeAnew) {
-    catalogue_.image = context_.files.readImage(names.pathOf(names.catalogue));
+    catalogue_.image = context_.files.readImageAt(names.pathOf(names.catalogue));
   } else {
     // Nothing to add where there is no catalogue: the directory stays as it was.
     findNewFilesOnce(names);

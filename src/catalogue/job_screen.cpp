@@ -64,10 +64,9 @@ void JobScreen::printUnlessShown(std::string_view text) {
   }
 }
 
-void JobScreen::showProgress(std::int64_t done, std::int64_t total) {
-  // Leaving it out where nothing shows it leaves the cursor where a line end
-  // takes it to the same row anyway.
-  if (!console_.showsScreenOnly()) return;
+// Leaving it out where nothing shows it leaves the cursor where a line end
+// takes it to the same row anyway.
+void JobScreen::drawProgress(std::int64_t done, std::int64_t total) {
   const std::int64_t value = wholePercent(done, total);
   if (value != shown_) {
     shown_ = value;
@@ -162,7 +161,7 @@ void JobScreen::startWriting() {
 }
 
 void JobScreen::showEntry(std::string_view name) {
-  if (console_.showsScreenOnly()) {
+  if (screenShown_) {
     ScreenOnlyScope screenOnly(console_);
     console_.moveCursor(kStatusRow, kStatusColumn);
     console_.setColour(Colour::kYellow);
@@ -175,7 +174,7 @@ void JobScreen::showEntry(std::string_view name) {
 }
 
 void JobScreen::wipeStatus() {
-  if (!console_.showsScreenOnly()) return;
+  if (!screenShown_) return;
   ScreenOnlyScope screenOnly(console_);
   const int column = console_.cursorColumn();
   const int row = console_.cursorRow();

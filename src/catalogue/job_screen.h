@@ -12,14 +12,17 @@ namespace tavlorn {
 
 class JobScreen {
  public:
-  explicit JobScreen(Console& console) : console_(console) {}
+  explicit JobScreen(Console& console)
+      : console_(console), screenShown_(console.showsScreenOnly()) {}
 
   // Clears the screen, shows the directory (tree mode) and starts the
   // reading phase's progress indicator.
   void startReading(std::string_view directory);
   // Draws done / total as a percentage where the phase started it. A screen
-  // shows it; a log leaves it out.
-  void showProgress(std::int64_t done, std::int64_t total);
+  // shows it; a log leaves it out, at once: the reader calls this per line.
+  void showProgress(std::int64_t done, std::int64_t total) {
+    if (screenShown_) drawProgress(done, total);
+  }
   // The table of `capacity` entries is full.
   void reportTableFull(std::int64_t capacity);
   // Ends the reading phase with the counts; the /E lines only with `existOnly`.
@@ -42,11 +45,14 @@ class JobScreen {
 
  private:
   void startProgress();
+  void drawProgress(std::int64_t done, std::int64_t total);
   void printUnlessShown(std::string_view text);
   bool cellsShow(int row, int column, std::string_view text) const;
   void wipeStatus();
 
   Console& console_;
+  // Whether screen-only output is shown anywhere; the same for the whole run.
+  bool screenShown_;
   // Where the indicator stands, the value drawn last and its text, to pass
   // over redraws that change nothing.
   int row_ = 1;

@@ -12,6 +12,11 @@ namespace tavlorn {
 inline bool isEntryLine(std::string_view trimmedRight) {
   return !trimmedRight.empty() && trimmedRight.front() != ' ';
 }
+// The same of a line as it was read: trimming the right end changes neither
+// its first byte nor, unless that byte is a blank, whether it has one.
+inline bool startsEntry(std::string_view line) {
+  return isEntryLine(line);
+}
 
 // The bytes of an entry line up to its first blank: a name is never cut, and
 // a name followed by one or two blanks and its description (a common layout)

@@ -23,6 +23,10 @@ class CatalogueOutput {
   // made anew, found absent) at `names`; both outlive commit().
   virtual void open(const CatalogueNames& names, const Catalogue& catalogue) = 0;
   virtual void write(std::string_view bytes) = 0;
+  // Whether what is still to come no longer matters (a preview that needs
+  // only the verdict has found a difference): the job may then just measure
+  // the rest, and hand none of it over.
+  virtual bool settled() const { return false; }
   // After the last byte.
   virtual void close() = 0;
   // Puts the new catalogue in place of the old one; `empty`: it holds no

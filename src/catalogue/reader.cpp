@@ -17,16 +17,27 @@ class HeldNames {
   explicit HeldNames(const std::vector<Entry>& entries)
       : entries_(entries), slots_(kFirstSlots, kEmpty) {}
 
-  bool contains(std::string_view name) const {
+  // Notes where the name's probe ended, for addLast.
+  bool contains(std::string_view name) {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash(name) & mask;; at = (at + 1) & mask) {
-      if (slots_[at] == kEmpty) return false;
+      if (slots_[at] == kEmpty) {
+        free_ = at;
+        return false;
+      }
       if (entries_[slots_[at]].name == name) return true;
     }
   }
+  // The entry added last, whose name contains() did not find just before:
+  // it takes the free slot that probe ended at, unless the set grows first.
   void addLast() {
-    if (2 * entries_.size() > slots_.size()) grow();
-    place(static_cast<std::uint32_t>(entries_.size() - 1));
+    const auto last = static_cast<std::uint32_t>(entries_.size() - 1);
+    if (2 * entries_.size() > slots_.size()) {
+      grow();
+      place(last);
+    } else {
+      slots_[free_] = last;
+    }
   }
 
  private:
@@ -57,6 +68,7 @@ class HeldNames {
 
   const std::vector<Entry>& entries_;
   std::vector<std::uint32_t> slots_;
+  std::size_t free_ = 0;
 };
 
 }  // namespace
@@ -69,20 +81,19 @@ bool readCatalogue(Catalogue& catalogue, const PresenceTest& isPresent, JobScree
   entries.clear();
   entries.reserve(std::min<std::size_t>(catalogue.capacity, kMaxEntries));
   counts = {};
-  catalogue.headerEnd = image.end;
+  const std::size_t lines = image.lineCount();
+  catalogue.headerEnd = lines;
   bool inHeader = true;
   HeldNames held(entries);
   Text scratch;
   const auto length = static_cast<std::int64_t>(image.bytes.size());
-  std::size_t offset = 0;
-  while (offset < image.end) {
-    const std::size_t start = offset;
-    const std::string_view trimmed = trimRight(viewImageLine(image, offset, scratch));
-    if (!isEntryLine(trimmed) && inHeader) ++counts.headerLines;
-    if (isEntryLine(trimmed)) {
-      if (inHeader) catalogue.headerEnd = start;
+  for (std::size_t line = 0; line < lines; ++line) {
+    const std::string_view text = imageLine(image, line, scratch);
+    if (!startsEntry(text) && inHeader) ++counts.headerLines;
+    if (startsEntry(text)) {
+      if (inHeader) catalogue.headerEnd = line;
       inHeader = false;
-      const std::string_view name = entryName(trimmed);
+      const std::string_view name = entryName(text);
       if (catalogue.full()) {
         screen.reportTableFull(static_cast<std::int64_t>(catalogue.capacity));
         return false;
@@ -95,12 +106,13 @@ bool readCatalogue(Catalogue& catalogue, const PresenceTest& isPresent, JobScree
         if (isPresent && !isPresent(name)) {
           ++counts.missing;
         } else {
-          entries.push_back({Text(name), start});
+          entries.push_back({Text(name), line});
           held.addLast();
         }
       }
     }
-    screen.showProgress(static_cast<std::int64_t>(offset) + 1, length);
+    // The offset after the line, as far as the reading has come.
+    screen.showProgress(static_cast<std::int64_t>(image.lineStarts[line + 1]) + 1, length);
   }
   return true;
 }

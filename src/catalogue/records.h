@@ -25,7 +25,7 @@ struct Upload {
 
 struct Entry {
   Text name;
-  std::size_t offset;  // of the first byte of its entry line in the catalogue
+  std::size_t line;  // the index of its entry line in the catalogue's image
   // For a file --add-new adds: its upload (there is no entry line); for an
   // entry --refill fills in: its new description, in place of its lines.
   const Upload* upload = nullptr;
@@ -50,7 +50,7 @@ struct JobCounts {
 // to no entry and are kept on top), its entries and their counts.
 struct Catalogue {
   FileImage image;
-  std::size_t headerEnd = 0;  // the offset of the first entry line, or the image's end
+  std::size_t headerEnd = 0;  // the index of the first entry line, or the count of lines
   std::vector<Entry> entries;
   JobCounts counts;
   // The files --add-new adds; the entries of added files point into it.

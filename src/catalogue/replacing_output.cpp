@@ -27,8 +27,7 @@ void ReplacingOutput::commit(bool empty, JobScreen& screen) {
   const CatalogueNames& names = *names_;
   const std::string catalogue = names.pathOf(names.catalogue);
   const auto replacement = [&] {
-    return Replacement{names.directory, catalogue, files_.resolvedPath(names.pathOf(names.sorted)),
-                       names.pathOf(names.backup)};
+    return Replacement{names.directory, catalogue, *sortedPath_, names.pathOf(names.backup)};
   };
   if (catalogue_->madeAnew) {
     files_.placeNew(replacement());

@@ -34,7 +34,8 @@ class ReplacingOutput : public CatalogueOutput {
  private:
   Files& files_;
   bool discardOnFailure_;
-  // The sorted file this job created, until its commit.
+  // The sorted file this job created, until its commit: as it was created,
+  // in the letter case found on disk.
   std::optional<std::string> sortedPath_;
   const CatalogueNames* names_ = nullptr;
   const Catalogue* catalogue_ = nullptr;

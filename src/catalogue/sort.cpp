@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace tavlorn {
@@ -18,14 +19,12 @@ struct SortKey {
 };
 
 SortKey keyOf(std::string_view name, std::uint32_t slot) {
+  unsigned char bytes[16] = {};
+  std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), 16));
   SortKey key{0, 0, slot};
-  for (std::size_t i = 0; i < 16; ++i) {
-    const std::uint64_t byte = i < name.size() ? static_cast<unsigned char>(name[i]) : 0;
-    if (i < 8) {
-      key.high = key.high << 8 | byte;
-    } else {
-      key.low = key.low << 8 | byte;
-    }
+  for (std::size_t i = 0; i < 8; ++i) {
+    key.high = key.high << 8 | bytes[i];
+    key.low = key.low << 8 | bytes[i + 8];
   }
   return key;
 }
@@ -34,8 +33,9 @@ SortKey keyOf(std::string_view name, std::uint32_t slot) {
 
 void sortEntries(std::vector<Entry>& entries) {
   // The names are distinct, so every correct sort gives the same order.
-  // Sorting indexes and moving the entries once is cheaper than exchanging
-  // the entries themselves.
+  // Sorting keys and then moving each entry once, along the cycles of the
+  // order, is cheaper than exchanging the entries themselves, and needs no
+  // second table.
   std::vector<SortKey> keys(entries.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
     keys[i] = keyOf(entries[i].name, static_cast<std::uint32_t>(i));
@@ -45,10 +45,19 @@ void sortEntries(std::vector<Entry>& entries) {
     if (a.low != b.low) return a.low < b.low;
     return compareText(entries[a.slot].name, entries[b.slot].name) < 0;
   });
-  std::vector<Entry> sorted;
-  sorted.reserve(entries.capacity());
-  for (const SortKey& key : keys) sorted.push_back(std::move(entries[key.slot]));
-  entries.swap(sorted);
+  // Place `to` takes the entry at keys[to].slot; a place filled points at itself.
+  for (std::uint32_t start = 0; start < keys.size(); ++start) {
+    if (keys[start].slot == start) continue;
+    Entry first = std::move(entries[start]);
+    std::uint32_t to = start;
+    for (std::uint32_t from = keys[to].slot; from != start; from = keys[to].slot) {
+      entries[to] = std::move(entries[from]);
+      keys[to].slot = to;
+      to = from;
+    }
+    entries[to] = std::move(first);
+    keys[to].slot = to;
+  }
 }
 
 }  // namespace tavlorn

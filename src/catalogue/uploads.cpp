@@ -62,15 +62,14 @@ const Text* spellingOf(const Spellings& spellings, const Text& capitals) {
 // are never written anyway).
 bool saysNothing(const FileImage& image, const Entry& entry) {
   Text scratch;
-  std::size_t offset = entry.offset;
   if (!isPlaceholderDescription(
-          entryDescription(trimRight(viewImageLine(image, offset, scratch))))) {
+          entryDescription(trimRight(imageLine(image, entry.line, scratch))))) {
     return false;
   }
-  while (offset < image.end) {
-    const std::string_view line = trimRight(viewImageLine(image, offset, scratch));
-    if (isEntryLine(line)) break;
-    if (!trimBoth(line).empty()) return false;
+  for (std::size_t line = entry.line + 1; line < image.lineCount(); ++line) {
+    const std::string_view text = trimRight(imageLine(image, line, scratch));
+    if (isEntryLine(text)) break;
+    if (!trimBoth(text).empty()) return false;
   }
   return true;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <string>
+#include <memory>
 #include <vector>
 
 namespace tavlorn {
@@ -21,6 +21,9 @@ struct Side {
   std::vector<unsigned char> changed;  // 1 for a line the diff removes (or adds)
 
   explicit Side(std::string_view text) : bytes(text) {
+    // Room for lines of 32 bytes on average (a catalogue's are longer), so
+    // that the table is seldom copied as it grows; untouched room costs nothing.
+    starts.reserve(text.size() / 32 + 16);
     starts.push_back(0);
     Index at = 0;
     const Index size = static_cast<Index>(text.size());
@@ -67,33 +70,46 @@ std::uint64_t hashBytes(std::string_view bytes) {
 
 // Gives both sides' lines their ids, so that the algorithm compares numbers,
 // and returns how many distinct lines there are. Open addressing on a hash;
-// lines whose hashes agree are compared byte for byte. All hashes come first,
-// so that the table's slots can be fetched from memory ahead of their use.
+// lines whose hashes agree are compared byte for byte. Each line's hash is
+// taken a few lines ahead of its use, so that its slot can be fetched from
+// memory meanwhile. The first line of each id is kept as its number among
+// both sides' lines: four bytes where its text would take sixteen.
 std::uint32_t numberLines(Side& a, Side& b) {
   struct Slot {
     std::uint32_t check;      // the hash's upper half
     std::uint32_t idPlusOne;  // 0: empty
   };
+  const auto total = static_cast<std::size_t>(a.lines() + b.lines());
   std::size_t capacity = 16;
-  while (capacity < static_cast<std::size_t>(a.lines() + b.lines()) * 5 / 4) capacity *= 2;
+  while (capacity < total * 5 / 4) capacity *= 2;
   const std::size_t mask = capacity - 1;
   std::vector<Slot> slots(capacity, Slot{0, 0});
-  std::vector<std::string_view> firstOf;  // the text of each id
-  std::vector<std::uint64_t> hashes;
+  std::vector<std::uint32_t> firstOf;  // by id: its first line, a's lines counted first
+  firstOf.reserve(total);
+  const auto textOf = [&](std::uint32_t line) {
+    const auto first = static_cast<std::uint32_t>(a.lines());
+    return line < first ? a.line(line) : b.line(line - first);
+  };
+  constexpr Index kAhead = 8;
+  std::uint64_t ahead[kAhead];
   for (Side* side : {&a, &b}) {
-    hashes.resize(side->lines());
-    for (Index i = 0; i < side->lines(); ++i) hashes[i] = hashBytes(side->line(i));
-    constexpr Index kAhead = 8;
-    for (Index i = 0; i < side->lines(); ++i) {
-      if (i + kAhead < side->lines()) __builtin_prefetch(&slots[hashes[i + kAhead] & mask]);
+    const Index lines = side->lines();
+    const std::uint32_t before = side == &a ? 0 : static_cast<std::uint32_t>(a.lines());
+    for (Index i = 0; i < std::min(kAhead, lines); ++i) ahead[i] = hashBytes(side->line(i));
+    for (Index i = 0; i < lines; ++i) {
+      const std::uint64_t hash = ahead[i % kAhead];
+      if (i + kAhead < lines) {
+        ahead[i % kAhead] = hashBytes(side->line(i + kAhead));
+        __builtin_prefetch(&slots[ahead[i % kAhead] & mask]);
+      }
       const std::string_view text = side->line(i);
-      const auto check = static_cast<std::uint32_t>(hashes[i] >> 32);
-      for (std::size_t s = hashes[i] & mask;; s = (s + 1) & mask) {
+      const auto check = static_cast<std::uint32_t>(hash >> 32);
+      for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
         Slot& slot = slots[s];
         if (slot.idPlusOne == 0) {
-          firstOf.push_back(text);
+          firstOf.push_back(before + static_cast<std::uint32_t>(i));
           slot = Slot{check, static_cast<std::uint32_t>(firstOf.size())};
-        } else if (slot.check != check || firstOf[slot.idPlusOne - 1] != text) {
+        } else if (slot.check != check || textOf(firstOf[slot.idPlusOne - 1]) != text) {
           continue;
         }
         side->ids[i] = slot.idPlusOne - 1;
@@ -245,13 +261,19 @@ class Differ {
         b_(b),
         countA_(distinct, 0),
         countB_(distinct, 0),
-        whereA_(distinct, 0),
-        forward_(a.lines() + b.lines() + 3),
-        backward_(a.lines() + b.lines() + 3) {
+        // Written before they are read: not cleared first, and the search
+        // paths only once a region needs them (most never do).
+        whereA_(std::make_unique_for_overwrite<Index[]>(distinct)) {
     // As GNU diff bounds its search: about the square root of the size.
     Index bound = 1;
     for (Index diagonals = a.lines() + b.lines() + 3; diagonals != 0; diagonals >>= 2) bound <<= 1;
     tooExpensive_ = std::max<Index>(256, bound);
+    // A region's anchors are at most the lines of its shorter side: room for
+    // them all at once rather than copies as they grow.
+    const auto most = static_cast<std::size_t>(std::min(a.lines(), b.lines()));
+    pairs_.reserve(most);
+    tails_.reserve(most);
+    links_.reserve(most);
   }
 
   void run() {
@@ -338,8 +360,13 @@ class Differ {
   // so do its last ones, so the split lies strictly inside it and both halves
   // are smaller.
   void splitByCost(const Region& r) {
-    MiddleSearch search(a_, b_, r, forward_.data() + b_.lines() + 1,
-                        backward_.data() + b_.lines() + 1);
+    if (!forward_) {
+      const auto diagonals = static_cast<std::size_t>(a_.lines() + b_.lines() + 3);
+      forward_ = std::make_unique_for_overwrite<Index[]>(diagonals);
+      backward_ = std::make_unique_for_overwrite<Index[]>(diagonals);
+    }
+    MiddleSearch search(a_, b_, r, forward_.get() + b_.lines() + 1,
+                        backward_.get() + b_.lines() + 1);
     Pair middle{0, 0};
     for (Index cost = 1;; ++cost) {
       if (search.stepForward(middle) || search.stepBackward(middle)) return splitAt(r, middle);
@@ -355,10 +382,10 @@ class Differ {
   Side& a_;
   Side& b_;
   std::vector<unsigned char> countA_, countB_;  // by id: 0, 1 or more; 0 outside anchor()
-  std::vector<Index> whereA_;                   // by id: where it stands in the region
+  std::unique_ptr<Index[]> whereA_;             // by id: where it stands in the region
   std::vector<Pair> pairs_;
   std::vector<Index> tails_, links_;
-  std::vector<Index> forward_, backward_;  // by diagonal
+  std::unique_ptr<Index[]> forward_, backward_;  // by diagonal
   Index tooExpensive_ = 0;
   std::vector<Region> todo_;
 };
@@ -445,11 +472,9 @@ bool unifiedDiff(std::string_view before, std::string_view after, std::string_vi
   if (before == after) return false;
   Side a(before), b(after);
   Differ(a, b, numberLines(a, b)).run();
-  std::string scratch;
   auto put = [&](DiffLineKind kind, std::string_view head, std::string_view body,
                  std::string_view tail) {
-    scratch.assign(head).append(body).append(tail);
-    sink(kind, scratch);
+    sink(DiffLine{kind, head, body, tail});
   };
   emit(a, b, oldLabel, newLabel, std::max(context, 0), put);
   return true;

@@ -11,9 +11,17 @@ namespace tavlorn {
 // What a line of diff output is, for a renderer that colours it as git does.
 enum class DiffLineKind { kFileHeader, kHunkHeader, kContext, kRemoved, kAdded, kNoNewline };
 
-// Receives the diff line by line: its kind and its bytes including its final "\n".
-// The bytes are valid only during the call.
-using DiffSink = std::function<void(DiffLineKind, std::string_view)>;
+// One line of diff output in the three parts it is made of, one after the
+// other: a head ("-", "+", " ", "--- ", a hunk header), the bytes of the line
+// it shows, and a final "\n" that those lack (or nothing). Together they end
+// in "\n". Valid only during the call that gets it.
+struct DiffLine {
+  DiffLineKind kind;
+  std::string_view head, body, tail;
+};
+
+// Receives the diff line by line.
+using DiffSink = std::function<void(const DiffLine&)>;
 
 // Diffs `before` against `after`, both raw bytes: a line is the bytes up to and
 // including "\n" (a CR LF line keeps its CR), and the last line may lack "\n".

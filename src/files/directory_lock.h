@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "files/names.h"
 #include "platform/system_calls.h"
 
 namespace tavlorn {
@@ -12,7 +13,9 @@ namespace tavlorn {
 // way by another run: "Permission denied".
 class DirectoryLock {
  public:
-  DirectoryLock(SystemCalls& os, const std::string& directory, bool exclusive = true);
+  // While it is held, `held` (when given) is the directory's (see HeldDirectory).
+  DirectoryLock(SystemCalls& os, const std::string& directory, bool exclusive = true,
+                HeldDirectory* held = nullptr);
   // Closes quietly when release() was not reached (the job failed already).
   ~DirectoryLock();
   // Gives the lock up; a close the system refuses fails like any other close.
@@ -21,9 +24,12 @@ class DirectoryLock {
   DirectoryLock& operator=(DirectoryLock&&) = delete;
 
  private:
+  void letGo() noexcept;
+
   SystemCalls& os_;
   std::string directory_;
   int handle_;
+  HeldDirectory* held_;
 };
 
 }  // namespace tavlorn

@@ -15,18 +15,23 @@ Files::Files(SystemCalls& os, std::string currentDirectory)
     : os_(os), currentDirectory_(std::move(currentDirectory)) {}
 
 std::string Files::resolvedPath(std::string_view name) {
-  return resolveName(os_, currentDirectory_, name).path;
+  return resolveName(os_, currentDirectory_, name, &held_).path;
 }
 
 FileImage Files::readImage(std::string_view name, const char* file, unsigned line) {
   if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name", file, line);
   checkFileName(name);
-  const ResolvedName resolved = resolveName(os_, currentDirectory_, name);
+  const ResolvedName resolved = resolveName(os_, currentDirectory_, name, &held_);
   if (!resolved.directoryFound) {
     failOn(ErrorCode::kPathNotFound, resolved.path, "cannot open", file, line);
   }
   if (!resolved.exists) failOn(ErrorCode::kFileNotFound, resolved.path, "cannot open", file, line);
   return readFoundImage(resolved.path, file, line);
+}
+
+FileImage Files::readImageAt(const std::string& path, const char* file, unsigned line) {
+  checkFileName(path);
+  return readFoundImage(path, file, line);
 }
 
 FileImage Files::readFoundImage(const std::string& path, const char* file, unsigned line) {
@@ -49,7 +54,7 @@ FileImage Files::readFoundImage(const std::string& path, const char* file, unsig
 OutputFile Files::create(std::string_view name, const char* file, unsigned line) {
   if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name", file, line);
   checkFileName(name);
-  const ResolvedName resolved = resolveName(os_, currentDirectory_, name);
+  const ResolvedName resolved = resolveName(os_, currentDirectory_, name, &held_);
   if (!resolved.directoryFound) {
     failOn(ErrorCode::kPathNotFound, resolved.path, "cannot create", file, line);
   }
@@ -64,6 +69,7 @@ OutputFile Files::create(std::string_view name, const char* file, unsigned line)
   }
   const int handle = os_.createForWriting(resolved.path);
   if (handle < 0) failCall(os_, FileOperation::kCreate, errno, resolved.path, file, line);
+  held_.added(resolved.path);
   return OutputFile(os_, resolved.path, handle);
 }
 
@@ -96,7 +102,7 @@ StagedFile Files::stage(std::string_view name, const char* file, unsigned line) 
 bool Files::isPresent(std::string_view name) {
   if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name");
   checkFileName(name);
-  const ResolvedName resolved = resolveName(os_, currentDirectory_, name);
+  const ResolvedName resolved = resolveName(os_, currentDirectory_, name, &held_);
   // A file where a directory should be is no absence: the name cannot be
   // what the catalogue meant, and dropping its entry would lose it.
   if (resolved.throughFile) failCall(os_, FileOperation::kExamine, ENOTDIR, resolved.path);
@@ -117,7 +123,7 @@ bool Files::isPresent(std::string_view name) {
 void Files::deleteFile(std::string_view name) {
   if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name");
   checkFileName(name);
-  const ResolvedName resolved = resolveName(os_, currentDirectory_, name);
+  const ResolvedName resolved = resolveName(os_, currentDirectory_, name, &held_);
   if (!resolved.directoryFound) failOn(ErrorCode::kPathNotFound, resolved.path, "cannot delete");
   if (!resolved.exists) failOn(ErrorCode::kFileNotFound, resolved.path, "cannot delete");
   FileStatus status;
@@ -128,11 +134,12 @@ void Files::deleteFile(std::string_view name) {
     failOn(ErrorCode::kFileNotFound, resolved.path, "is a directory, not a file");
   }
   if (os_.remove(resolved.path) != 0) failCall(os_, FileOperation::kDelete, errno, resolved.path);
+  held_.removed(resolved.path);
 }
 
 std::string Files::deleteIfPresent(std::string_view name) {
   checkFileName(name);
-  const ResolvedName resolved = resolveName(os_, currentDirectory_, name);
+  const ResolvedName resolved = resolveName(os_, currentDirectory_, name, &held_);
   if (!resolved.exists) return {};
   FileStatus status;
   if (os_.status(resolved.path, status, false) != 0) {
@@ -141,12 +148,18 @@ std::string Files::deleteIfPresent(std::string_view name) {
   }
   if (status.kind == FileKind::kDirectory) return {};
   if (os_.remove(resolved.path) != 0) return os_.reason(errno);
+  held_.removed(resolved.path);
   return {};
+}
+
+void Files::enter(const std::string& path) {
+  if (os_.checkDirectory(path) != 0) failCall(os_, FileOperation::kEnter, errno, path);
+  currentDirectory_ = path;
 }
 
 void Files::changeDirectory(std::string_view path) {
   if (path.empty()) failOn(ErrorCode::kPathNotFound, "", "no directory name");
-  const ResolvedName resolved = resolveName(os_, currentDirectory_, path);
+  const ResolvedName resolved = resolveName(os_, currentDirectory_, path, &held_);
   if (!resolved.directoryFound) failOn(ErrorCode::kPathNotFound, resolved.path, "cannot enter");
   if (os_.checkDirectory(resolved.path) != 0) {
     failCall(os_, FileOperation::kEnter, errno, resolved.path);
@@ -168,7 +181,7 @@ std::string Files::resolveLinks(const std::string& path) {
 }
 
 ResolvedName Files::resolveIn(const std::string& directory, std::string_view name) {
-  return resolveName(os_, directory, name);
+  return resolveName(os_, directory, name, &held_);
 }
 
 std::vector<DirectoryEntry> Files::list(const std::string& directory) {
@@ -188,18 +201,38 @@ void Files::visitAll(std::string_view name, FoundFileVisitor& visitor) {
 }
 
 DirectoryLock Files::lockDirectory(const std::string& directory, bool exclusive) {
-  return DirectoryLock(os_, directory, exclusive);
+  return DirectoryLock(os_, directory, exclusive, &held_);
 }
 
 void Files::checkUnchanged(const std::string& path, const FileImage& image) {
   tavlorn::checkUnchanged(os_, path, image);
 }
 
+namespace {
+
+// The names a replacement leaves, also where it fails halfway, are listed again.
+class Forgets {
+ public:
+  explicit Forgets(HeldDirectory& held) : held_(held) {}
+  ~Forgets() { held_.forget(); }
+  Forgets(const Forgets&) = delete;
+  Forgets& operator=(const Forgets&) = delete;
+
+ private:
+  HeldDirectory& held_;
+};
+
+}  // namespace
+
 void Files::replaceKeepingBackup(const Replacement& replacement, const FileImage& image) {
-  tavlorn::replaceKeepingBackup(os_, replacement, image);
+  const Forgets forgets(held_);
+  tavlorn::replaceKeepingBackup(os_, replacement, image, &held_);
 }
 
 void Files::placeNew(const Replacement& replacement) {
+  // Listed afresh: a catalogue another program made meanwhile, in any letter
+  // case, is kept.
+  const Forgets forgets(held_);
   tavlorn::placeNew(os_, replacement);
 }
 

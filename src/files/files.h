@@ -61,6 +61,12 @@ class Files {
   // The whole file at `path`, as readImage reads it.
   FileImage readFoundImage(const std::string& path, const char* file = __builtin_FILE(),
                            unsigned line = __builtin_LINE());
+  // The same, the path held to the file-name rules as readImage holds a name.
+  FileImage readImageAt(const std::string& path, const char* file = __builtin_FILE(),
+                        unsigned line = __builtin_LINE());
+  // changeDirectory to `path`, a directory a listing found.
+  void enter(const std::string& path);
+
   // What the system says of the file at `path` (of a link itself with
   // `follow` false); nothing when there is no such file.
   std::optional<FileStatus> examine(const std::string& path, bool follow = true);
@@ -75,6 +81,8 @@ class Files {
   FoundFiles findAll(std::string_view name);
   // The same search, told to `visitor` as it goes (see find_files.h).
   void visitAll(std::string_view name, FoundFileVisitor& visitor);
+  // While the lock is held, look-ups in `directory` share one listing of it
+  // and a replacement there syncs it through the lock's handle (see HeldDirectory).
   DirectoryLock lockDirectory(const std::string& directory, bool exclusive);
   // See replacement.h.
   void checkUnchanged(const std::string& path, const FileImage& image);
@@ -84,6 +92,7 @@ class Files {
  private:
   SystemCalls& os_;
   std::string currentDirectory_;
+  HeldDirectory held_;
 };
 
 }  // namespace tavlorn

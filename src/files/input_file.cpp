@@ -35,18 +35,43 @@ FileStatus InputFile::status() {
   return status;
 }
 
-void InputFile::readRest(std::string& bytes, std::int64_t expected) {
-  // One byte more than expected, so that the end shows in the same read.
-  bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(expected, 0)) + 1);
+namespace {
+
+void makeRoom(std::string& bytes, std::size_t size) {
+  bytes.resize(size);
+}
+void makeRoom(FileBytes& bytes, std::size_t size) {
+  bytes.resizeForOverwrite(size);
+}
+
+// One byte more than expected, so that the end shows in the same read.
+template <typename Bytes>
+long readAll(SystemCalls& os, int handle, Bytes& bytes, std::int64_t expected) {
+  makeRoom(bytes, static_cast<std::size_t>(std::max<std::int64_t>(expected, 0)) + 1);
   std::size_t used = 0;
   for (;;) {
-    const long got = readFully(os_, handle_, bytes.data() + used, bytes.size() - used);
-    if (got < 0) failCall(os_, FileOperation::kRead, errno, path_);
+    const long got = readFully(os, handle, bytes.data() + used, bytes.size() - used);
+    if (got < 0) return got;
     used += static_cast<std::size_t>(got);
     if (used < bytes.size()) break;
-    bytes.resize(bytes.size() + kChunk);
+    makeRoom(bytes, bytes.size() + kChunk);
   }
-  bytes.resize(used);
+  makeRoom(bytes, used);
+  return 0;
+}
+
+}  // namespace
+
+void InputFile::readRest(std::string& bytes, std::int64_t expected) {
+  if (readAll(os_, handle_, bytes, expected) < 0) {
+    failCall(os_, FileOperation::kRead, errno, path_);
+  }
+}
+
+void InputFile::readRest(FileBytes& bytes, std::int64_t expected) {
+  if (readAll(os_, handle_, bytes, expected) < 0) {
+    failCall(os_, FileOperation::kRead, errno, path_);
+  }
 }
 
 bool InputFile::holdsExactly(std::string_view bytes, std::string* whole) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/file_bytes.h"
 #include "platform/system_calls.h"
 
 namespace tavlorn {
@@ -26,6 +27,7 @@ class InputFile {
   // Everything from the read position to the end, replacing `bytes`: about
   // `expected` bytes, more when someone is appending meanwhile.
   void readRest(std::string& bytes, std::int64_t expected);
+  void readRest(FileBytes& bytes, std::int64_t expected);
   // Reads to the end: true when the file holds exactly `bytes`. When it does
   // not and `whole` is given, `whole` gets every byte it holds (the part that
   // matched is taken from `bytes`: nothing is read twice).

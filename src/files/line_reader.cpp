@@ -1,6 +1,7 @@
 #include "files/line_reader.h"
 
 #include <cstring>
+#include <limits>
 
 #include "basic/failure.h"
 #include "basic/text.h"
@@ -23,44 +24,18 @@ bool holdsDroppedByte(const char* data, std::size_t length) {
          std::memchr(data, kEndMark, length) != nullptr;
 }
 
-}  // namespace
-
-void FileImage::classify() {
-  std::size_t padding = bytes.size();
-  while (padding > 0 && isPadding(bytes[padding - 1])) --padding;
-  const void* eof = std::memchr(bytes.data() + padding, kEndMark, bytes.size() - padding);
-  end = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data()) : bytes.size();
-  lineFeedEnds = std::memchr(bytes.data(), '\r', end) == nullptr;
-  plain = !holdsDroppedByte(bytes.data(), end);
-  if (plain && !lineFeedEnds) {
-    const char* data = bytes.data();
-    for (const char* at = data; plain;) {
-      at = static_cast<const char*>(
-          std::memchr(at, '\n', static_cast<std::size_t>(data + end - at)));
-      if (at == nullptr) break;
-      plain = at > data && at[-1] == '\r';
-      ++at;
-    }
-  }
-}
-
-namespace {
-
-void append(std::string& line, const char* from, std::size_t count) {
-  if (line.size() + count > static_cast<std::size_t>(kMaxTextLength)) {
+void append(std::string* line, const char* from, std::size_t count) {
+  if (line == nullptr) return;
+  if (line->size() + count > static_cast<std::size_t>(kMaxTextLength)) {
     throw Failure(ErrorCode::kOutOfStringSpace);
   }
-  line.append(from, count);
+  line->append(from, count);
 }
 
-}  // namespace
-
-namespace {
-
 // The slow path: byte by byte, for lines holding byte 0 or a line feed under
-// the DOS rule.
-std::size_t readSlowly(const FileImage& image, std::size_t offset, std::string& line) {
-  line.clear();
+// the DOS rule. Without `line` it only finds where the next line starts.
+std::size_t readSlowly(const FileImage& image, std::size_t offset, std::string* line) {
+  if (line) line->clear();
   const char* data = image.bytes.data();
   const std::size_t end = image.end;
   std::size_t at = offset;
@@ -98,9 +73,10 @@ std::size_t readSlowly(const FileImage& image, std::size_t offset, std::string& 
   return at;
 }
 
-}  // namespace
-
-std::string_view viewImageLine(const FileImage& image, std::size_t& offset, std::string& scratch) {
+// The line that starts at `offset`: returns it (a view into the image, or
+// into `*scratch` when bytes had to be dropped) and advances `offset`.
+// Without `scratch` only `offset` is advanced, and nothing can fail.
+std::string_view scanLine(const FileImage& image, std::size_t& offset, std::string* scratch) {
   const char* data = image.bytes.data();
   const std::size_t end = image.end;
   const std::size_t at = offset;
@@ -113,8 +89,9 @@ std::string_view viewImageLine(const FileImage& image, std::size_t& offset, std:
   const std::size_t length = stop - at;
   if (image.plain || (!holdsDroppedByte(data + at, length) &&
                       (image.lineFeedEnds || std::memchr(data + at, '\n', length) == nullptr))) {
-    if (length > static_cast<std::size_t>(kMaxTextLength))
+    if (scratch && length > static_cast<std::size_t>(kMaxTextLength)) {
       throw Failure(ErrorCode::kOutOfStringSpace);
+    }
     std::size_t next = stop;
     if (next < end) {
       ++next;
@@ -124,7 +101,106 @@ std::string_view viewImageLine(const FileImage& image, std::size_t& offset, std:
     return std::string_view(data + at, length);
   }
   offset = readSlowly(image, at, scratch);
-  return scratch;
+  return scratch ? std::string_view(*scratch) : std::string_view();
+}
+
+// How many bytes of data[0, end) are `c`: counted in blocks whose count fits
+// a byte, which compilers turn into vector instructions, so that a whole
+// catalogue is counted in far less time than its lines take to find.
+std::size_t countOf(const char* data, std::size_t end, char c) {
+  constexpr std::size_t kBlock = 240;
+  std::size_t count = 0;
+  for (std::size_t from = 0; from < end;) {
+    const std::size_t stop = end - from > kBlock ? from + kBlock : end;
+    unsigned char inBlock = 0;
+    for (std::size_t i = from; i < stop; ++i) inBlock += data[i] == c;
+    count += inBlock;
+    from = stop;
+  }
+  return count;
+}
+
+// The starts of the lines of data[0, end) where each `terminator` ends one,
+// then `end`, into `starts`; `expected` terminators make its room. Right
+// where nothing else ends a line, as classify() makes sure before it keeps them.
+void plainLineStarts(const char* data, std::size_t end, char terminator, std::size_t expected,
+                     LineStarts& starts) {
+  starts.clear(end, expected + 2);
+  for (std::size_t at = 0; at < end;) {
+    starts.push_back(at);
+    const void* found = std::memchr(data + at, terminator, end - at);
+    if (found == nullptr) break;
+    at = static_cast<std::size_t>(static_cast<const char*>(found) - data) + 1;
+  }
+  starts.push_back(end);
+}
+
+}  // namespace
+
+void LineStarts::clear(std::size_t bytes, std::size_t expected) {
+  wide_ = bytes > std::numeric_limits<std::uint32_t>::max();
+  starts_.clear();
+  wideStarts_.clear();
+  if (wide_) {
+    wideStarts_.reserve(expected);
+  } else {
+    starts_.reserve(expected);
+  }
+}
+
+void FileImage::classify() {
+  std::size_t padding = bytes.size();
+  while (padding > 0 && isPadding(bytes[padding - 1])) --padding;
+  const void* eof = std::memchr(bytes.data() + padding, kEndMark, bytes.size() - padding);
+  end = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data()) : bytes.size();
+  const char* data = bytes.data();
+  lineFeedEnds = std::memchr(data, '\r', end) == nullptr;
+  plain = !holdsDroppedByte(data, end);
+  if (plain && lineFeedEnds) {
+    plainLineStarts(data, end, '\n', countOf(data, end, '\n'), lineStarts);
+    return;
+  }
+  if (plain && std::memchr(data, '\n', end) == nullptr) {
+    // Carriage returns alone end the lines.
+    plainLineStarts(data, end, '\r', countOf(data, end, '\r'), lineStarts);
+    return;
+  }
+  if (plain) {
+    // The common DOS file: every line ends in CR LF, so the line feeds find
+    // the lines, as long as each follows a carriage return and no carriage
+    // return stands anywhere else.
+    const std::size_t carriageReturns = countOf(data, end, '\r');
+    plainLineStarts(data, end, '\n', carriageReturns, lineStarts);
+    std::size_t pairs = 0;
+    for (std::size_t line = 1; line < lineStarts.size() && plain; ++line) {
+      const std::size_t next = lineStarts[line];
+      if (data[next - 1] != '\n') continue;  // the last line, without a line end
+      plain = next >= 2 && data[next - 2] == '\r';
+      ++pairs;
+    }
+    plain = plain && pairs == carriageReturns;
+    if (plain) return;
+  }
+  // Line by line, by the rules of viewImageLine.
+  lineStarts.clear(end, 0);
+  for (std::size_t at = 0; at < end;) {
+    lineStarts.push_back(at);
+    scanLine(*this, at, nullptr);
+  }
+  lineStarts.push_back(end);
+}
+
+std::string_view viewImageLine(const FileImage& image, std::size_t& offset, std::string& scratch) {
+  return scanLine(image, offset, &scratch);
+}
+
+std::string_view unplainImageLine(const FileImage& image, std::size_t index, std::string& scratch) {
+  std::size_t start = image.lineStarts[index];
+  return scanLine(image, start, &scratch);
+}
+
+void failLineTooLong() {
+  throw Failure(ErrorCode::kOutOfStringSpace);
 }
 
 std::size_t readImageLine(const FileImage& image, std::size_t offset, std::string& line) {
@@ -140,9 +216,10 @@ std::size_t readImageLine(const FileImage& image, std::size_t offset, std::strin
 
 std::vector<std::string> imageLines(const FileImage& image) {
   std::vector<std::string> lines;
-  for (std::size_t offset = 0; offset < image.end;) {
-    lines.emplace_back();
-    offset = readImageLine(image, offset, lines.back());
+  lines.reserve(image.lineCount());
+  std::string scratch;
+  for (std::size_t index = 0; index < image.lineCount(); ++index) {
+    lines.emplace_back(imageLine(image, index, scratch));
   }
   return lines;
 }

@@ -6,28 +6,59 @@
 #include <string_view>
 #include <vector>
 
+#include "basic/text.h"
+#include "files/file_bytes.h"
 #include "platform/system_calls.h"
 
 namespace tavlorn {
+
+// Where the lines of an image start: four bytes an offset below 4 GiB (so
+// for nearly every image), eight beyond.
+class LineStarts {
+ public:
+  std::size_t operator[](std::size_t index) const {
+    return wide_ ? wideStarts_[index] : starts_[index];
+  }
+  std::size_t size() const { return wide_ ? wideStarts_.size() : starts_.size(); }
+  bool empty() const { return size() == 0; }
+  // Makes it empty, for the starts of an image of `bytes` bytes, `expected` of them.
+  void clear(std::size_t bytes, std::size_t expected);
+  void push_back(std::size_t start) {
+    if (wide_) {
+      wideStarts_.push_back(start);
+    } else {
+      starts_.push_back(static_cast<std::uint32_t>(start));
+    }
+  }
+
+ private:
+  bool wide_ = false;
+  std::vector<std::uint32_t> starts_;
+  std::vector<std::size_t> wideStarts_;
+};
 
 // A file read for line-by-line reading: its bytes, where reading stops (the
 // end mark: a byte 26 followed by nothing but padding, so that text appended
 // after the mark of a DOS-made file is read; else the physical end), and which
 // byte ends a line.
 struct FileImage {
-  std::string bytes;
+  FileBytes bytes;
   std::size_t end = 0;
   // No carriage return before `end`: the line feed ends lines.
   bool lineFeedEnds = false;
   // No byte 0 or 26 before `end`, and (under the DOS rule) every line feed
   // right after a carriage return: every line is the bytes up to its terminator.
   bool plain = false;
+  // Where each line starts, by the rules of viewImageLine, and last `end`:
+  // the lines found in one scan, for every reader of the image to share.
+  LineStarts lineStarts;
   // What the file system said of the file when it was opened, to tell later
   // whether someone else has changed it.
   FileStatus status;
 
-  // Sets `end`, `lineFeedEnds` and `plain` from `bytes`.
+  // Sets `end`, `lineFeedEnds`, `plain` and `lineStarts` from `bytes`.
   void classify();
+  std::size_t lineCount() const { return lineStarts.empty() ? 0 : lineStarts.size() - 1; }
 };
 
 // Reads the line that starts at `offset` (0-based) into `line` and returns the
@@ -43,5 +74,30 @@ std::vector<std::string> imageLines(const FileImage& image);
 // The same without copying where it can: returns the line as a view into the
 // image, or into `scratch` when bytes had to be dropped; advances `offset`.
 std::string_view viewImageLine(const FileImage& image, std::size_t& offset, std::string& scratch);
+
+// Fails with "Out of string space": a line longer than the text limit.
+[[noreturn]] void failLineTooLong();
+
+// imageLine for an image that is not plain: by viewImageLine's rules from the line's start.
+std::string_view unplainImageLine(const FileImage& image, std::size_t index, std::string& scratch);
+
+// Line `index` (below lineCount()) of a classified image, as viewImageLine
+// reads it from its start, found through the line index. Inline: the readers
+// take every line of a catalogue through it.
+inline std::string_view imageLine(const FileImage& image, std::size_t index, std::string& scratch) {
+  if (!image.plain) return unplainImageLine(image, index, scratch);
+  // A plain line ends where the next one starts, less its terminator: CR LF,
+  // a CR alone, or (under the LF rule) LF; the last line may have none.
+  const char* data = image.bytes.data();
+  const std::size_t start = image.lineStarts[index];
+  std::size_t stop = image.lineStarts[index + 1];
+  if (stop > start && data[stop - 1] == '\n') {
+    stop -= image.lineFeedEnds ? 1 : 2;
+  } else if (stop > start && data[stop - 1] == '\r') {
+    --stop;
+  }
+  if (stop - start > static_cast<std::size_t>(kMaxTextLength)) failLineTooLong();
+  return std::string_view(data + start, stop - start);
+}
 
 }  // namespace tavlorn

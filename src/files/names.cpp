@@ -41,6 +41,26 @@ std::string asSpeltOnDisk(SystemCalls& os, const std::string& directory, std::st
 
 }  // namespace
 
+void HeldDirectory::added(const std::string& path) {
+  if (!listed || directoryOf(path) != directory) return;
+  const std::string name = lastPartOf(path);
+  for (const DirectoryEntry& entry : entries) {
+    if (entry.name == name) return;
+  }
+  entries.push_back({name, false});
+}
+
+void HeldDirectory::removed(const std::string& path) {
+  if (!listed || directoryOf(path) != directory) return;
+  const std::string name = lastPartOf(path);
+  std::erase_if(entries, [&name](const DirectoryEntry& entry) { return entry.name == name; });
+}
+
+void HeldDirectory::forget() {
+  listed = false;
+  entries.clear();
+}
+
 void checkFileName(std::string_view name) {
   // The root of an absolute path ("C:\" on Windows) is no part of a name;
   // "A:B" is refused as a name, whatever DOS made of it.
@@ -163,10 +183,26 @@ void wayEnds(ResolvedName& result, bool throughFile) {
   result.throughFile = throughFile;
 }
 
+// The entries of `directory`: from `held` where it holds that directory
+// (listed there the first time), else as the system lists them now.
+int listEntries(SystemCalls& os, const std::string& directory, HeldDirectory* held,
+                std::vector<DirectoryEntry>& entries, const std::vector<DirectoryEntry>*& listed) {
+  if (held == nullptr || held->directory != directory) {
+    listed = &entries;
+    return os.listDirectory(directory, entries);
+  }
+  if (!held->listed) {
+    if (os.listDirectory(directory, held->entries) != 0) return -1;
+    held->listed = true;
+  }
+  listed = &held->entries;
+  return 0;
+}
+
 // Looks `part` up in the directory `path` and appends it as spelt on disk (or
 // as asked when nothing matches). `last`: the part is the name's own.
 void resolvePart(SystemCalls& os, std::string& path, const std::string& part, bool last,
-                 ResolvedName& result) {
+                 HeldDirectory* held, ResolvedName& result) {
   std::string candidate = joinPath(path, part);
   FileStatus status;
   if (os.status(candidate, status) == 0) {
@@ -187,14 +223,15 @@ void resolvePart(SystemCalls& os, std::string& path, const std::string& part, bo
   if (errno != ENOENT) failCall(os, FileOperation::kExamine, errno, candidate);
   // Not spelt this way: look for another spelling.
   std::vector<DirectoryEntry> entries;
-  if (os.listDirectory(path, entries) != 0) {
+  const std::vector<DirectoryEntry>* listed = nullptr;
+  if (listEntries(os, path, held, entries, listed) != 0) {
     if (errno != ENOENT && errno != ENOTDIR) failCall(os, FileOperation::kList, errno, path);
     wayEnds(result, errno == ENOTDIR);
     path = std::move(candidate);
     return;
   }
   const std::string* best = nullptr;
-  for (const DirectoryEntry& entry : entries) {
+  for (const DirectoryEntry& entry : *listed) {
     if (!equalIgnoringCase(entry.name, part)) continue;
     if (!best || compareText(entry.name, *best) < 0) best = &entry.name;
   }
@@ -210,7 +247,7 @@ void resolvePart(SystemCalls& os, std::string& path, const std::string& part, bo
 }  // namespace
 
 ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
-                         std::string_view name) {
+                         std::string_view name, HeldDirectory* held) {
   const NameParts split = splitParts(currentDirectory, belowCurrent(currentDirectory, name));
   ResolvedName result;
   std::string path = split.root;
@@ -230,7 +267,7 @@ ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
       path = joinPath(path, split.parts[i]);
       continue;
     }
-    resolvePart(os, path, split.parts[i], i + 1 == split.parts.size(), result);
+    resolvePart(os, path, split.parts[i], i + 1 == split.parts.size(), held, result);
   }
   result.path = std::move(path);
   return result;

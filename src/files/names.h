@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/system_calls.h"
 
@@ -13,6 +14,24 @@ struct ResolvedName {
   bool exists = false;         // something of that name is there
   bool directoryFound = true;  // every directory on the way exists
   bool throughFile = false;    // not found because a part on the way is a file
+};
+
+// What the file layer keeps of the directory a job holds (its lock, see
+// Files::lockDirectory): no other run changes its names meanwhile, so its
+// look-ups there share one listing of it, into which the file layer enters
+// its own changes; and the lock's open handle makes the directory's entries
+// durable without opening it again.
+struct HeldDirectory {
+  std::string directory;  // empty: none held
+  int handle = -1;
+  bool listed = false;  // `entries` taken since the lock was
+  std::vector<DirectoryEntry> entries;
+
+  // An entry the program made, or deleted, at `path`.
+  void added(const std::string& path);
+  void removed(const std::string& path);
+  // The next look-up lists the directory again.
+  void forget();
 };
 
 // Whether a file name may not hold `c`: a byte below 32, " + , : ; < = > [ ] |.
@@ -28,8 +47,9 @@ void checkFileName(std::string_view name);
 // cancel each other ("D/..") names that directory. Each part is looked
 // up without regard to letter case: the entry spelt exactly as asked wins,
 // else the first match in byte order. Unmatched parts keep their spelling.
+// A directory that `held` holds is listed from there.
 ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
-                         std::string_view name);
+                         std::string_view name, HeldDirectory* held = nullptr);
 
 // `directory` joined with `name` by one "/".
 std::string joinPath(const std::string& directory, std::string_view name);

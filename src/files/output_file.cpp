@@ -37,22 +37,36 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::write(std::string_view bytes) {
+  if (buffer_.empty() && bytes.size() >= kWriteBuffer) {
+    // As large as the buffer: written as it is, without a copy.
+    writeOut(bytes);
+    return;
+  }
   buffer_.append(bytes);
   if (buffer_.size() >= kWriteBuffer) flush();
 }
 
 void OutputFile::flush() {
+  writeOut(buffer_);
+  buffer_.clear();
+}
+
+void OutputFile::writeOut(std::string_view bytes) {
   std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const long wrote = os_.write(handle_, buffer_.data() + done, buffer_.size() - done);
+  while (done < bytes.size()) {
+    const long wrote = os_.write(handle_, bytes.data() + done, bytes.size() - done);
     if (wrote < 0) {
+      // What the system did not take stays in the buffer.
       const int error = errno;
-      buffer_.erase(0, done);
+      if (bytes.data() == buffer_.data()) {
+        buffer_.erase(0, done);
+      } else {
+        buffer_.assign(bytes.substr(done));
+      }
       failCall(os_, FileOperation::kWrite, error, path_);
     }
     done += static_cast<std::size_t>(wrote);
   }
-  buffer_.clear();
 }
 
 void OutputFile::sync() {

@@ -28,6 +28,8 @@ class OutputFile {
 
  private:
   void flush();
+  // Writes `bytes` whole; on a failure what was not written is kept in the buffer.
+  void writeOut(std::string_view bytes);
 
   SystemCalls& os_;
   std::string path_;

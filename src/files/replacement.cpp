@@ -164,10 +164,11 @@ void checkUnchanged(SystemCalls& os, const std::string& path, const FileImage& i
   }
 }
 
-void replaceKeepingBackup(SystemCalls& os, const Replacement& replacement, const FileImage& image) {
+void replaceKeepingBackup(SystemCalls& os, const Replacement& replacement, const FileImage& image,
+                          HeldDirectory* held) {
   // The backup's name is taken in any letter case: the old one is gone already.
   const ResolvedName backup =
-      resolveName(os, replacement.directory, lastPartOf(replacement.backup));
+      resolveName(os, replacement.directory, lastPartOf(replacement.backup), held);
   if (backup.exists) {
     failOn(ErrorCode::kFileAlreadyExists, backup.path, "is in the way of the backup");
   }
@@ -180,7 +181,7 @@ void replaceKeepingBackup(SystemCalls& os, const Replacement& replacement, const
   } else {
     failCall(os, FileOperation::kLink, errno, r.target);
   }
-  syncDirectory(os, r.directory);
+  syncDirectory(os, r.directory, held);
 }
 
 void placeNew(SystemCalls& os, const Replacement& replacement) {
@@ -203,12 +204,15 @@ void placeNew(SystemCalls& os, const Replacement& replacement) {
   syncDirectory(os, replacement.directory);
 }
 
-void syncDirectory(SystemCalls& os, const std::string& directory) {
-  const int handle = os.openDirectory(directory);
+void syncDirectory(SystemCalls& os, const std::string& directory, const HeldDirectory* held) {
+  const bool opened = held == nullptr || held->directory != directory || held->handle < 0;
+  const int handle = opened ? os.openDirectory(directory) : held->handle;
   if (handle < 0) failCall(os, FileOperation::kOpenDirectory, errno, directory);
   const int synced = os.sync(handle);
   const int error = errno;
-  if (os.close(handle) != 0 && synced == 0) failCall(os, FileOperation::kClose, errno, directory);
+  if (opened && os.close(handle) != 0 && synced == 0) {
+    failCall(os, FileOperation::kClose, errno, directory);
+  }
   if (synced != 0 && error != EINVAL && error != EROFS) {
     failCall(os, FileOperation::kSync, error, directory);
   }

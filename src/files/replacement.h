@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "files/line_reader.h"
+#include "files/names.h"
 #include "platform/system_calls.h"
 
 namespace tavlorn {
@@ -33,7 +34,10 @@ void checkUnchanged(SystemCalls& os, const std::string& path, const FileImage& i
 // changed after all (it is no longer what was read into `image`), the
 // switch-over is undone, the new file kept as the staged one, and it fails
 // with "Permission denied".
-void replaceKeepingBackup(SystemCalls& os, const Replacement& replacement, const FileImage& image);
+// A directory that `held` holds serves the look-up of the backup's name and
+// is synced through its handle.
+void replaceKeepingBackup(SystemCalls& os, const Replacement& replacement, const FileImage& image,
+                          HeldDirectory* held = nullptr);
 
 // Puts the staged file in place where there was no target, or an empty one;
 // another program that made one meanwhile keeps it ("Permission denied").
@@ -45,8 +49,10 @@ void placeNew(SystemCalls& os, const Replacement& replacement);
 // made "~" ("FILES.BA~" for "FILES.BAK").
 std::string backupCopyName(std::string_view backupName);
 
-// Makes the entries of `directory` durable. A file system that cannot sync a
-// directory is no reason to fail.
-void syncDirectory(SystemCalls& os, const std::string& directory);
+// Makes the entries of `directory` durable (through the handle of `held`
+// where it holds the directory). A file system that cannot sync a directory
+// is no reason to fail.
+void syncDirectory(SystemCalls& os, const std::string& directory,
+                   const HeldDirectory* held = nullptr);
 
 }  // namespace tavlorn

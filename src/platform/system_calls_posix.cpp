@@ -166,16 +166,25 @@ int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEnt
 
 int SystemCalls::copyAccess(int handle, const std::string& model) {
   struct stat info;
-  if (::stat(model.c_str(), &info) != 0) return -1;
+  struct stat own;
+  if (::stat(model.c_str(), &info) != 0 || ::fstat(handle, &own) != 0) return -1;
   // As root both owner and group; as another user the group, when the user
   // belongs to it (an area shared through a group stays writable for the
   // BBS); otherwise the file stays as created. Ownership first: a change of
-  // owner may clear the set-id bits that the mode then gives back.
-  if (geteuid() == 0) {
-    if (::fchown(handle, info.st_uid, info.st_gid) != 0) return -1;
-  } else if (belongsToGroup(info.st_gid)) {
-    if (::fchown(handle, static_cast<uid_t>(-1), info.st_gid) != 0) return -1;
+  // owner may clear the set-id bits that the mode then gives back. What is
+  // right already is left alone: a new file is mostly its owner's, with the
+  // bits the umask leaves, which are the catalogue's.
+  bool chowned = false;
+  if (own.st_uid != info.st_uid || own.st_gid != info.st_gid) {
+    if (geteuid() == 0) {
+      if (::fchown(handle, info.st_uid, info.st_gid) != 0) return -1;
+      chowned = true;
+    } else if (own.st_gid != info.st_gid && belongsToGroup(info.st_gid)) {
+      if (::fchown(handle, static_cast<uid_t>(-1), info.st_gid) != 0) return -1;
+      chowned = true;
+    }
   }
+  if (!chowned && (own.st_mode & 07777) == (info.st_mode & 07777)) return 0;
   return ::fchmod(handle, info.st_mode & 07777);
 }
 

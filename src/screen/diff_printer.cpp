@@ -48,6 +48,16 @@ void DiffPrinter::print(DiffLineKind kind, std::string_view line) {
   if (buffer_.size() >= kFlushAt) flush();
 }
 
+void DiffPrinter::print(const DiffLine& line) {
+  if (style_.terminal) {
+    joined_.assign(line.head).append(line.body).append(line.tail);
+    print(line.kind, joined_);
+    return;
+  }
+  buffer_.append(line.head).append(line.body).append(line.tail);
+  if (buffer_.size() >= kFlushAt) flush();
+}
+
 void DiffPrinter::flush() {
   if (buffer_.empty()) return;
   sink_.write(buffer_);

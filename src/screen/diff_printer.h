@@ -27,12 +27,16 @@ class DiffPrinter {
 
   // One line of the diff, with its final "\n" where it has one.
   void print(DiffLineKind kind, std::string_view line);
+  // The same in its parts, which go to a file or a pipe without being put
+  // together first.
+  void print(const DiffLine& line);
   void flush();
 
  private:
   ByteSink& sink_;
   DiffStyle style_;
   std::string buffer_;
+  std::string joined_;  // a line in parts, put together for a terminal
 };
 
 }  // namespace tavlorn

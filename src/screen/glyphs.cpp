@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,17 @@ constexpr std::array<char32_t, 32> kControlGlyphs = {
     0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 
 constexpr char32_t kDeleteGlyph = 0x2302;
+
+// The bytes 32 to 126, each at its value less 32.
+constexpr std::string_view kPrintable =
+    " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+    "abcdefghijklmnopqrstuvwxyz{|}~";
+static_assert([] {
+  for (int b = 32; b < 127; ++b) {
+    if (kPrintable[static_cast<std::size_t>(b - 32)] != b) return false;
+  }
+  return kPrintable.size() == 95;
+}());
 
 std::string utf8Of(char32_t c) {
   std::string out;
@@ -158,6 +170,10 @@ const CodePage& shownCodePage() {
 }
 
 std::string_view displayForm(std::uint8_t byte, CharacterSet shown) {
+  // Printable ASCII shows as itself under every code page and character set:
+  // a run that shows nothing else never builds the forms, and so never asks
+  // the system's converter (which loads its modules) for its code page.
+  if (byte >= 32 && byte < 127) return kPrintable.substr(byte - 32, 1);
   switch (shown) {
     case CharacterSet::kUtf8: return forms().utf8[byte];
     case CharacterSet::kDosCodePage: return forms().dos[byte];

@@ -8,9 +8,9 @@ namespace tavlorn {
 
 bool EntryLines::nextLine() {
   const FileImage& image = catalogue_.image;
-  if (offset_ >= image.end) return false;
-  start_ = offset_;
-  line_ = viewImageLine(image, offset_, scratch_);
+  if (next_ >= image.lineCount()) return false;
+  start_ = next_;
+  line_ = imageLine(image, next_++, scratch_);
   ++lineNumber_;
   return true;
 }

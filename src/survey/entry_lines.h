@@ -44,8 +44,8 @@ class EntryLines {
 
   const Catalogue& catalogue_;
   bool full_;
-  std::size_t offset_ = 0;
-  std::size_t start_ = 0;  // of the line last read
+  std::size_t next_ = 0;   // the index of the line to read next
+  std::size_t start_ = 0;  // and of the line last read
   std::size_t lineNumber_ = 0;
   Text scratch_;
   std::string_view line_;
@@ -81,7 +81,7 @@ void EntryLines::forEach(OnEntry&& entry, OnDuplicate&& duplicate) {
       continue;
     }
     endEntry();
-    if (next < entries.size() && entries[next].offset == start_) {
+    if (next < entries.size() && entries[next].line == start_) {
       current.index = next++;
       current.lineNumber = lineNumber_;
       if (lines_.empty()) lines_.emplace_back();

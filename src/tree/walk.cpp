@@ -114,7 +114,13 @@ JobResult walkTree(const JobContext& context, const WalkRules& rules) {
     JobResult result;
     bool entered = false;
     try {
-      files.changeDirectory(directory);
+      // Where the list read back is what was listed, the directory is entered
+      // as the listing spelt it, without looking each part of it up again.
+      if (listed < found.paths.size() && line == found.paths[listed]) {
+        files.enter(directory);
+      } else {
+        files.changeDirectory(directory);
+      }
       entered = true;
       result = runObservedJob(job, line, rules);
     } catch (const Failure& failure) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/records.h"
+#include "support/catalogues.h"
 #include "support/exit_statuses.h"
 #include "support/faulty_calls.h"
 #include "support/recording_calls.h"
@@ -238,6 +239,56 @@ TEST(Preview, CheckSaysWhatWouldChangeAndEndsWithFive) {
   const RunResult again = testing::runProgramIn(area.path(), {"--check", "/ALL"});
   EXPECT_EQ(again.status, kExitNormal);
   EXPECT_EQ(again.output, "");
+}
+
+// Far more than a piece of the new catalogue: --check lays it out only up to
+// its first difference, and must still count, and fail, as the run does.
+TEST(Preview, CheckCountsAndFailsAsTheRunDoesPastTheFirstDifference) {
+  const std::string many = testing::generatedCatalogue(2000, 3);
+  const std::string oneLiners = testing::generatedCatalogue(2000, 0);
+  const struct {
+    const char* label;
+    std::vector<std::string> arguments;
+    std::string catalogue;
+    int status;  // of the run; --check ends with 5 where the run ends normally
+  } cases[] = {
+      {"/K: descriptions dropped all through", {"/K180"}, many, kExitNormal},
+      {"/N /S", {"/N", "/S"}, many, kExitNormal},
+      {"/D2: the only second line comes last",
+       {"/D2"},
+       oneLiners + "ZZZ.ZIP      z\r\n             second\r\n",
+       kExitFailure},
+      {"/T: the longest first line comes last",
+       {"/T\"NEW\""},
+       oneLiners + "ZZZ.ZIP      " + std::string(32760, 'x') + "\r\n",
+       kExitFailure},
+  };
+  const auto counts = [](const RunResult& run) {
+    const JobCounts& c = run.report.totals.lastJob;
+    return std::vector<std::int64_t>{c.found,
+                                     c.missing,
+                                     c.duplicates,
+                                     c.headerLines,
+                                     c.kept,
+                                     c.droppedByLimit,
+                                     run.report.totals.longestDescription};
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir previewed, rewritten;
+    previewed.write("FILES.BBS", c.catalogue);
+    rewritten.write("FILES.BBS", c.catalogue);
+    std::vector<std::string> check = {"--check"};
+    check.insert(check.end(), c.arguments.begin(), c.arguments.end());
+    const RunResult preview = testing::runProgramIn(previewed.path(), check);
+    const RunResult run = testing::runProgramIn(rewritten.path(), c.arguments);
+    ASSERT_EQ(run.status, c.status) << run.screenText();
+    EXPECT_EQ(preview.status, c.status == kExitNormal ? 5 : c.status) << preview.errors;
+    EXPECT_EQ(previewed.read("FILES.BBS"), c.catalogue);
+    if (c.status == kExitNormal) {
+      EXPECT_EQ(counts(preview), counts(run));
+    }
+  }
 }
 
 TEST(Preview, NeverCreatesWritesRenamesOrDeletesAFile) {

@@ -21,6 +21,13 @@ TEST(Trim, RemovesTheBlankOnly) {
       {" \r\n", "\r\n", " \r\n", "\r\n"},
       {"\xFF \xFF", "\xFF \xFF", "\xFF \xFF", "\xFF \xFF"},
       {" \xFF ", "\xFF ", " \xFF", "\xFF"},
+      // Blanks taken eight at a time, and the rest one by one.
+      {"       x", "x", "       x", "x"},
+      {"        x", "x", "        x", "x"},
+      {"             ab  ", "ab  ", "             ab", "ab"},
+      {"        \t       y", "\t       y", "        \t       y", "\t       y"},
+      {std::string(17, ' '), "", "", ""},
+      {std::string(16, ' ') + "z", "z", std::string(16, ' ') + "z", "z"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(trimLeft(c.text), c.left) << '"' << c.text << '"';

@@ -30,7 +30,7 @@ TEST(FormatEntry, LaysOutNameAndLinesInTheirColumns) {
     const char* label;
     Settings settings;
     std::string name;
-    std::vector<Text> lines;
+    std::vector<std::string_view> lines;
     std::string lineEnd;
     std::string expected;
     std::int64_t length;
@@ -102,17 +102,45 @@ TEST(FormatEntry, LaysOutNameAndLinesInTheirColumns) {
   }
 }
 
-TEST(FormatEntry, AFieldOfFewerThanTwoColumnsFails) {
-  Text out;
-  const std::vector<Text> two = {"a", "b"};
-  EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall,
-                    formatEntry(with(2, 14), "A.ZIP", two, "\n", out));
-  EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall,
-                    formatEntry(with(14, 2), "A.ZIP", two, "\n", out));
+TEST(FormatEntry, AFieldOfFewerThanTwoColumnsFailsWithWhatComesBeforeItLaidOut) {
+  // What `out` holds when the entry fails is written to the sorted file
+  // before the failure is reported.
+  Settings nextLine = with(14, 2, true);
+  Settings counter = with(14, 2);
+  counter.stripCounters = true;
+  Settings prefixed;
+  prefixed.prefix = "NEW";
+  const std::string longest(32767 - 3, 'x');
+  const struct {
+    const char* label;
+    Settings settings;
+    std::vector<std::string_view> lines;
+    std::string laidOut;
+  } cases[] = {
+      {"/F2: nothing", with(2, 14), {"a", "b"}, ""},
+      {"/D2: the lines before the second", with(14, 2), {"a", "", "b"}, "A.ZIP        a\n"},
+      {"PR /D2: the name and its line end", nextLine, {"a"}, "A.ZIP        \n"},
+      {"/S /D2: the edited first line", counter, {"a [123] b", "c"}, "A.ZIP        a b\n"},
+      {"/T: a first line over the text limit, nothing", prefixed, {longest}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Text out = "before|";
+    EXPECT_FAILS_WITH(ErrorCode::kIllegalFunctionCall,
+                      formatEntry(c.settings, "A.ZIP", c.lines, "\n", out));
+    EXPECT_EQ(out, "before|" + c.laidOut);
+  }
   // A second column that no line needs is never used.
-  out.clear();
-  EXPECT_EQ(formatEntry(with(14, 2), "A.ZIP", std::vector<Text>{"a"}, "\n", out), 1);
+  Text out;
+  EXPECT_EQ(formatEntry(with(14, 2), "A.ZIP", std::vector<std::string_view>{"a", ""}, "\n", out),
+            1);
   EXPECT_EQ(out, "A.ZIP        a\n");
+  // Exactly at the text limit the prefixed line is laid out.
+  out.clear();
+  const std::string fits(32767 - 4, 'x');
+  EXPECT_EQ(formatEntry(prefixed, "A.ZIP", std::vector<std::string_view>{fits}, "\n", out),
+            32767 - 4);
+  EXPECT_EQ(out, "A.ZIP        NEW " + fits + "\n");
 }
 
 }  // namespace

@@ -431,6 +431,39 @@ TEST(CatalogueJob, NamesTheNewFilesInTheCataloguesLetterCase) {
   EXPECT_EQ(mixed.list(), (std::vector<std::string>{"FILES.BAK", "Files.Bbs"}));
 }
 
+// The job's look-ups share one listing of its directory, which must follow
+// the job's own changes: an old backup in another letter case is deleted
+// and so out of the way; a second one still is in the way.
+TEST(CatalogueJob, FindsItsOldFilesInAnyLetterCaseAndSeesThemGone) {
+  const std::string catalogue = "B b\r\nA a\r\n";
+  const struct {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> old;
+    int status;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"an old backup and sorted file in small letters",
+       {{"files.bak", "old\r\n"}, {"files.srt", "stale"}},
+       kExitNormal,
+       {"FILES.BAK", "FILES.BBS"}},
+      {"two old backups: the second is in the way",
+       {{"files.bak", "old\r\n"}, {"FILES.BAK", "older\r\n"}},
+       kExitFailure,
+       {"FILES.BBS", "FILES.SRT", "files.bak"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("FILES.BBS", catalogue);
+    for (const auto& [name, bytes] : c.old) dir.write(name, bytes);
+    const RunResult run = testing::runProgramIn(dir.path(), {});
+    EXPECT_EQ(run.status, c.status) << run.screenText();
+    EXPECT_EQ(dir.list(), c.left);
+    // Done: the catalogue is the backup. Failed: the catalogue is as it was.
+    EXPECT_EQ(dir.read(c.status == kExitNormal ? "FILES.BAK" : "FILES.BBS"), catalogue);
+  }
+}
+
 struct FailureCase {
   const char* label;
   std::vector<std::string> arguments;

@@ -26,7 +26,8 @@ std::string diffText(std::string_view before, std::string_view after, std::strin
   std::string out;
   unifiedDiff(
       before, after, oldLabel, newLabel,
-      [&](DiffLineKind, std::string_view line) { out.append(line); }, context);
+      [&](const DiffLine& line) { out.append(line.head).append(line.body).append(line.tail); },
+      context);
   return out;
 }
 
@@ -110,7 +111,7 @@ TEST(UnifiedDiff, WritesTheTextGnuDiffWrites) {
 
 TEST(UnifiedDiff, EqualBytesGiveNothing) {
   int calls = 0;
-  const auto count = [&](DiffLineKind, std::string_view) { ++calls; };
+  const auto count = [&](const DiffLine&) { ++calls; };
   for (const std::string& bytes : {std::string(), std::string("a\r\nb"), std::string("x\n")}) {
     EXPECT_FALSE(unifiedDiff(bytes, bytes, "a/F", "b/F", count));
     EXPECT_EQ(calls, 0);
@@ -120,14 +121,16 @@ TEST(UnifiedDiff, EqualBytesGiveNothing) {
   EXPECT_GT(calls, 0);
 }
 
-// The sink gets one whole line per call, of the kind that its place in the
-// diff gives it (a removed "-- x" reads "--- x" and is no file header).
+// The sink gets one whole line per call, in its parts, of the kind that its
+// place in the diff gives it (a removed "-- x" reads "--- x" and is no file
+// header).
 TEST(UnifiedDiff, SinkGetsEachLineWithItsKind) {
   const std::string before = "-- x\nkeep\n++ y\nold";
   const std::string after = "keep\nnew";
   std::vector<std::pair<DiffLineKind, std::string>> got;
-  ASSERT_TRUE(unifiedDiff(before, after, "a/F", "b/F", [&](DiffLineKind kind, std::string_view l) {
-    got.emplace_back(kind, std::string(l));
+  ASSERT_TRUE(unifiedDiff(before, after, "a/F", "b/F", [&](const DiffLine& line) {
+    got.emplace_back(line.kind,
+                     std::string(line.head) + std::string(line.body) + std::string(line.tail));
   }));
   using K = DiffLineKind;
   const std::vector<std::pair<DiffLineKind, std::string>> expected = {

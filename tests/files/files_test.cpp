@@ -32,6 +32,8 @@ TEST(ReadLine, FollowsTheLineRulesOfEachKindOfFile) {
       {"CR only", "ab\rcd\r", {"ab", "cd"}, {3, 6}},
       {"LF only ends lines at LF", "ab\ncd\n", {"ab", "cd"}, {3, 6}},
       {"stray LF in a CR LF file", "ab\r\n\ncd\r\nef\r\n", {"ab", "\ncd", "ef"}, {4, 9, 13}},
+      {"a stray LF first", "\nab\r\ncd\r\n", {"\nab", "cd"}, {5, 9}},
+      {"a CR alone in a CR LF file", "ab\rcd\r\nef\r\n", {"ab", "cd", "ef"}, {3, 7, 11}},
       {"CR right after LF is kept", "a\n\rb\r\n", {"a\n\rb"}, {6}},
       {"byte 0 dropped", std::string("a\0b\r\n", 5), {"ab"}, {5}},
       {"byte 0 dropped in a LF file", std::string("a\0b\nc\n", 6), {"ab", "c"}, {4, 6}},
@@ -80,10 +82,42 @@ TEST(ReadLine, FollowsTheLineRulesOfEachKindOfFile) {
     EXPECT_EQ(viewed, c.lines);
     EXPECT_EQ(viewedOffsets, c.offsets);
 
+    // The index found the same lines in its one scan.
+    std::vector<std::size_t> starts = {0};
+    starts.insert(starts.end(), c.offsets.begin(), c.offsets.end());
+    std::vector<std::size_t> indexedStarts;
+    for (std::size_t i = 0; i < image.lineStarts.size(); ++i) {
+      indexedStarts.push_back(image.lineStarts[i]);
+    }
+    EXPECT_EQ(indexedStarts, starts);
+    std::vector<std::string> indexed;
+    for (std::size_t i = 0; i < image.lineCount(); ++i) {
+      indexed.emplace_back(imageLine(image, i, scratch));
+    }
+    EXPECT_EQ(indexed, c.lines);
+    EXPECT_EQ(imageLines(image), c.lines);
+
     // At the end there is nothing more to read.
     std::size_t end = image.end;
     EXPECT_EQ(viewImageLine(image, end, scratch), "");
     EXPECT_EQ(end, image.end);
+  }
+}
+
+TEST(ReadLine, TheIndexHoldsOffsetsBeyondFourGibibytes) {
+  // Four bytes an offset below 4 GiB, eight beyond: an image that large
+  // keeps every start whole.
+  const std::size_t beyond = std::size_t{5} << 30;
+  for (const std::size_t bytes : {std::size_t{100}, beyond}) {
+    LineStarts starts;
+    starts.push_back(7);
+    starts.clear(bytes, 3);
+    EXPECT_TRUE(starts.empty());
+    const std::size_t last = bytes == beyond ? beyond - 1 : 99;
+    for (const std::size_t start : {std::size_t{0}, std::size_t{42}, last}) starts.push_back(start);
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[1], 42u);
+    EXPECT_EQ(starts[2], last);
   }
 }
 
@@ -107,6 +141,8 @@ TEST(ReadLine, ALineBeyondTheTextLimitFails) {
     std::string scratch;
     std::size_t offset = next;
     EXPECT_FAILS_WITH(ErrorCode::kOutOfStringSpace, viewImageLine(image, offset, scratch));
+    EXPECT_EQ(imageLine(image, 0, scratch), std::string(32767, 'x'));
+    EXPECT_FAILS_WITH(ErrorCode::kOutOfStringSpace, imageLine(image, 1, scratch));
   }
 }
 
@@ -170,6 +206,21 @@ TEST(ReadAndCreate, FindTheFileInAnyLetterCase) {
   output.close();
   EXPECT_EQ(dir.list(), std::vector<std::string>{"HERE.TXT"});
   EXPECT_EQ(dir.read("HERE.TXT"), "new");
+}
+
+TEST(ReadAndCreate, AFileThatGrowsBeforeItIsReadIsReadWhole) {
+  // Its size when opened is what the read expects; another program writes
+  // far more before the first read, which the image must hold all the same.
+  TempDir dir;
+  dir.write("F.TXT", "A.ZIP a\r\n");
+  std::string grown;
+  for (int i = 0; i < 20000; ++i) grown += "F" + std::to_string(i) + ".ZIP line\r\n";
+  FaultyCalls calls;
+  calls.before(CallKind::kRead, 1, [&] { dir.write("F.TXT", grown); });
+  Files files(calls, dir.path());
+  const FileImage image = files.readImage("F.TXT");
+  EXPECT_EQ(image.bytes, grown);
+  EXPECT_EQ(image.lineCount(), 20000u);
 }
 
 TEST(WriteFile, WritesEverythingAndAnEmptyFileOnClose) {
@@ -306,7 +357,8 @@ TEST(ChangeDirectory, FollowsLetterCaseAndRefusesMissingPaths) {
 
 TEST(CopyAccess, GivesTheNewFileTheModelsPermissionBitsWhateverTheUmask) {
   if (!testing::hasPermissionBits()) GTEST_SKIP() << "no permission bits on this system";
-  for (const mode_t mask : {0000, 0077}) {
+  // 0137 gives the new file the model's bits already: nothing to change.
+  for (const mode_t mask : {0000, 0077, 0137}) {
     SCOPED_TRACE(mask);
     TempDir dir;
     dir.write("MODEL", "x");

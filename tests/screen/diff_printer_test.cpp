@@ -48,6 +48,17 @@ TEST(DiffPrinter, RawForAPipeAndShownForAPerson) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(printed(c.style, c.kind, c.line), c.expected);
+    // The same line in the parts the diff hands over prints the same.
+    const std::string_view line = c.line;
+    const bool ended = line.ends_with('\n');
+    const DiffLine parts{c.kind, line.substr(0, 1), line.substr(1, line.size() - (ended ? 2 : 1)),
+                         ended ? "\n" : ""};
+    testing::StringSink sink;
+    {
+      DiffPrinter printer(sink, c.style);
+      printer.print(parts);
+    }
+    EXPECT_EQ(sink.bytes(), c.expected);
   }
 }
 
