@@ -66,9 +66,14 @@ class Layout {
     std::memcpy(at_, bytes.data(), bytes.size());
     at_ += bytes.size();
   }
-  // A line end: one or two bytes.
+  // A line end: one or two bytes, stored as such rather than by a loop
+  // over them or a call, since it ends every line.
   void end(std::string_view lineEnd) {
-    for (char c : lineEnd) *at_++ = c;
+    if (lineEnd.size() > 2) return put(lineEnd);
+    if (lineEnd.empty()) return;
+    at_[0] = lineEnd[0];
+    if (lineEnd.size() == 2) at_[1] = lineEnd[1];
+    at_ += lineEnd.size();
   }
   void blanks(std::size_t count) {
     if (count <= kBlanks.size()) {
