@@ -2,6 +2,7 @@
 
 #include "basic/failure.h"
 #include "files/file_errors.h"
+#include "files/line_reader.h"
 #include "tree/walk_screen.h"
 
 namespace tavlorn {
@@ -51,10 +52,27 @@ class PassedOver {
   std::size_t next_ = 0;
 };
 
-// The list's lines as the walk reads them back from filesbbs.dat.
-std::vector<Text> listedLines(Files& files) {
-  return imageLines(files.readImage(kListName));
-}
+// The lines the walk goes through: those of filesbbs.dat as it reads them
+// back where it wrote the list, else the found paths themselves. Read back,
+// they are views into the file's image, so that a tree of 100,000 areas holds
+// its paths once beside that image, not twice.
+class ListedLines {
+ public:
+  ListedLines(Files& files, const FoundFiles& found, bool readBack) : found_(found) {
+    if (readBack) image_ = files.readImage(kListName);
+    readBack_ = readBack;
+  }
+  std::size_t size() const { return readBack_ ? image_.lineCount() : found_.paths.size(); }
+  std::string_view operator[](std::size_t index) {
+    return readBack_ ? imageLine(image_, index, scratch_) : std::string_view(found_.paths[index]);
+  }
+
+ private:
+  const FoundFiles& found_;
+  bool readBack_ = false;
+  FileImage image_;
+  std::string scratch_;
+};
 
 }  // namespace
 
@@ -83,11 +101,8 @@ JobResult walkTree(const JobContext& context, const WalkRules& rules) {
   const FoundFiles found = files.findAll("files.bbs");
   // A walk that changes no file keeps the list in memory.
   const bool writesList = context.output.changesFiles();
-  std::vector<Text> lines = found.paths;
-  if (writesList) {
-    writeList(files, found);
-    lines = listedLines(files);
-  }
+  if (writesList) writeList(files, found);
+  ListedLines lines(files, found, writesList);
   const auto comeHome = [&] {
     // Always home again, where the list lies, whatever the listed paths share.
     files.changeDirectory(start);
@@ -97,7 +112,7 @@ JobResult walkTree(const JobContext& context, const WalkRules& rules) {
   JobResult walked = passedOver.any() ? JobResult::kLeftAsItIs : JobResult::kDone;
 
   for (std::size_t listed = 0; listed < lines.size(); ++listed) {
-    const Text& line = lines[listed];
+    const std::string line(lines[listed]);
     passedOver.showUpTo(listed);
     if (line.size() < kNameWithSeparator) continue;
     if (rules.checkpoint) {
