@@ -1,10 +1,15 @@
 #include "files/line_reader.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
 #include "basic/failure.h"
 #include "basic/text.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavlorn {
 
@@ -135,6 +140,53 @@ void plainLineStarts(const char* data, std::size_t end, char terminator, std::si
   starts.push_back(end);
 }
 
+#if defined(__SSE2__)
+// Where the bytes of data[at, at + 64) equal `byte`: one bit each, the lowest first.
+std::uint64_t positionsOf(const char* data, std::size_t at, __m128i byte) {
+  std::uint64_t bits = 0;
+  for (int part = 3; part >= 0; --part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 16 * part));
+    bits = bits << 16 | static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, byte)));
+  }
+  return bits;
+}
+
+// The starts of the lines of data[0, end) where each line feed ends one, then
+// `end`, found 64 bytes at a time. With `paired`, false (and `starts` of no
+// use) as soon as a carriage return stands anywhere but right before a line
+// feed, or a line feed anywhere but right after one: the common DOS file is
+// told apart from the rest in the same pass that finds its lines.
+bool lineFeedStarts(const char* data, std::size_t end, bool paired, LineStarts& starts) {
+  // Room for lines of 32 bytes on average; pages of it never used are never touched.
+  starts.clear(end, end / 32 + 2);
+  if (end > 0) starts.push_back(0);
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  std::uint64_t carry = 0;  // the byte before the block is a carriage return
+  std::size_t block = 0;
+  for (; block + 64 <= end; block += 64) {
+    std::uint64_t feeds = positionsOf(data, block, lineFeed);
+    if (paired) {
+      const std::uint64_t returns = positionsOf(data, block, carriageReturn);
+      if ((returns << 1 | carry) != feeds) return false;
+      carry = returns >> 63;
+    }
+    for (; feeds != 0; feeds &= feeds - 1) {
+      const std::size_t next = block + static_cast<std::size_t>(std::countr_zero(feeds)) + 1;
+      if (next < end) starts.push_back(next);
+    }
+  }
+  for (; block < end; ++block) {
+    const bool feed = data[block] == '\n';
+    if (paired && feed != (carry != 0)) return false;
+    carry = data[block] == '\r' ? 1 : 0;
+    if (feed && block + 1 < end) starts.push_back(block + 1);
+  }
+  starts.push_back(end);
+  return !paired || carry == 0;
+}
+#endif
+
 }  // namespace
 
 void LineStarts::clear(std::size_t bytes, std::size_t expected) {
@@ -157,7 +209,11 @@ void FileImage::classify() {
   lineFeedEnds = std::memchr(data, '\r', end) == nullptr;
   plain = !holdsDroppedByte(data, end);
   if (plain && lineFeedEnds) {
+#if defined(__SSE2__)
+    lineFeedStarts(data, end, false, lineStarts);
+#else
     plainLineStarts(data, end, '\n', countOf(data, end, '\n'), lineStarts);
+#endif
     return;
   }
   if (plain && std::memchr(data, '\n', end) == nullptr) {
@@ -165,6 +221,12 @@ void FileImage::classify() {
     plainLineStarts(data, end, '\r', countOf(data, end, '\r'), lineStarts);
     return;
   }
+#if defined(__SSE2__)
+  if (plain) {
+    plain = lineFeedStarts(data, end, true, lineStarts);
+    if (plain) return;
+  }
+#else
   if (plain) {
     // The common DOS file: every line ends in CR LF, so the line feeds find
     // the lines, as long as each follows a carriage return and no carriage
@@ -181,6 +243,7 @@ void FileImage::classify() {
     plain = plain && pairs == carriageReturns;
     if (plain) return;
   }
+#endif
   // Line by line, by the rules of viewImageLine.
   lineStarts.clear(end, 0);
   for (std::size_t at = 0; at < end;) {

@@ -104,6 +104,53 @@ TEST(ReadLine, FollowsTheLineRulesOfEachKindOfFile) {
   }
 }
 
+TEST(ReadLine, TheIndexAgreesWithTheReaderWhereverALineEndFalls) {
+  // The index finds the lines of a large file many bytes at a time; a line
+  // end, or one that breaks the CR LF rule, may fall on either side of the
+  // boundary between two such steps, or in the bytes after the last one.
+  // Whatever the index finds, reading line by line from the start must find too.
+  const std::pair<std::string, const char*> marks[] = {
+      {"\r\n", "CR LF"}, {"\r", "CR"}, {"\n", "LF"}, {"\n\r", "LF CR"}, {"\r\r\n", "CR CR LF"}};
+  for (const bool dos : {true, false}) {
+    for (const auto& [mark, name] : marks) {
+      // Of a length that ends in a step's middle, and of one that ends with a
+      // line end as the last byte of a step.
+      for (const std::size_t length : {std::size_t{250}, std::size_t{256}}) {
+        for (std::size_t at = 60; at < 200; ++at) {
+          const std::string lineEnd = dos ? "\r\n" : "\n";
+          std::string bytes;
+          while (bytes.size() + lineEnd.size() < length) {
+            if (bytes.size() == at) bytes += mark;
+            bytes += "x";
+            if (bytes.size() % 23 == 0) bytes += lineEnd;
+          }
+          bytes.resize(length - lineEnd.size(), 'x');
+          bytes += lineEnd;
+          SCOPED_TRACE(::testing::Message() << (dos ? "CR LF" : "LF") << " file of " << length
+                                            << " bytes, " << name << " at " << at);
+          FileImage image;
+          image.bytes = bytes;
+          image.classify();
+          std::vector<std::size_t> read = {0};
+          std::vector<std::string> lines;
+          std::string line;
+          for (std::size_t offset = 0; offset < image.end;) {
+            offset = readImageLine(image, offset, line);
+            read.push_back(offset);
+            lines.push_back(line);
+          }
+          std::vector<std::size_t> indexed;
+          for (std::size_t i = 0; i < image.lineStarts.size(); ++i) {
+            indexed.push_back(image.lineStarts[i]);
+          }
+          ASSERT_EQ(indexed, read);
+          EXPECT_EQ(imageLines(image), lines);
+        }
+      }
+    }
+  }
+}
+
 TEST(ReadLine, TheIndexHoldsOffsetsBeyondFourGibibytes) {
   // Four bytes an offset below 4 GiB, eight beyond: an image that large
   // keeps every start whole.
