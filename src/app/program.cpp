@@ -117,27 +117,13 @@ std::optional<TicDirectory> ticDirectory(const ArchiveReader& archives, const Co
                                      context.startDirectory);
 }
 
-// The console of a preview's jobs: shown nowhere, so that nothing is drawn
-// for a screen alone (the progress, the status of every entry).
-class Unseen : public ConsoleOutput {
- public:
-  void cellWritten(const Screen&, int, int, Cell, bool) override {}
-  void newRow(const Screen&, bool, bool, bool) override {}
-  void cursorMoved(const Screen&, int, int, bool) override {}
-  void cleared(const Screen&) override {}
-  void bell() override {}
-  void flush(const Screen&) override {}
-  void finish(const Screen&) override {}
-  bool showsScreenOnly() const override { return false; }
-};
-
 // --diff and --check: the same jobs with their catalogues in memory, their
 // own screens not drawn; only a failure shows on the console. They write
 // nothing, so nothing is left half done: every catalogue is looked at, and
 // the status is the gravest of what they found.
 ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switches& switches,
                    RunReport& report, RunSummary* summary) {
-  Console silent(std::make_unique<Unseen>());
+  Console silent(std::make_unique<UnseenOutput>());
   Files files(context.os, context.startDirectory);
   // --check needs only the verdict: the new catalogue is compared as it is
   // laid out, and not kept.

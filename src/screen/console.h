@@ -103,6 +103,20 @@ class ConsoleOutput {
   virtual int error() const { return 0; }
 };
 
+// An output that shows nothing, not even what only a screen would show, so
+// that a console over it draws nothing at all (a preview's jobs, the views).
+class UnseenOutput : public ConsoleOutput {
+ public:
+  void cellWritten(const Screen&, int, int, Cell, bool) override {}
+  void newRow(const Screen&, bool, bool, bool) override {}
+  void cursorMoved(const Screen&, int, int, bool) override {}
+  void cleared(const Screen&) override {}
+  void bell() override {}
+  void flush(const Screen&) override {}
+  void finish(const Screen&) override {}
+  bool showsScreenOnly() const override { return false; }
+};
+
 class Console {
  public:
   // With no output the console keeps only its model (tests).

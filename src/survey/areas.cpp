@@ -92,20 +92,6 @@ class DirectoryFiles {
   std::optional<DirectoryNames> names_;
 };
 
-// A console output that shows nothing, not even what only a screen shows:
-// the job's progress indicator is then never drawn.
-class NoOutput : public ConsoleOutput {
- public:
-  void cellWritten(const Screen&, int, int, Cell, bool) override {}
-  void newRow(const Screen&, bool, bool, bool) override {}
-  void cursorMoved(const Screen&, int, int, bool) override {}
-  void cleared(const Screen&) override {}
-  void bell() override {}
-  void flush(const Screen&) override {}
-  void finish(const Screen&) override {}
-  bool showsScreenOnly() const override { return false; }
-};
-
 // Visits the areas one after another, with one record reused for all.
 class Walker : public FoundFileVisitor {
  public:
@@ -113,7 +99,7 @@ class Walker : public FoundFileVisitor {
       : walk_(walk),
         visitor_(visitor),
         start_(walk.files.currentDirectory()),
-        silent_(std::make_unique<NoOutput>()),
+        silent_(std::make_unique<UnseenOutput>()),
         screen_(silent_) {}
 
   // A catalogue of the tree, and the entries of its directory.
