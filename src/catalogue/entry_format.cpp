@@ -121,6 +121,124 @@ std::string_view withoutSizeAndDate(std::string_view line) {
   return result;
 }
 
+// One entry laid out in three steps: its first line edited (where it may
+// still fail with `out` as it was), the bytes measured up to the first field
+// that cannot be laid out, and those bytes stored into one sized part of
+// `out`. A failure at a field of the next column comes last, after the bytes
+// that stand before it.
+class EntryLayout {
+ public:
+  EntryLayout(const Settings& settings, std::string_view name,
+              std::span<const std::string_view> lines, std::string_view lineEnd, Text& out)
+      : settings_(settings),
+        name_(name),
+        lines_(lines),
+        lineEnd_(lineEnd),
+        out_(out),
+        start_(out.size()),
+        joinedEnd_(start_) {}
+
+  // An empty first line gives its place to the next; it would not be
+  // written behind the others anyway. The edits are views into the line;
+  // only a line that loses its counter is put together, behind what `out`
+  // holds, and the entry laid out after it takes its place at the end.
+  void editFirstLine() {
+    if (lines_.size() > 1 && lines_[0].empty()) firstIndex_ = 1;
+    std::string_view first = lines_.empty() ? std::string_view() : lines_[firstIndex_];
+    std::string_view before, after;
+    joined_ = settings_.stripCounters && splitAtCounter(first, before, after);
+    if (joined_) first = std::string_view(out_.append(before).append(after)).substr(start_);
+    if (settings_.stripSizeAndDate) first = withoutSizeAndDate(first);
+    prefix_ = settings_.prefix ? settings_.prefix->size() + 1 : 0;
+    // As joinText(joinText(prefix, " "), first) would, a line over the text limit fails.
+    if (prefix_ > static_cast<std::size_t>(kMaxTextLength) ||
+        prefix_ + first.size() > static_cast<std::size_t>(kMaxTextLength)) {
+      out_.resize(start_);
+      throw Failure(ErrorCode::kIllegalFunctionCall);
+    }
+    joinedEnd_ = out_.size();
+    // Where the line was put together it is found again by its place, since
+    // laying out may move what `out` holds.
+    firstAt_ = joined_ ? static_cast<std::size_t>(first.data() - out_.data()) : 0;
+    first_ = first;
+    if (!fieldFits(settings_.firstColumn)) {
+      out_.resize(start_);
+      failField(settings_.firstColumn, "/F");
+    }
+  }
+
+  // The bytes up to the first field of the next column that cannot be laid
+  // out (it fails where it would stand, after what comes before it), or all.
+  void measure() {
+    nextFits_ = fieldFits(settings_.nextColumn);
+    next_ = nextFits_ ? paddingOf(0, settings_.nextColumn) : 0;
+    size_ = name_.size() + paddingOf(name_.size(), settings_.firstColumn);
+    lastLine_ = firstIndex_;  // the lines after the first laid out end before it
+    if (settings_.descriptionOnNextLine) {
+      size_ += lineEnd_.size() + next_;
+      failsAtNext_ = !nextFits_;
+    }
+    if (failsAtNext_) return;
+    size_ += prefix_ + first_.size() + lineEnd_.size();
+    for (lastLine_ = firstIndex_ + 1; lastLine_ < lines_.size(); ++lastLine_) {
+      if (lines_[lastLine_].empty()) continue;
+      if (!nextFits_) {
+        failsAtNext_ = true;
+        break;
+      }
+      size_ += next_ + lines_[lastLine_].size() + lineEnd_.size();
+    }
+  }
+
+  void layOut() {
+    Layout layout(out_, size_);
+    layout.put(name_);
+    layout.blanks(paddingOf(name_.size(), settings_.firstColumn));
+    if (settings_.descriptionOnNextLine) {
+      layout.end(lineEnd_);
+      layout.blanks(next_);
+    }
+    if (!failsAtNext_ || !settings_.descriptionOnNextLine) {
+      if (settings_.prefix) {
+        layout.put(*settings_.prefix);
+        layout.put(" ");
+      }
+      layout.put(joined_ ? std::string_view(out_.data() + firstAt_, first_.size()) : first_);
+      layout.end(lineEnd_);
+      for (std::size_t j = firstIndex_ + 1; j < lastLine_; ++j) {
+        if (lines_[j].empty()) continue;
+        layout.blanks(next_);
+        layout.put(lines_[j]);
+        layout.end(lineEnd_);
+      }
+    }
+    layout.finish();
+    out_.erase(start_, joinedEnd_ - start_);
+    if (failsAtNext_) failField(settings_.nextColumn, "/D");
+  }
+
+ private:
+  const Settings& settings_;
+  std::string_view name_;
+  std::span<const std::string_view> lines_;
+  std::string_view lineEnd_;
+  Text& out_;
+  const std::size_t start_;  // where the entry begins in `out`
+  std::size_t joinedEnd_;    // the end of a first line put together there
+
+  std::size_t firstIndex_ = 0;
+  std::string_view first_;  // valid until laying out, when joined
+  bool joined_ = false;
+  std::size_t firstAt_ = 0;
+  std::size_t prefix_ = 0;  // the prefix's bytes with its blank
+
+  bool nextFits_ = true;
+  std::size_t next_ = 0;  // the blanks before a line of the next column
+  std::size_t size_ = 0;
+  std::size_t lastLine_ = 0;
+  bool failsAtNext_ = false;
+};
+
 }  // namespace
 
 std::int64_t descriptionLength(std::span<const std::string_view> lines) {
@@ -137,91 +255,15 @@ std::int64_t formatEntry(const Settings& settings, std::string_view name,
                          std::span<const std::string_view> lines, std::string_view lineEnd,
                          Text& out) {
   const std::int64_t length = descriptionLength(lines);
-
   if (settings.descriptionLimit && length > *settings.descriptionLimit) {
     appendField(out, name, settings.firstColumn, "/F");
     out.append(lineEnd);
     return length;
   }
-
-  // An empty first line gives its place to the next; it would not be
-  // written behind the others anyway.
-  std::size_t firstIndex = 0;
-  if (lines.size() > 1 && lines[0].empty()) firstIndex = 1;
-  std::string_view first = lines.empty() ? std::string_view() : lines[firstIndex];
-
-  // The first line is edited before anything is laid out, so that its
-  // failure leaves `out` as it was. The edits are views into the line; only
-  // a line that loses its counter is put together, behind what `out` holds,
-  // and the entry laid out after it takes its place at the end.
-  const std::size_t start = out.size();
-  std::string_view before, after;
-  const bool joined = settings.stripCounters && splitAtCounter(first, before, after);
-  if (joined) first = std::string_view(out.append(before).append(after)).substr(start);
-  if (settings.stripSizeAndDate) first = withoutSizeAndDate(first);
-  const std::size_t prefix = settings.prefix ? settings.prefix->size() + 1 : 0;
-  // As joinText(joinText(prefix, " "), first) would, a line over the text limit fails.
-  if (prefix > static_cast<std::size_t>(kMaxTextLength) ||
-      prefix + first.size() > static_cast<std::size_t>(kMaxTextLength)) {
-    out.resize(start);
-    throw Failure(ErrorCode::kIllegalFunctionCall);
-  }
-  const std::size_t joinedEnd = out.size();
-  const std::size_t firstAt = joined ? static_cast<std::size_t>(first.data() - out.data()) : 0;
-  const std::size_t firstSize = first.size();
-  if (!fieldFits(settings.firstColumn)) {
-    out.resize(start);
-    failField(settings.firstColumn, "/F");
-  }
-
-  // The bytes up to the first field of the next column that cannot be laid
-  // out (it fails where it would stand, after what comes before it), or all.
-  const bool nextFits = fieldFits(settings.nextColumn);
-  const std::size_t next = nextFits ? paddingOf(0, settings.nextColumn) : 0;
-  std::size_t size = name.size() + paddingOf(name.size(), settings.firstColumn);
-  bool failsAtNext = false;
-  std::size_t lastLine = firstIndex;  // the lines after the first laid out end before it
-  if (settings.descriptionOnNextLine) {
-    size += lineEnd.size();
-    failsAtNext = !nextFits;
-    size += next;
-  }
-  if (!failsAtNext) {
-    size += prefix + firstSize + lineEnd.size();
-    for (lastLine = firstIndex + 1; lastLine < lines.size(); ++lastLine) {
-      if (lines[lastLine].empty()) continue;
-      if (!nextFits) {
-        failsAtNext = true;
-        break;
-      }
-      size += next + lines[lastLine].size() + lineEnd.size();
-    }
-  }
-
-  Layout layout(out, size);
-  layout.put(name);
-  layout.blanks(paddingOf(name.size(), settings.firstColumn));
-  if (settings.descriptionOnNextLine) {
-    layout.end(lineEnd);
-    layout.blanks(next);
-  }
-  if (!failsAtNext || !settings.descriptionOnNextLine) {
-    if (settings.prefix) {
-      layout.put(*settings.prefix);
-      layout.put(" ");
-    }
-    layout.put(joined ? std::string_view(out.data() + firstAt, firstSize) : first);
-    layout.end(lineEnd);
-    for (std::size_t j = firstIndex + 1; j < lastLine; ++j) {
-      if (lines[j].empty()) continue;
-      layout.blanks(next);
-      layout.put(lines[j]);
-      layout.end(lineEnd);
-    }
-  }
-  layout.finish();
-  out.erase(start, joinedEnd - start);
-  if (failsAtNext) failField(settings.nextColumn, "/D");
+  EntryLayout entry(settings, name, lines, lineEnd, out);
+  entry.editFirstLine();
+  entry.measure();
+  entry.layOut();
   return length;
 }
 
