@@ -4,6 +4,14 @@
 #include "platform/shared_library.h"
 
 namespace tavlorn {
+
+const FilterSupport kFilterSupports[8] = {
+    &Libarchive::support_filter_gzip, &Libarchive::support_filter_bzip2,
+    &Libarchive::support_filter_xz,   &Libarchive::support_filter_lzma,
+    &Libarchive::support_filter_lzip, &Libarchive::support_filter_zstd,
+    &Libarchive::support_filter_lz4,  &Libarchive::support_filter_compress,
+};
+
 namespace {
 
 // Leaves `failure` naming the first function that is missing.
@@ -13,25 +21,8 @@ void lookUp(void* library, const char* name, Function& function, std::string& fa
   if (function == nullptr && failure.empty()) failure = std::string("libarchive lacks ") + name;
 }
 
-}  // namespace
-
-const FilterSupport kFilterSupports[8] = {
-    &Libarchive::support_filter_gzip, &Libarchive::support_filter_bzip2,
-    &Libarchive::support_filter_xz,   &Libarchive::support_filter_lzma,
-    &Libarchive::support_filter_lzip, &Libarchive::support_filter_zstd,
-    &Libarchive::support_filter_lz4,  &Libarchive::support_filter_compress,
-};
-
-LoadedLibarchive loadLibarchive(const char* soname) {
-  LoadedLibarchive loaded;
-  std::string why;
-  void* library = loadSharedLibrary(soname, why);
-  if (library == nullptr) {
-    loaded.failure = std::string("libarchive is not installed (") + kLibarchiveSource + "): " + why;
-    return loaded;
-  }
-  std::string& failure = loaded.failure;
-  Libarchive& f = loaded.functions;
+// Every function tavlorn calls; `failure` names the first one missing.
+void lookUpFunctions(void* library, Libarchive& f, std::string& failure) {
   lookUp(library, "archive_read_new", f.read_new, failure);
   lookUp(library, "archive_read_free", f.read_free, failure);
   lookUp(library, "archive_read_support_format_zip_seekable", f.support_format_zip_seekable,
@@ -70,18 +61,37 @@ LoadedLibarchive loadLibarchive(const char* soname) {
   lookUp(library, "archive_entry_size", f.entry_size, failure);
   lookUp(library, "archive_entry_size_is_set", f.entry_size_is_set, failure);
   lookUp(library, "archive_entry_is_encrypted", f.entry_is_encrypted, failure);
-  if (!failure.empty()) return loaded;
-  // Registering a filter tells which kind it is: ARCHIVE_WARN ("Using
-  // external bzip2 program") for one the library would run as a program.
+}
+
+// Registering a filter tells which kind it is: ARCHIVE_WARN ("Using
+// external bzip2 program") for one the library would run as a program, which
+// is then left out. False when the library cannot start a reader at all.
+bool keepBuiltInFilters(Libarchive& f) {
   struct archive* probe = f.read_new();
-  if (probe == nullptr) {
-    failure = "libarchive has no memory to start with";
-    return loaded;
-  }
+  if (probe == nullptr) return false;
   for (const FilterSupport filter : kFilterSupports) {
     if ((f.*filter)(probe) != ARCHIVE_OK) f.*filter = nullptr;
   }
   f.read_free(probe);
+  return true;
+}
+
+}  // namespace
+
+LoadedLibarchive loadLibarchive(const char* soname) {
+  LoadedLibarchive loaded;
+  std::string why;
+  void* library = loadSharedLibrary(soname, why);
+  if (library == nullptr) {
+    loaded.failure = std::string("libarchive is not installed (") + kLibarchiveSource + "): " + why;
+    return loaded;
+  }
+  lookUpFunctions(library, loaded.functions, loaded.failure);
+  if (!loaded.failure.empty()) return loaded;
+  if (!keepBuiltInFilters(loaded.functions)) {
+    loaded.failure = "libarchive has no memory to start with";
+    return loaded;
+  }
   // The library stays: the function pointers are used until the process ends.
   loaded.ok = true;
   return loaded;
