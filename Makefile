@@ -107,10 +107,11 @@ clean:
 # root) or names the Debian packages that a target needs; when all are there
 # it costs a few milliseconds. demo and install build through release,
 # windows-zip (which asks for its own) through windows.
-PREREQUISITES = build test deb windows windows-zip windows-test
+PREREQUISITES = build test bench deb windows windows-zip windows-test
 .PHONY: $(PREREQUISITES:%=prerequisites-%) deb
 release: prerequisites-build
 test: prerequisites-test
+bench: prerequisites-bench
 deb: prerequisites-deb
 windows: prerequisites-windows
 windows-test: prerequisites-windows-test

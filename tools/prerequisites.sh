@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes sure that what a make target needs is on this machine before it starts:
 #
-#   sh tools/prerequisites.sh build|test|deb|windows|windows-zip|windows-test
+#   sh tools/prerequisites.sh build|test|bench|deb|windows|windows-zip|windows-test
 #
 # A missing Debian package is installed with apt-get when run as root;
 # otherwise the script stops at once and prints the apt-get line to run. When
@@ -14,7 +14,7 @@
 set -u
 
 usage() {
-  echo "usage: sh tools/prerequisites.sh build|test|deb|windows|windows-zip|windows-test" >&2
+  echo "usage: sh tools/prerequisites.sh build|test|bench|deb|windows|windows-zip|windows-test" >&2
   exit 2
 }
 [ $# -eq 1 ] || usage
@@ -42,6 +42,16 @@ case $1 in
     # image that dosfstools makes.
     optional="tmux:tmux patch:patch git:git less:less"
     [ "$(id -u)" -ne 0 ] || optional="$optional dosfstools"
+    ;;
+  bench)
+    # python3 makes and checks the inputs and times the catalogues, hyperfine
+    # the uploads and the views, cc builds the views' read-only floor, and
+    # /usr/bin/time measures peak memory. Without strace the uploads' status
+    # calls are not counted, without patch or git the diff is not applied,
+    # without eatmydata the tree's no-fsync column stays empty.
+    required="python3:python3 hyperfine:hyperfine gcc:cc time:/usr/bin/time"
+    optional="strace:strace patch:patch eatmydata:eatmydata"
+    what="the benchmark"
     ;;
   deb)
     # What dpkg-buildpackage checks for itself: build-essential and the
