@@ -1,12 +1,15 @@
 #include "diff/unified_diff.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
+
+#include "basic/byte_positions.h"
 
 namespace tavlorn {
 namespace {
@@ -25,25 +28,32 @@ struct Side {
     // that the table is seldom copied as it grows; untouched room costs nothing.
     starts.reserve(text.size() / 32 + 16);
     starts.push_back(0);
-    Index at = 0;
+    const char* data = text.data();
     const Index size = static_cast<Index>(text.size());
-    while (at < size) {
-      const void* newline = std::memchr(text.data() + at, '\n', size - at);
-      at = newline ? static_cast<const char*>(newline) - text.data() + 1 : size;
-      starts.push_back(at);
+    Index block = 0;
+    for (; block + 64 <= size; block += 64) {
+      for (std::uint64_t feeds = positionsOf(data + block, '\n'); feeds != 0; feeds &= feeds - 1) {
+        starts.push_back(block + std::countr_zero(feeds) + 1);
+      }
     }
+    for (; block < size; ++block) {
+      if (data[block] == '\n') starts.push_back(block + 1);
+    }
+    if (starts.back() != size) starts.push_back(size);
     ids.resize(lines());
     changed.assign(lines(), 0);
   }
   Index lines() const { return static_cast<Index>(starts.size()) - 1; }
+  // A view made directly: substr() would check the bounds that starts[]
+  // already keeps, on every use of every line.
   std::string_view line(Index i) const {
-    return bytes.substr(starts[i], starts[i + 1] - starts[i]);
+    return {bytes.data() + starts[i], static_cast<std::size_t>(starts[i + 1] - starts[i])};
   }
 };
 
 // Two independent lanes of multiply and shift, so that a long line does not
 // wait on one chain of multiplications.
-std::uint64_t hashBytes(std::string_view bytes) {
+inline std::uint64_t hashBytes(std::string_view bytes) {
   constexpr std::uint64_t kOne = 0x9E3779B97F4A7C15ull, kTwo = 0xD6E8FEB86659FD93ull;
   const auto word = [&](std::size_t at, std::size_t size) {
     std::uint64_t value = 0;
@@ -63,7 +73,19 @@ std::uint64_t hashBytes(std::string_view bytes) {
     one ^= one >> 29;
     at += 8;
   }
-  two = (two ^ word(at, bytes.size() - at)) * kTwo;
+  // The last bytes, fewer than eight: read as the eight that end the line
+  // where it has them (equal lines still read equal words), else in pieces
+  // of fixed size, so that no line costs a call of memcpy.
+  const std::size_t rest = bytes.size() - at;
+  std::uint64_t last = 0;
+  if (rest != 0 && bytes.size() >= 8) {
+    last = word(bytes.size() - 8, 8) >> (8 * (8 - rest));
+  } else {
+    if (rest & 4) last = word(at, 4), at += 4;
+    if (rest & 2) last = (last << 16) | word(at, 2), at += 2;
+    if (rest & 1) last = (last << 8) | word(at, 1);
+  }
+  two = (two ^ last) * kTwo;
   std::uint64_t hash = (one ^ (two >> 32) ^ (two << 32)) * kOne;
   return hash ^ (hash >> 32);
 }
@@ -273,6 +295,7 @@ class Differ {
     const auto most = static_cast<std::size_t>(std::min(a.lines(), b.lines()));
     pairs_.reserve(most);
     tails_.reserve(most);
+    tailsA_.reserve(most);
     links_.reserve(most);
   }
 
@@ -334,16 +357,21 @@ class Differ {
 
     // The longest run of pairs (in B's order) whose places in A increase:
     // patience sorting, each pair linked to the one before it in its run.
+    // The tails' places in A stand beside them, so that the search reads
+    // them in a row rather than through the pairs.
     tails_.clear();
+    tailsA_.clear();
     links_.resize(pairs_.size());
     for (Index p = 0; p < static_cast<Index>(pairs_.size()); ++p) {
-      const auto at = std::lower_bound(tails_.begin(), tails_.end(), pairs_[p].a,
-                                       [&](Index t, Index a) { return pairs_[t].a < a; });
-      links_[p] = at == tails_.begin() ? -1 : *(at - 1);
-      if (at == tails_.end()) {
+      const auto at = std::lower_bound(tailsA_.begin(), tailsA_.end(), pairs_[p].a);
+      const auto k = at - tailsA_.begin();
+      links_[p] = k == 0 ? -1 : tails_[k - 1];
+      if (at == tailsA_.end()) {
         tails_.push_back(p);
+        tailsA_.push_back(pairs_[p].a);
       } else {
-        *at = p;
+        tails_[k] = p;
+        *at = pairs_[p].a;
       }
     }
     Pair next{r.a1, r.b1};
@@ -384,7 +412,7 @@ class Differ {
   std::vector<unsigned char> countA_, countB_;  // by id: 0, 1 or more; 0 outside anchor()
   std::unique_ptr<Index[]> whereA_;             // by id: where it stands in the region
   std::vector<Pair> pairs_;
-  std::vector<Index> tails_, links_;
+  std::vector<Index> tails_, tailsA_, links_;
   std::unique_ptr<Index[]> forward_, backward_;  // by diagonal
   Index tooExpensive_ = 0;
   std::vector<Region> todo_;

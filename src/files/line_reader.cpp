@@ -4,12 +4,9 @@
 #include <cstring>
 #include <limits>
 
+#include "basic/byte_positions.h"
 #include "basic/failure.h"
 #include "basic/text.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tavlorn {
 
@@ -141,16 +138,6 @@ void plainLineStarts(const char* data, std::size_t end, char terminator, std::si
 }
 
 #if defined(__SSE2__)
-// Where the bytes of data[at, at + 64) equal `byte`: one bit each, the lowest first.
-std::uint64_t positionsOf(const char* data, std::size_t at, __m128i byte) {
-  std::uint64_t bits = 0;
-  for (int part = 3; part >= 0; --part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 16 * part));
-    bits = bits << 16 | static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, byte)));
-  }
-  return bits;
-}
-
 // The starts of the lines of data[0, end) where each line feed ends one, then
 // `end`, found 64 bytes at a time. With `paired`, false (and `starts` of no
 // use) as soon as a carriage return stands anywhere but right before a line
@@ -160,14 +147,12 @@ bool lineFeedStarts(const char* data, std::size_t end, bool paired, LineStarts& 
   // Room for lines of 32 bytes on average; pages of it never used are never touched.
   starts.clear(end, end / 32 + 2);
   if (end > 0) starts.push_back(0);
-  const __m128i lineFeed = _mm_set1_epi8('\n');
-  const __m128i carriageReturn = _mm_set1_epi8('\r');
   std::uint64_t carry = 0;  // the byte before the block is a carriage return
   std::size_t block = 0;
   for (; block + 64 <= end; block += 64) {
-    std::uint64_t feeds = positionsOf(data, block, lineFeed);
+    std::uint64_t feeds = positionsOf(data + block, '\n');
     if (paired) {
-      const std::uint64_t returns = positionsOf(data, block, carriageReturn);
+      const std::uint64_t returns = positionsOf(data + block, '\r');
       if ((returns << 1 | carry) != feeds) return false;
       carry = returns >> 63;
     }
