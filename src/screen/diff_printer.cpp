@@ -1,12 +1,12 @@
 #include "screen/diff_printer.h"
 
+#include <cstring>
+
 #include "screen/glyphs.h"
 
 namespace tavlorn {
 
 namespace {
-
-constexpr std::size_t kFlushAt = 64 * 1024;
 
 const char* colourOf(DiffLineKind kind) {
   switch (kind) {
@@ -30,35 +30,43 @@ DiffStyle diffStyleFor(const TerminalFacts& facts) {
   return style;
 }
 
-void DiffPrinter::print(DiffLineKind kind, std::string_view line) {
-  if (!style_.terminal) {
-    buffer_.append(line);
-  } else {
-    // The line end is the terminal's; a catalogue's CR before it is part of
-    // the line end too, and every other byte shows as the screen shows it.
-    std::string_view text = line;
-    if (text.ends_with('\n')) text.remove_suffix(1);
-    if (text.ends_with('\r')) text.remove_suffix(1);
-    const char* colour = style_.colour ? colourOf(kind) : nullptr;
-    if (colour) buffer_.append(colour);
-    appendDisplayForm(buffer_, text, style_.shown);
-    if (colour) buffer_.append("\x1b[m");
-    buffer_.append("\n");
-  }
-  if (buffer_.size() >= kFlushAt) flush();
-}
-
-void DiffPrinter::print(const DiffLine& line) {
-  if (style_.terminal) {
-    joined_.assign(line.head).append(line.body).append(line.tail);
-    print(line.kind, joined_);
+void DiffPrinter::putRawAfterFlush(const DiffLine& line) {
+  flush();
+  if (!raw_) raw_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  if (line.head.size() + line.body.size() + line.tail.size() > kBufferSize) {
+    sink_.write(line.head);
+    sink_.write(line.body);
+    sink_.write(line.tail);
     return;
   }
-  buffer_.append(line.head).append(line.body).append(line.tail);
-  if (buffer_.size() >= kFlushAt) flush();
+  print(line);
+}
+
+void DiffPrinter::print(DiffLineKind kind, std::string_view line) {
+  if (!style_.terminal) return print(DiffLine{kind, line, {}, {}});
+  // The line end is the terminal's; a catalogue's CR before it is part of
+  // the line end too, and every other byte shows as the screen shows it.
+  std::string_view text = line;
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  if (text.ends_with('\r')) text.remove_suffix(1);
+  const char* colour = style_.colour ? colourOf(kind) : nullptr;
+  if (colour) buffer_.append(colour);
+  appendDisplayForm(buffer_, text, style_.shown);
+  if (colour) buffer_.append("\x1b[m");
+  buffer_.append("\n");
+  if (buffer_.size() >= kBufferSize) flush();
+}
+
+void DiffPrinter::printJoined(const DiffLine& line) {
+  joined_.assign(line.head).append(line.body).append(line.tail);
+  print(line.kind, joined_);
 }
 
 void DiffPrinter::flush() {
+  if (rawUsed_ != 0) {
+    sink_.write(std::string_view(raw_.get(), rawUsed_));
+    rawUsed_ = 0;
+  }
   if (buffer_.empty()) return;
   sink_.write(buffer_);
   buffer_.clear();

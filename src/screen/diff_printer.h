@@ -2,6 +2,9 @@
 // patch applies), coloured as git colours it where a person reads it.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,15 +31,46 @@ class DiffPrinter {
   // One line of the diff, with its final "\n" where it has one.
   void print(DiffLineKind kind, std::string_view line);
   // The same in its parts, which go to a file or a pipe without being put
-  // together first.
-  void print(const DiffLine& line);
+  // together first. Inline, as it runs once for every line of a diff.
+  void print(const DiffLine& line) {
+    if (style_.terminal) return printJoined(line);
+    const std::size_t size = line.head.size() + line.body.size() + line.tail.size();
+    if (!raw_ || rawUsed_ + size > kBufferSize) return putRawAfterFlush(line);
+    char* at = putShort(raw_.get() + rawUsed_, line.head);
+    if (!line.body.empty()) std::memcpy(at, line.body.data(), line.body.size());
+    putShort(at + line.body.size(), line.tail);
+    rawUsed_ += size;
+  }
   void flush();
 
  private:
+  // What is held before it goes to the sink. The bytes as they are go into
+  // a buffer of this fixed size: a diff of a large catalogue is some fifty
+  // thousand lines in three parts each, so each part is a plain copy, not a
+  // string's append.
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  // A line's head ("+", "-", " ") and tail ("" or a line end) are a byte or
+  // two: stored as such rather than by a call.
+  static char* putShort(char* at, std::string_view bytes) {
+    if (bytes.size() > 2) {
+      std::memcpy(at, bytes.data(), bytes.size());
+    } else if (!bytes.empty()) {
+      at[0] = bytes[0];
+      if (bytes.size() == 2) at[1] = bytes[1];
+    }
+    return at + bytes.size();
+  }
+  // The line where the buffer is not there yet or has no room for it.
+  void putRawAfterFlush(const DiffLine& line);
+  void printJoined(const DiffLine& line);
+
   ByteSink& sink_;
   DiffStyle style_;
-  std::string buffer_;
-  std::string joined_;  // a line in parts, put together for a terminal
+  std::string buffer_;           // what a terminal is shown
+  std::string joined_;           // a line in parts, put together for a terminal
+  std::unique_ptr<char[]> raw_;  // for a file or a pipe, from the first line on
+  std::size_t rawUsed_ = 0;
 };
 
 }  // namespace tavlorn

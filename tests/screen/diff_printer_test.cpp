@@ -62,5 +62,32 @@ TEST(DiffPrinter, RawForAPipeAndShownForAPerson) {
   }
 }
 
+// A pipe gets every byte in order however the lines fall against the
+// printer's buffer: lines that fill it to the byte, cross its end, and one
+// longer than the whole buffer, in parts and whole.
+TEST(DiffPrinter, APipeGetsEveryByteWhereverTheBufferFills) {
+  std::string expected;
+  testing::StringSink sink;
+  {
+    DiffPrinter printer(sink, DiffStyle{});
+    std::string body;
+    for (int i = 0; i < 3000; ++i) {
+      body.assign(static_cast<std::size_t>(i % 97), static_cast<char>('a' + i % 26));
+      const std::string_view tail = i % 2 == 0 ? "\r\n" : "\n";
+      printer.print(DiffLine{DiffLineKind::kAdded, "+", body, tail});
+      expected += "+" + body + std::string(tail);
+      if (i == 1500) {
+        const std::string longLine = "-" + std::string(70 * 1024, 'L') + "\n";
+        printer.print(DiffLineKind::kRemoved, longLine);
+        expected += longLine;
+      }
+    }
+    const std::string exact(64 * 1024 - 1, 'x');
+    printer.print(DiffLine{DiffLineKind::kContext, " ", exact, ""});
+    expected += " " + exact;
+  }
+  EXPECT_EQ(sink.bytes(), expected);
+}
+
 }  // namespace
 }  // namespace tavlorn
