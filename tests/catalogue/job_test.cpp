@@ -456,6 +456,9 @@ TEST(CatalogueJob, FindsItsOldFilesInAnyLetterCaseAndSeesThemGone) {
     TempDir dir;
     dir.write("FILES.BBS", catalogue);
     for (const auto& [name, bytes] : c.old) dir.write(name, bytes);
+    // A file system that ignores letter case (Windows) keeps one file for
+    // two spellings: a second old backup cannot be there.
+    if (dir.list().size() != c.old.size() + 1) continue;
     const RunResult run = testing::runProgramIn(dir.path(), {});
     EXPECT_EQ(run.status, c.status) << run.screenText();
     EXPECT_EQ(dir.list(), c.left);
