@@ -137,7 +137,6 @@ void plainLineStarts(const char* data, std::size_t end, char terminator, std::si
   starts.push_back(end);
 }
 
-#if defined(__SSE2__)
 // The starts of the lines of data[0, end) where each line feed ends one, then
 // `end`, found 64 bytes at a time. With `paired`, false (and `starts` of no
 // use) as soon as a carriage return stands anywhere but right before a line
@@ -170,7 +169,6 @@ bool lineFeedStarts(const char* data, std::size_t end, bool paired, LineStarts& 
   starts.push_back(end);
   return !paired || carry == 0;
 }
-#endif
 
 }  // namespace
 
@@ -194,11 +192,7 @@ void FileImage::classify() {
   lineFeedEnds = std::memchr(data, '\r', end) == nullptr;
   plain = !holdsDroppedByte(data, end);
   if (plain && lineFeedEnds) {
-#if defined(__SSE2__)
     lineFeedStarts(data, end, false, lineStarts);
-#else
-    plainLineStarts(data, end, '\n', countOf(data, end, '\n'), lineStarts);
-#endif
     return;
   }
   if (plain && std::memchr(data, '\n', end) == nullptr) {
@@ -206,29 +200,10 @@ void FileImage::classify() {
     plainLineStarts(data, end, '\r', countOf(data, end, '\r'), lineStarts);
     return;
   }
-#if defined(__SSE2__)
   if (plain) {
     plain = lineFeedStarts(data, end, true, lineStarts);
     if (plain) return;
   }
-#else
-  if (plain) {
-    // The common DOS file: every line ends in CR LF, so the line feeds find
-    // the lines, as long as each follows a carriage return and no carriage
-    // return stands anywhere else.
-    const std::size_t carriageReturns = countOf(data, end, '\r');
-    plainLineStarts(data, end, '\n', carriageReturns, lineStarts);
-    std::size_t pairs = 0;
-    for (std::size_t line = 1; line < lineStarts.size() && plain; ++line) {
-      const std::size_t next = lineStarts[line];
-      if (data[next - 1] != '\n') continue;  // the last line, without a line end
-      plain = next >= 2 && data[next - 2] == '\r';
-      ++pairs;
-    }
-    plain = plain && pairs == carriageReturns;
-    if (plain) return;
-  }
-#endif
   // Line by line, by the rules of viewImageLine.
   lineStarts.clear(end, 0);
   for (std::size_t at = 0; at < end;) {
