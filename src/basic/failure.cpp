@@ -62,13 +62,13 @@ const char* messageText(int code) {
 
 }  // namespace
 
-Failure::Failure(ErrorCode code, const char* file, unsigned line)
-    : Failure(code, FailureContext{}, file, line) {}
+Failure::Failure(ErrorCode code, SourceLocation raisedAt)
+    : Failure(code, FailureContext{}, raisedAt) {}
 
-Failure::Failure(ErrorCode code, FailureContext context, const char* file, unsigned line)
+Failure::Failure(ErrorCode code, FailureContext context, SourceLocation raisedAt)
     : code_(code),
-      segment_(hashFileName(file)),
-      offset_(static_cast<std::uint16_t>(line)),
+      segment_(hashFileName(raisedAt.file_name())),
+      offset_(static_cast<std::uint16_t>(raisedAt.line())),
       context_(std::move(context)) {}
 
 const char* Failure::what() const noexcept {

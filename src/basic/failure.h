@@ -5,6 +5,8 @@
 #include <exception>
 #include <string>
 
+#include "basic/source_location.h"
+
 namespace tavlorn {
 
 // The error codes a failure can carry: the numbers of the classic runtime's
@@ -46,12 +48,11 @@ struct FailureContext {
 
 class Failure : public std::exception {
  public:
-  // The file and line default to the place that raises the failure, which
-  // gives the report a place that stays the same from run to run.
-  explicit Failure(ErrorCode code, const char* file = __builtin_FILE(),
-                   unsigned line = __builtin_LINE());
-  Failure(ErrorCode code, FailureContext context, const char* file = __builtin_FILE(),
-          unsigned line = __builtin_LINE());
+  // `raisedAt` defaults to the place that raises the failure, which gives
+  // the report a place that stays the same from run to run.
+  explicit Failure(ErrorCode code, SourceLocation raisedAt = SourceLocation::current());
+  Failure(ErrorCode code, FailureContext context,
+          SourceLocation raisedAt = SourceLocation::current());
 
   ErrorCode code() const { return code_; }
   const char* what() const noexcept override;

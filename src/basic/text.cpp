@@ -7,8 +7,8 @@
 
 namespace tavlorn {
 
-void failIllegalCall(const char* file, unsigned line) {
-  throw Failure(ErrorCode::kIllegalFunctionCall, file, line);
+void failIllegalCall(SourceLocation caller) {
+  throw Failure(ErrorCode::kIllegalFunctionCall, caller);
 }
 
 int compareText(std::string_view a, std::string_view b) {

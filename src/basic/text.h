@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "basic/source_location.h"
+
 namespace tavlorn {
 
 using Text = std::string;
@@ -50,8 +52,7 @@ inline std::string_view trimBlanksAndTabs(std::string_view text) {
 
 // Fails with "Illegal function call": an argument out of its range. The
 // failure's place is the caller's.
-[[noreturn]] void failIllegalCall(const char* file = __builtin_FILE(),
-                                  unsigned line = __builtin_LINE());
+[[noreturn]] void failIllegalCall(SourceLocation caller = SourceLocation::current());
 
 // 1-based position of `pattern` in `text` at or after `start`, 0 when absent.
 // A start below 1 fails with "Illegal function call". Inline, as the next:

@@ -135,9 +135,9 @@ ErrorCode errorCodeFor(FileOperation operation, int error) {
 }
 
 void failCall(SystemCalls& os, FileOperation operation, int error, const std::string& path,
-              const char* file, unsigned line) {
+              SourceLocation caller) {
   throw Failure(errorCodeFor(operation, error),
-                FailureContext{path, actionText(operation), error, os.reason(error)}, file, line);
+                FailureContext{path, actionText(operation), error, os.reason(error)}, caller);
 }
 
 std::string errorLine(std::string_view text) {
@@ -158,9 +158,9 @@ std::string failedCallLine(FileOperation operation, const std::string& path,
   return errorLine(path + ": " + failedCallText(operation, reason));
 }
 
-void failOn(ErrorCode code, const std::string& subject, const std::string& action, const char* file,
-            unsigned line) {
-  throw Failure(code, FailureContext{subject, action, 0, {}}, file, line);
+void failOn(ErrorCode code, const std::string& subject, const std::string& action,
+            SourceLocation caller) {
+  throw Failure(code, FailureContext{subject, action, 0, {}}, caller);
 }
 
 }  // namespace tavlorn

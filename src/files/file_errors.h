@@ -36,13 +36,13 @@ ErrorCode errorCodeFor(FileOperation operation, int error);
 // Throws the failure for `error` failing `operation` on `path`, with the
 // system's reason, at the caller's place.
 [[noreturn]] void failCall(SystemCalls& os, FileOperation operation, int error,
-                           const std::string& path, const char* file = __builtin_FILE(),
-                           unsigned line = __builtin_LINE());
+                           const std::string& path,
+                           SourceLocation caller = SourceLocation::current());
 
 // The same for a failure the file layer detects itself (a name with a
 // refused character, a file that is not there): `code` and what it concerns.
 [[noreturn]] void failOn(ErrorCode code, const std::string& subject, const std::string& action,
-                         const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
+                         SourceLocation caller = SourceLocation::current());
 
 // kErrorLinePrefix and `text` as one line for standard error. Names from the file
 // system or the command line are shown as they are, but never as control bytes.

@@ -18,28 +18,28 @@ std::string Files::resolvedPath(std::string_view name) {
   return resolveName(os_, currentDirectory_, name, &held_).path;
 }
 
-FileImage Files::readImage(std::string_view name, const char* file, unsigned line) {
-  if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name", file, line);
+FileImage Files::readImage(std::string_view name, SourceLocation caller) {
+  if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name", caller);
   checkFileName(name);
   const ResolvedName resolved = resolveName(os_, currentDirectory_, name, &held_);
   if (!resolved.directoryFound) {
-    failOn(ErrorCode::kPathNotFound, resolved.path, "cannot open", file, line);
+    failOn(ErrorCode::kPathNotFound, resolved.path, "cannot open", caller);
   }
-  if (!resolved.exists) failOn(ErrorCode::kFileNotFound, resolved.path, "cannot open", file, line);
-  return readFoundImage(resolved.path, file, line);
+  if (!resolved.exists) failOn(ErrorCode::kFileNotFound, resolved.path, "cannot open", caller);
+  return readFoundImage(resolved.path, caller);
 }
 
-FileImage Files::readImageAt(const std::string& path, const char* file, unsigned line) {
+FileImage Files::readImageAt(const std::string& path, SourceLocation caller) {
   checkFileName(path);
-  return readFoundImage(path, file, line);
+  return readFoundImage(path, caller);
 }
 
-FileImage Files::readFoundImage(const std::string& path, const char* file, unsigned line) {
-  InputFile input(os_, path, file, line);
+FileImage Files::readFoundImage(const std::string& path, SourceLocation caller) {
+  InputFile input(os_, path, caller);
   FileImage image;
   image.status = input.status();
   if (image.status.kind == FileKind::kDirectory) {
-    failCall(os_, FileOperation::kOpen, EISDIR, path, file, line);
+    failCall(os_, FileOperation::kOpen, EISDIR, path, caller);
   }
   try {
     input.readRest(image.bytes, image.status.size);
@@ -51,12 +51,12 @@ FileImage Files::readFoundImage(const std::string& path, const char* file, unsig
   return image;
 }
 
-OutputFile Files::create(std::string_view name, const char* file, unsigned line) {
-  if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name", file, line);
+OutputFile Files::create(std::string_view name, SourceLocation caller) {
+  if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name", caller);
   checkFileName(name);
   const ResolvedName resolved = resolveName(os_, currentDirectory_, name, &held_);
   if (!resolved.directoryFound) {
-    failOn(ErrorCode::kPathNotFound, resolved.path, "cannot create", file, line);
+    failOn(ErrorCode::kPathNotFound, resolved.path, "cannot create", caller);
   }
   if (resolved.exists) {
     FileStatus status;
@@ -64,21 +64,21 @@ OutputFile Files::create(std::string_view name, const char* file, unsigned line)
       failCall(os_, FileOperation::kExamine, errno, resolved.path);
     }
     if (status.kind == FileKind::kDirectory) {
-      failCall(os_, FileOperation::kCreate, EISDIR, resolved.path, file, line);
+      failCall(os_, FileOperation::kCreate, EISDIR, resolved.path, caller);
     }
   }
   const int handle = os_.createForWriting(resolved.path);
-  if (handle < 0) failCall(os_, FileOperation::kCreate, errno, resolved.path, file, line);
+  if (handle < 0) failCall(os_, FileOperation::kCreate, errno, resolved.path, caller);
   held_.added(resolved.path);
   return OutputFile(os_, resolved.path, handle);
 }
 
-StagedFile Files::stage(std::string_view name, const char* file, unsigned line) {
-  if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name", file, line);
+StagedFile Files::stage(std::string_view name, SourceLocation caller) {
+  if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name", caller);
   checkFileName(name);
   const ResolvedName resolved = resolveName(os_, currentDirectory_, name);
   if (!resolved.directoryFound) {
-    failOn(ErrorCode::kPathNotFound, resolved.path, "cannot create", file, line);
+    failOn(ErrorCode::kPathNotFound, resolved.path, "cannot create", caller);
   }
   std::string target = resolved.path;
   FileStatus status;
@@ -86,14 +86,14 @@ StagedFile Files::stage(std::string_view name, const char* file, unsigned line) 
   const bool replacing = resolved.exists && os_.status(target, status) == 0;
   if (replacing) {
     if (status.kind == FileKind::kDirectory) {
-      failCall(os_, FileOperation::kCreate, EISDIR, target, file, line);
+      failCall(os_, FileOperation::kCreate, EISDIR, target, caller);
     }
     target = resolveLinks(target);
   }
   const std::string directory = directoryOf(target);
   const std::string staged = joinPath(directory, stagedNameFor(lastPartOf(target)));
   const int handle = os_.createForWriting(staged);
-  if (handle < 0) failCall(os_, FileOperation::kCreate, errno, staged, file, line);
+  if (handle < 0) failCall(os_, FileOperation::kCreate, errno, staged, caller);
   StagedFile result(os_, directory, target, OutputFile(os_, staged, handle));
   if (replacing) result.takeAccessOfTarget();
   return result;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "basic/source_location.h"
 #include "files/directory_lock.h"
 #include "files/find_files.h"
 #include "files/line_reader.h"
@@ -27,21 +28,18 @@ class Files {
 
   // Names as the user or a catalogue gives them: checked by the file-name
   // rules ("Bad file name") and looked up from the current directory. The
-  // file and line of a caller name the place of its failure.
+  // caller's source location names the place of its failure.
 
   // The whole file, classified for line reading. "File not found", "Path not
   // found", "Path/File access error" for a directory, and the system's errors.
-  FileImage readImage(std::string_view name, const char* file = __builtin_FILE(),
-                      unsigned line = __builtin_LINE());
+  FileImage readImage(std::string_view name, SourceLocation caller = SourceLocation::current());
   // Creates or empties a file for writing.
-  OutputFile create(std::string_view name, const char* file = __builtin_FILE(),
-                    unsigned line = __builtin_LINE());
+  OutputFile create(std::string_view name, SourceLocation caller = SourceLocation::current());
   // A new file that replaces `name` whole in one safe step, no backup kept
   // (see staged_file.h); where `name` is a symbolic link, the file it points
   // to is replaced, and an existing file's access is kept. "Path not found"
   // when its directory is not there, and the system's errors.
-  StagedFile stage(std::string_view name, const char* file = __builtin_FILE(),
-                   unsigned line = __builtin_LINE());
+  StagedFile stage(std::string_view name, SourceLocation caller = SourceLocation::current());
   // True when a regular file (or a link to one) of that name is there and is
   // not empty; changes nothing. A name the file-name rules refuse, one
   // naming a directory, or one whose path runs through a file, fails.
@@ -59,11 +57,10 @@ class Files {
   // Paths found already: absolute, spelt as on disk, not checked again.
 
   // The whole file at `path`, as readImage reads it.
-  FileImage readFoundImage(const std::string& path, const char* file = __builtin_FILE(),
-                           unsigned line = __builtin_LINE());
+  FileImage readFoundImage(const std::string& path,
+                           SourceLocation caller = SourceLocation::current());
   // The same, the path held to the file-name rules as readImage holds a name.
-  FileImage readImageAt(const std::string& path, const char* file = __builtin_FILE(),
-                        unsigned line = __builtin_LINE());
+  FileImage readImageAt(const std::string& path, SourceLocation caller = SourceLocation::current());
   // changeDirectory to `path`, a directory a listing found.
   void enter(const std::string& path);
 

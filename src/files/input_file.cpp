@@ -16,10 +16,10 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 }  // namespace
 
-InputFile::InputFile(SystemCalls& os, std::string path, const char* file, unsigned line)
+InputFile::InputFile(SystemCalls& os, std::string path, SourceLocation caller)
     : os_(os), path_(std::move(path)) {
   handle_ = os_.openForReading(path_);
-  if (handle_ < 0) failCall(os_, FileOperation::kOpen, errno, path_, file, line);
+  if (handle_ < 0) failCall(os_, FileOperation::kOpen, errno, path_, caller);
 }
 
 InputFile::InputFile(InputFile&& other) noexcept

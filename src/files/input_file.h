@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "basic/source_location.h"
 #include "files/file_bytes.h"
 #include "platform/system_calls.h"
 
@@ -14,9 +15,8 @@ namespace tavlorn {
 // the name was looked up already.
 class InputFile {
  public:
-  // The file and line are those of the caller, for the failure's place.
-  InputFile(SystemCalls& os, std::string path, const char* file = __builtin_FILE(),
-            unsigned line = __builtin_LINE());
+  // The caller's source location names the place of a failure to open.
+  InputFile(SystemCalls& os, std::string path, SourceLocation caller = SourceLocation::current());
   InputFile(InputFile&& other) noexcept;
   InputFile& operator=(InputFile&&) = delete;
   // Closes quietly when close() was not reached: a failure is on its way.
