@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/system_calls.h"
-#include "support/call_kind.h"
+#include "support/intercepted_calls.h"
 
 namespace tavlorn::testing {
 
-class FaultyCalls : public SystemCalls {
+class FaultyCalls : public InterceptedCalls {
  public:
   // Makes the `nth` call (1-based, counting every kind) fail with `error`.
   void failNthCall(long nth, int error) { failAt_ = nth, kind_.reset(), error_ = error; }
@@ -32,32 +31,15 @@ class FaultyCalls : public SystemCalls {
   long calls(CallKind kind) const { return counts_[static_cast<int>(kind)]; }
   bool failed() const { return failedOnce_; }
 
-  int openForReading(const std::string& path) override;
-  int createForWriting(const std::string& path) override;
-  int openDirectory(const std::string& path) override;
-  long read(int handle, void* buffer, std::size_t size) override;
-  long write(int handle, const void* buffer, std::size_t size) override;
-  std::int64_t seek(int handle, std::int64_t offset, SeekFrom from) override;
-  int sync(int handle) override;
-  int close(int handle) override;
-  int status(const std::string& path, FileStatus& status, bool follow) override;
-  int statusOf(int handle, FileStatus& status) override;
-  int rename(const std::string& from, const std::string& to, bool noReplace) override;
-  int link(const std::string& from, const std::string& to) override;
-  int remove(const std::string& path) override;
-  int checkDirectory(const std::string& path) override;
-  int listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) override;
-  int copyAccess(int handle, const std::string& model) override;
-  int lock(int handle, bool exclusive) override;
-  int resolveLinks(const std::string& path, std::string& resolved) override;
   // For a failure made here, the C library's words for `error`: there is no
   // system error behind it (Windows would give the words of an older one).
   std::string reason(int error) override;
 
- private:
+ protected:
   // Counts a call; true when it is the one to fail (errno is then set).
-  bool shouldFail(CallKind kind, const std::string* path = nullptr);
+  bool intercept(const Call& call) override;
 
+ private:
   long total_ = 0;
   std::array<long, kCallKinds> counts_{};
   long failAt_ = 0;
