@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "files/handle.h"
 #include "files/names.h"
 #include "platform/system_calls.h"
 
@@ -28,7 +29,7 @@ class DirectoryLock {
 
   SystemCalls& os_;
   std::string directory_;
-  int handle_;
+  Handle handle_;
   HeldDirectory* held_;
 };
 

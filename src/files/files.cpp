@@ -67,10 +67,9 @@ OutputFile Files::create(std::string_view name, SourceLocation caller) {
       failCall(os_, FileOperation::kCreate, EISDIR, resolved.path, caller);
     }
   }
-  const int handle = os_.createForWriting(resolved.path);
-  if (handle < 0) failCall(os_, FileOperation::kCreate, errno, resolved.path, caller);
+  OutputFile output(os_, resolved.path, caller);
   held_.added(resolved.path);
-  return OutputFile(os_, resolved.path, handle);
+  return output;
 }
 
 StagedFile Files::stage(std::string_view name, SourceLocation caller) {
@@ -91,10 +90,8 @@ StagedFile Files::stage(std::string_view name, SourceLocation caller) {
     target = resolveLinks(target);
   }
   const std::string directory = directoryOf(target);
-  const std::string staged = joinPath(directory, stagedNameFor(lastPartOf(target)));
-  const int handle = os_.createForWriting(staged);
-  if (handle < 0) failCall(os_, FileOperation::kCreate, errno, staged, caller);
-  StagedFile result(os_, directory, target, OutputFile(os_, staged, handle));
+  StagedFile result(os_, directory, target, joinPath(directory, stagedNameFor(lastPartOf(target))),
+                    caller);
   if (replacing) result.takeAccessOfTarget();
   return result;
 }

@@ -14,26 +14,21 @@ constexpr std::size_t kWriteBuffer = 64 * 1024;
 
 }  // namespace
 
-OutputFile::OutputFile(SystemCalls& os, std::string path, int handle)
-    : os_(os), path_(std::move(path)), handle_(handle) {}
-
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : os_(other.os_),
-      path_(std::move(other.path_)),
-      handle_(std::exchange(other.handle_, -1)),
-      buffer_(std::move(other.buffer_)) {}
+OutputFile::OutputFile(SystemCalls& os, std::string path, SourceLocation caller)
+    : os_(os), path_(std::move(path)), handle_(os, os.createForWriting(path_)) {
+  if (!handle_.isOpen()) failCall(os_, FileOperation::kCreate, errno, path_, caller);
+}
 
 OutputFile::~OutputFile() {
-  if (handle_ < 0) return;
+  if (!handle_.isOpen()) return;
   // What was written before the failure still reaches the file, as far as
   // the system takes it.
   std::string_view rest = buffer_;
   while (!rest.empty()) {
-    const long wrote = os_.write(handle_, rest.data(), rest.size());
+    const long wrote = os_.write(handle_.get(), rest.data(), rest.size());
     if (wrote <= 0) break;
     rest.remove_prefix(static_cast<std::size_t>(wrote));
   }
-  os_.close(handle_);
 }
 
 void OutputFile::write(std::string_view bytes) {
@@ -54,7 +49,7 @@ void OutputFile::flush() {
 void OutputFile::writeOut(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const long wrote = os_.write(handle_, bytes.data() + done, bytes.size() - done);
+    const long wrote = os_.write(handle_.get(), bytes.data() + done, bytes.size() - done);
     if (wrote < 0) {
       // What the system did not take stays in the buffer.
       const int error = errno;
@@ -71,17 +66,16 @@ void OutputFile::writeOut(std::string_view bytes) {
 
 void OutputFile::sync() {
   flush();
-  if (os_.sync(handle_) != 0) failCall(os_, FileOperation::kSync, errno, path_);
+  if (os_.sync(handle_.get()) != 0) failCall(os_, FileOperation::kSync, errno, path_);
 }
 
 void OutputFile::close() {
   flush();
-  const int handle = std::exchange(handle_, -1);
-  if (os_.close(handle) != 0) failCall(os_, FileOperation::kClose, errno, path_);
+  if (handle_.close() != 0) failCall(os_, FileOperation::kClose, errno, path_);
 }
 
 void OutputFile::copyAccessFrom(const std::string& model) {
-  if (os_.copyAccess(handle_, model) != 0) {
+  if (os_.copyAccess(handle_.get(), model) != 0) {
     failCall(os_, FileOperation::kSetAccess, errno, path_);
   }
 }

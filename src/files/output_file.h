@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "basic/source_location.h"
+#include "files/handle.h"
 #include "platform/system_calls.h"
 
 namespace tavlorn {
@@ -11,8 +13,10 @@ namespace tavlorn {
 // Writes are buffered; every failure is reported with the file's path.
 class OutputFile {
  public:
-  OutputFile(SystemCalls& os, std::string path, int handle);
-  OutputFile(OutputFile&& other) noexcept;
+  // Creates or empties the file at `path` (the name was looked up already);
+  // the caller's source location names the place of a failure to create it.
+  OutputFile(SystemCalls& os, std::string path, SourceLocation caller = SourceLocation::current());
+  OutputFile(OutputFile&& other) noexcept = default;
   OutputFile& operator=(OutputFile&&) = delete;
   // Closes quietly when close() was not reached: a failure is on its way.
   ~OutputFile();
@@ -33,7 +37,7 @@ class OutputFile {
 
   SystemCalls& os_;
   std::string path_;
-  int handle_;
+  Handle handle_;
   std::string buffer_;
 };
 

@@ -55,9 +55,7 @@ std::string readWholeFile(SystemCalls& os, const std::string& path) {
 // and stays, whatever its close says.
 void writeWholeFile(SystemCalls& os, const std::string& path, std::string_view bytes,
                     const std::string& model) {
-  const int handle = os.createForWriting(path);
-  if (handle < 0) failCall(os, FileOperation::kCreate, errno, path);
-  OutputFile file(os, path, handle);
+  OutputFile file(os, path);
   try {
     file.copyAccessFrom(model);
     file.write(bytes);

@@ -8,11 +8,12 @@
 
 namespace tavlorn {
 
-StagedFile::StagedFile(SystemCalls& os, std::string directory, std::string target, OutputFile file)
+StagedFile::StagedFile(SystemCalls& os, std::string directory, std::string target,
+                       std::string staged, SourceLocation caller)
     : os_(os),
       directory_(std::move(directory)),
       target_(std::move(target)),
-      file_(std::move(file)) {}
+      file_(os, std::move(staged), caller) {}
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : os_(other.os_),

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "basic/source_location.h"
 #include "files/output_file.h"
 #include "platform/system_calls.h"
 
@@ -14,8 +15,10 @@ namespace tavlorn {
 
 class StagedFile {
  public:
-  // `file` is open on `staged`, beside `target` in `directory`.
-  StagedFile(SystemCalls& os, std::string directory, std::string target, OutputFile file);
+  // Creates the file `staged`, beside `target` in `directory`; the caller's
+  // source location names the place of a failure to create it.
+  StagedFile(SystemCalls& os, std::string directory, std::string target, std::string staged,
+             SourceLocation caller = SourceLocation::current());
   StagedFile(StagedFile&& other) noexcept;
   StagedFile& operator=(StagedFile&&) = delete;
   // Not committed: the staged file is closed and removed, the target left as it was.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/system_calls.h"
@@ -54,6 +55,15 @@ bool belongsToGroup(gid_t group) {
   }
   return false;
 }
+
+// What the C library hands out, given back however the call is left (a
+// std::bad_alloc while the entries are collected, say).
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { ::closedir(directory); }
+};
+struct MemoryFreer {
+  void operator()(char* memory) const { std::free(memory); }
+};
 
 }  // namespace
 
@@ -138,10 +148,10 @@ int SystemCalls::checkDirectory(const std::string& path) {
 
 int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) {
   entries.clear();
-  DIR* directory = ::opendir(path.c_str());
+  std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(path.c_str()));
   if (directory == nullptr) return -1;
   errno = 0;
-  while (const dirent* entry = ::readdir(directory)) {
+  while (const dirent* entry = ::readdir(directory.get())) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     bool isDirectory = entry->d_type == DT_DIR;
@@ -156,7 +166,7 @@ int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEnt
     errno = 0;
   }
   const int error = errno;
-  ::closedir(directory);
+  directory.reset();
   if (error != 0) {
     errno = error;
     return -1;
@@ -193,10 +203,9 @@ int SystemCalls::lock(int handle, bool exclusive) {
 }
 
 int SystemCalls::resolveLinks(const std::string& path, std::string& resolved) {
-  char* real = ::realpath(path.c_str(), nullptr);
+  const std::unique_ptr<char, MemoryFreer> real(::realpath(path.c_str(), nullptr));
   if (real == nullptr) return -1;
-  resolved = real;
-  std::free(real);
+  resolved = real.get();
   return 0;
 }
 

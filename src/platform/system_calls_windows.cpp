@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/oem_text_windows.h"
@@ -131,6 +132,12 @@ int failMissing(const std::wstring& path, DWORD code) {
   }
   return failWith(code, ENOENT);
 }
+
+// A search of a directory, ended however the listing is left (a
+// std::bad_alloc while the entries are collected, say).
+struct SearchCloser {
+  void operator()(HANDLE search) const { ::FindClose(search); }
+};
 
 HANDLE osHandle(int handle) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands a HANDLE out as an intptr_t
@@ -448,10 +455,10 @@ int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEnt
   if (!pattern.empty() && pattern.back() != L'\\') pattern.push_back(L'\\');
   pattern.push_back(L'*');
   WIN32_FIND_DATAW data;
-  const HANDLE search =
+  const HANDLE found =
       ::FindFirstFileExW(pattern.c_str(), FindExInfoStandard, &data, FindExSearchNameMatch, nullptr,
                          FIND_FIRST_EX_LARGE_FETCH);
-  if (search == INVALID_HANDLE_VALUE) {
+  if (found == INVALID_HANDLE_VALUE) {
     const DWORD code = ::GetLastError();
     // Nothing matched: the root of an empty drive, which has no "." either.
     if (code == ERROR_FILE_NOT_FOUND && isDirectoryAttribute(attributesOf(widePath(path)))) {
@@ -459,6 +466,7 @@ int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEnt
     }
     return failMissing(pattern, code);
   }
+  const std::unique_ptr<void, SearchCloser> search(found);
   do {
     const std::wstring_view name(data.cFileName);
     if (name == L"." || name == L"..") continue;
@@ -474,9 +482,8 @@ int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEnt
     const bool isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
                              (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
     entries.push_back({std::move(bytes), isDirectory, !exact && !hasShortName});
-  } while (::FindNextFileW(search, &data));
+  } while (::FindNextFileW(search.get(), &data));
   const DWORD code = ::GetLastError();
-  ::FindClose(search);
   if (code != ERROR_NO_MORE_FILES) return failWith(code);
   return 0;
 }
@@ -522,10 +529,12 @@ int SystemCalls::lock(int handle, bool exclusive) {
 
 int SystemCalls::resolveLinks(const std::string& path, std::string& resolved) {
   const std::wstring wide = widePath(path);
+  // Made room for before the handle is had: nothing between its open and
+  // its close allocates.
+  std::wstring final(32768, L'\0');
   const HANDLE file = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return failMissing(wide, ::GetLastError());
-  std::wstring final(32768, L'\0');
   const DWORD length =
       ::GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), 0);
   const DWORD code = ::GetLastError();
