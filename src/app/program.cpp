@@ -129,7 +129,7 @@ ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switc
   // laid out, and not kept.
   PreviewOutput output(line.options.check ? PreviewOutput::Keeps::kVerdict
                                           : PreviewOutput::Keeps::kNewCatalogue);
-  const ArchiveReader archives(context.os);
+  const ArchiveReader archives{QuietFiles(context.os)};
   std::optional<TicDirectory> tics = ticDirectory(archives, line, context);
   PreviewReport shown(line.options.check ? PreviewForm::kCheck : PreviewForm::kDiff, output,
                       context, switches.settings);
@@ -153,7 +153,7 @@ ExitStatus rewrite(ProgramContext& context, const CommandLine& line, const Switc
   const bool keepGoing = line.options.keepGoing;
   Files files(context.os, context.startDirectory);
   ReplacingOutput output(files, keepGoing);
-  const ArchiveReader archives(context.os);
+  const ArchiveReader archives{QuietFiles(context.os)};
   std::optional<TicDirectory> tics = ticDirectory(archives, line, context);
   RunObserver shown(context.console, context.startDirectory, context.errors);
   const JobContext jobs{context.console,        files,  switches.settings, report.totals,

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "archive/libarchive.h"
-#include "archive/upload_files.h"
 #include "basic/text.h"
+#include "files/quiet_file.h"
 
 namespace tavlorn {
 namespace {
@@ -172,44 +172,37 @@ Description search(const Libarchive& lib, struct archive* a) {
   return Description::none(encrypted ? kEncrypted : "");
 }
 
-// An archive file read through the system-call seam.
+// An archive file as libarchive's callbacks read it. They run inside the C
+// library, so nothing they do may throw; a failed read or seek shows in
+// the file's failed() afterwards.
 struct Source {
-  SystemCalls& os;
-  int handle;
+  QuietFile& file;
   std::vector<char> block;
-  int error = 0;  // of the read or seek that failed
 };
 
-la_ssize_t readBlock(struct archive*, void* data, const void** buffer) {
+la_ssize_t readBlock(struct archive*, void* data, const void** buffer) noexcept {
   Source& source = *static_cast<Source*>(data);
-  const long got = source.os.read(source.handle, source.block.data(), source.block.size());
-  if (got < 0) {
-    source.error = errno;
-    return ARCHIVE_FATAL;
-  }
+  const long got = source.file.readSome(source.block.data(), source.block.size());
+  if (got < 0) return ARCHIVE_FATAL;
   *buffer = source.block.data();
   return got;
 }
 
-la_int64_t seekTo(struct archive*, void* data, la_int64_t offset, int whence) {
+la_int64_t seekTo(struct archive*, void* data, la_int64_t offset, int whence) noexcept {
   Source& source = *static_cast<Source*>(data);
-  SystemCalls::SeekFrom from = SystemCalls::SeekFrom::kStart;
-  if (whence == SEEK_CUR) from = SystemCalls::SeekFrom::kCurrent;
-  if (whence == SEEK_END) from = SystemCalls::SeekFrom::kEnd;
-  const std::int64_t at = source.os.seek(source.handle, offset, from);
-  if (at < 0) {
-    source.error = errno;
-    return ARCHIVE_FATAL;
-  }
-  return at;
+  QuietFile::SeekFrom from = QuietFile::SeekFrom::kStart;
+  if (whence == SEEK_CUR) from = QuietFile::SeekFrom::kCurrent;
+  if (whence == SEEK_END) from = QuietFile::SeekFrom::kEnd;
+  const std::int64_t at = source.file.seek(offset, from);
+  return at < 0 ? ARCHIVE_FATAL : at;
 }
 
 // Passing over packed bytes by moving the read position; where that fails,
 // libarchive reads them instead.
-la_int64_t skipOver(struct archive*, void* data, la_int64_t request) {
+la_int64_t skipOver(struct archive*, void* data, la_int64_t request) noexcept {
   Source& source = *static_cast<Source*>(data);
   if (request <= 0) return 0;
-  return source.os.seek(source.handle, request, SystemCalls::SeekFrom::kCurrent) < 0 ? 0 : request;
+  return source.file.skip(request) ? request : 0;
 }
 
 // The kinds of archive an upload may be, told from its first bytes, so that
@@ -358,35 +351,25 @@ Description readWith(std::string_view head, LibraryLoader library,
   return search(lib, a.get());
 }
 
-Description readFromMemory(std::string_view bytes, LibraryLoader library) {
-  return readWith(bytes, library, [bytes](const Libarchive& lib, struct archive* a) {
-    return lib.open_memory(a, bytes.data(), bytes.size());
-  });
-}
-
-// The description of the regular file open as `handle`, `before` as it was
+// The description of the regular file open as `file`, `before` as it was
 // listed.
-Description readOpenFile(SystemCalls& os, int handle, const FileStatus& before,
-                         LibraryLoader library) {
+Description readOpenFile(QuietFile& file, const FileStatus& before, LibraryLoader library) {
   if (before.size <= kWholeFile) {
     // A small upload (nearly all are) is read whole in a call or two, and
     // libarchive then seeks in memory rather than through the system.
-    std::string bytes(static_cast<std::size_t>(before.size), '\0');
-    const long got = readFully(os, handle, bytes.data(), bytes.size());
-    if (got < 0) return Description::passing(os.reason(errno));
-    if (got != before.size) return Description::passing(kChangedWhileRead);
-    return readFromMemory(bytes, library);
+    const FileRead whole = file.readUpTo(static_cast<std::size_t>(before.size));
+    if (!whole.problem.empty()) return Description::passing(whole.problem);
+    if (whole.bytes.size() != static_cast<std::size_t>(before.size)) {
+      return Description::passing(kChangedWhileRead);
+    }
+    return readArchiveDescriptionFrom(whole.bytes, library);
   }
-  std::string head(kIsoIdentifier + 8, '\0');
-  const long got = readFully(os, handle, head.data(), head.size());
-  if (got < 0) return Description::passing(os.reason(errno));
-  head.resize(static_cast<std::size_t>(got));
-  if (os.seek(handle, 0, SystemCalls::SeekFrom::kStart) != 0) {
-    return Description::passing(os.reason(errno));
-  }
-  Source source{os, handle, std::vector<char>(kBlockSize)};
+  const FileRead head = file.readUpTo(kIsoIdentifier + 8);
+  if (!head.problem.empty()) return Description::passing(head.problem);
+  if (file.seek(0, QuietFile::SeekFrom::kStart) != 0) return Description::passing(file.problem());
+  Source source{file, std::vector<char>(kBlockSize)};
   Description description =
-      readWith(head, library, [&source](const Libarchive& lib, struct archive* a) {
+      readWith(head.bytes, library, [&source](const Libarchive& lib, struct archive* a) {
         lib.set_read_callback(a, readBlock);
         lib.set_seek_callback(a, seekTo);
         lib.set_skip_callback(a, skipOver);
@@ -394,7 +377,7 @@ Description readOpenFile(SystemCalls& os, int handle, const FileStatus& before,
         return lib.open1(a);
       });
   // The system's words say more than libarchive's about a read it refused.
-  if (source.error != 0) return Description::passing(os.reason(source.error));
+  if (file.failed()) return Description::passing(file.problem());
   return description;
 }
 
@@ -412,23 +395,23 @@ Description Description::passing(std::string why) {
   return {Kind::kPassing, {}, std::move(why)};
 }
 
-Description readArchiveDescription(SystemCalls& os, const std::string& path,
+Description readArchiveDescription(const QuietFiles& files, const std::string& path,
                                    const FileStatus& listed, LibraryLoader library) {
-  // Opening never waits (a FIFO opens at once, and reads from it never wait).
-  const int handle = os.openForReading(path);
-  if (handle < 0) return Description::passing(os.reason(errno));
-  Description description = readOpenFile(os, handle, listed, library);
+  QuietFile file = files.open(path);
+  if (!file.isOpen()) return Description::passing(file.problem());
+  Description description = readOpenFile(file, listed, library);
   // Nothing to check after a passing fault: it is tried again anyway.
   if (description.kind != Description::Kind::kPassing) {
-    const std::string changed = changedSinceListed(os, handle, listed);
+    const std::string changed = file.changedSince(listed);
     if (!changed.empty()) description = Description::passing(changed);
   }
-  os.close(handle);
   return description;
 }
 
 Description readArchiveDescriptionFrom(std::string_view bytes, LibraryLoader library) {
-  return readFromMemory(bytes, library);
+  return readWith(bytes, library, [bytes](const Libarchive& lib, struct archive* a) {
+    return lib.open_memory(a, bytes.data(), bytes.size());
+  });
 }
 
 }  // namespace tavlorn

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "archive/upload_files.h"
-#include "platform/system_calls.h"
+#include "files/quiet_files.h"
 
 namespace tavlorn {
 
@@ -52,38 +52,42 @@ const LoadedLibarchive& libarchive();
 // library cannot be had, the file cannot be opened, read or positioned, the
 // archive is damaged or cut short (an upload still arriving looks so), or the
 // file is no longer the one listed or changed while it was read (one status
-// call afterwards, see changedSinceListed). Never throws.
-Description readArchiveDescription(SystemCalls& os, const std::string& path,
+// call afterwards, see QuietFile::changedSince). Throws nothing but
+// std::bad_alloc.
+Description readArchiveDescription(const QuietFiles& files, const std::string& path,
                                    const FileStatus& listed, LibraryLoader library = libarchive);
 
-// Reads uploads and the files beside them through the system-call seam for
-// the floors above, which never speak to it themselves.
+// The same on an archive held in memory (nothing can change while it is
+// read): how an upload small enough to be read whole is read once its bytes
+// are in memory, and the description fuzzer's way in.
+Description readArchiveDescriptionFrom(std::string_view bytes, LibraryLoader library = libarchive);
+
+// Reads uploads and the files beside them for the floors above, through the
+// file layer's quiet face.
 class ArchiveReader {
  public:
-  explicit ArchiveReader(SystemCalls& os, LibraryLoader library = libarchive)
-      : os_(os), library_(library) {}
+  explicit ArchiveReader(QuietFiles files, LibraryLoader library = libarchive)
+      : files_(files), library_(library) {}
   Description describe(const std::string& path, const FileStatus& listed) const {
-    return readArchiveDescription(os_, path, listed, library_);
+    return readArchiveDescription(files_, path, listed, library_);
+  }
+  // See quiet_files.h.
+  Checksum checksum(const std::string& path, const FileStatus& listed) const {
+    return files_.checksum(path, listed);
+  }
+  // A .TIC file or a DESCRIPT.ION: at most `limit` + 1 bytes (see QuietFiles::readFile).
+  FileRead readControlFile(const std::string& path, std::size_t limit) const {
+    return files_.readFile(path, limit);
   }
   // See upload_files.h.
-  Checksum checksum(const std::string& path, const FileStatus& listed) const {
-    return checksumOf(os_, path, listed);
-  }
-  ControlFile readControlFile(const std::string& path, std::size_t limit) const {
-    return tavlorn::readControlFile(os_, path, limit);
-  }
   ControlFileNames ticFileNamesIn(const std::string& directory) const {
-    return tavlorn::ticFileNamesIn(os_, directory);
+    return tavlorn::ticFileNamesIn(files_, directory);
   }
 
  private:
-  SystemCalls& os_;
+  QuietFiles files_;
   LibraryLoader library_;
 };
-
-// The same on an archive held in memory (nothing can change while it is
-// read): the description fuzzer's way in.
-Description readArchiveDescriptionFrom(std::string_view bytes, LibraryLoader library = libarchive);
 
 // The raw bytes of a description, whatever its source (an archive's member,
 // a .TIC file's lines, a DESCRIPT.ION entry), as description lines: CR LF, LF

@@ -33,7 +33,7 @@ TicFiles::TicFiles(const ArchiveReader& archives, const std::string& directory,
                    const std::vector<std::string>& names, const std::string& shownDirectory) {
   for (const std::string& name : names) {
     const std::string shown = shownDirectory + name;
-    const ControlFile file = archives.readControlFile(joinPath(directory, name), kMaxTicBytes);
+    const FileRead file = archives.readControlFile(joinPath(directory, name), kMaxTicBytes);
     if (!file.problem.empty()) {
       if (problem_.empty()) problem_ = "cannot read " + shown + ": " + file.problem;
       continue;
@@ -143,7 +143,7 @@ Description DescriptionSources::fromDescriptIon(const std::string& name) {
     descriptIon_.emplace();
     const DirectoryEntry* entry = names_.find(kDescriptIon);
     if (entry && !entry->isDirectory && !entry->unspellable) {
-      const ControlFile file =
+      const FileRead file =
           archives_.readControlFile(joinPath(path_, entry->name), kMaxDescriptIonBytes);
       if (file.problem.empty()) {
         descriptIon_->descriptions = readDescriptIon(file.bytes);

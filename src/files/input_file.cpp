@@ -1,7 +1,6 @@
 #include "files/input_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <utility>
 
@@ -17,21 +16,13 @@ constexpr std::size_t kChunk = 64 * 1024;
 }  // namespace
 
 InputFile::InputFile(SystemCalls& os, std::string path, SourceLocation caller)
-    : os_(os), path_(std::move(path)) {
-  handle_ = os_.openForReading(path_);
-  if (handle_ < 0) failCall(os_, FileOperation::kOpen, errno, path_, caller);
-}
-
-InputFile::InputFile(InputFile&& other) noexcept
-    : os_(other.os_), path_(std::move(other.path_)), handle_(std::exchange(other.handle_, -1)) {}
-
-InputFile::~InputFile() {
-  if (handle_ >= 0) os_.close(handle_);
+    : os_(os), path_(std::move(path)), file_(os, path_) {
+  if (!file_.isOpen()) failCall(os_, FileOperation::kOpen, file_.error(), path_, caller);
 }
 
 FileStatus InputFile::status() {
   FileStatus status;
-  if (os_.statusOf(handle_, status) != 0) failCall(os_, FileOperation::kExamine, errno, path_);
+  if (!file_.status(status)) failCall(os_, FileOperation::kExamine, file_.error(), path_);
   return status;
 }
 
@@ -46,32 +37,28 @@ void makeRoom(FileBytes& bytes, std::size_t size) {
 
 // One byte more than expected, so that the end shows in the same read.
 template <typename Bytes>
-long readAll(SystemCalls& os, int handle, Bytes& bytes, std::int64_t expected) {
+bool readAll(QuietFile& file, Bytes& bytes, std::int64_t expected) {
   makeRoom(bytes, static_cast<std::size_t>(std::max<std::int64_t>(expected, 0)) + 1);
   std::size_t used = 0;
   for (;;) {
-    const long got = readFully(os, handle, bytes.data() + used, bytes.size() - used);
-    if (got < 0) return got;
+    const long got = file.read(bytes.data() + used, bytes.size() - used);
+    if (got < 0) return false;
     used += static_cast<std::size_t>(got);
     if (used < bytes.size()) break;
     makeRoom(bytes, bytes.size() + kChunk);
   }
   makeRoom(bytes, used);
-  return 0;
+  return true;
 }
 
 }  // namespace
 
 void InputFile::readRest(std::string& bytes, std::int64_t expected) {
-  if (readAll(os_, handle_, bytes, expected) < 0) {
-    failCall(os_, FileOperation::kRead, errno, path_);
-  }
+  if (!readAll(file_, bytes, expected)) failCall(os_, FileOperation::kRead, file_.error(), path_);
 }
 
 void InputFile::readRest(FileBytes& bytes, std::int64_t expected) {
-  if (readAll(os_, handle_, bytes, expected) < 0) {
-    failCall(os_, FileOperation::kRead, errno, path_);
-  }
+  if (!readAll(file_, bytes, expected)) failCall(os_, FileOperation::kRead, file_.error(), path_);
 }
 
 bool InputFile::holdsExactly(std::string_view bytes, std::string* whole) {
@@ -80,8 +67,8 @@ bool InputFile::holdsExactly(std::string_view bytes, std::string* whole) {
   std::size_t at = 0;
   bool same = true;
   for (;;) {
-    const long got = os_.read(handle_, chunk.get(), kChunk);
-    if (got < 0) failCall(os_, FileOperation::kRead, errno, path_);
+    const long got = file_.readSome(chunk.get(), kChunk);
+    if (got < 0) failCall(os_, FileOperation::kRead, file_.error(), path_);
     if (got == 0) break;
     const auto n = static_cast<std::size_t>(got);
     if (same && (at + n > bytes.size() || bytes.compare(at, n, chunk.get(), n) != 0)) {
@@ -100,9 +87,7 @@ bool InputFile::holdsExactly(std::string_view bytes, std::string* whole) {
 }
 
 void InputFile::close() {
-  if (os_.close(std::exchange(handle_, -1)) != 0) {
-    failCall(os_, FileOperation::kClose, errno, path_);
-  }
+  if (!file_.close()) failCall(os_, FileOperation::kClose, file_.error(), path_);
 }
 
 }  // namespace tavlorn

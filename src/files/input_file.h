@@ -1,4 +1,5 @@
-// A file open for reading that closes itself: the one way the file layer reads.
+// A file open for reading that closes itself, and throws what fails: the
+// quiet file (quiet_file.h) with every failure a Failure.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "basic/source_location.h"
 #include "files/file_bytes.h"
+#include "files/quiet_file.h"
 #include "platform/system_calls.h"
 
 namespace tavlorn {
@@ -17,10 +19,10 @@ class InputFile {
  public:
   // The caller's source location names the place of a failure to open.
   InputFile(SystemCalls& os, std::string path, SourceLocation caller = SourceLocation::current());
-  InputFile(InputFile&& other) noexcept;
+  InputFile(InputFile&& other) noexcept = default;
   InputFile& operator=(InputFile&&) = delete;
   // Closes quietly when close() was not reached: a failure is on its way.
-  ~InputFile();
+  ~InputFile() = default;
 
   // What the system says of the open file.
   FileStatus status();
@@ -38,7 +40,7 @@ class InputFile {
  private:
   SystemCalls& os_;
   std::string path_;
-  int handle_;
+  QuietFile file_;
 };
 
 }  // namespace tavlorn

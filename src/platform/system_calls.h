@@ -81,9 +81,4 @@ class SystemCalls {
   static SystemCalls& real();
 };
 
-// Reads until `size` bytes are in `buffer` or the file ends, however few
-// bytes each read gives: the count read, or -1 with errno set by the read
-// that failed. Shared by the file layer and the archive reader.
-long readFully(SystemCalls& os, int handle, char* buffer, std::size_t size);
-
 }  // namespace tavlorn

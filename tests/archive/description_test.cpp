@@ -374,8 +374,9 @@ TEST(ArchiveDescription, ReadsFilesByPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expectDescription(readArchiveDescription(SystemCalls::real(), dir.at(c.name), c.listed),
-                      c.expected, c.kind, c.problem);
+    expectDescription(
+        readArchiveDescription(QuietFiles(SystemCalls::real()), dir.at(c.name), c.listed),
+        c.expected, c.kind, c.problem);
   }
 }
 

@@ -350,7 +350,7 @@ TEST(CatalogueJob, ACatalogueWithoutAnyLineIsRemovedAndKeptAsBackup) {
     RunTotals totals;
     testing::StringSink errors;
     ReplacingOutput output(files, false);
-    const ArchiveReader archives(SystemCalls::real());
+    const ArchiveReader archives{QuietFiles(SystemCalls::real())};
     const JobContext context{console, files, settings, totals, errors, output, archives, {}};
     EXPECT_EQ(CatalogueJob(context).run(), JobResult::kDone);
     EXPECT_EQ(dir.list(), std::vector<std::string>{"FILES.BAK"});

@@ -14,6 +14,7 @@
 #include "basic/crc32.h"
 #include "support/archive_maker.h"
 #include "support/exit_statuses.h"
+#include "support/failing_allocations.h"
 #include "support/recording_calls.h"
 #include "support/run.h"
 #include "support/temp_dir.h"
@@ -457,6 +458,7 @@ TEST(DescriptionSources, EveryFailingCallOfASourceLeavesTheUploadOrTheBlankForTh
       calls.failNthCall(nth, error);
       const RunResult run = testing::runProgramIn(dir.path(), arguments, calls);
       ASSERT_TRUE(calls.failed());
+      EXPECT_EQ(calls.openHandles(), 0u) << "a file left open";
       const std::string now = dir.read("FILES.BBS");
       bool anyLeft = false;
       for (const char* name : {"DIZ.ZIP", "FAR.ZIP", "LISTED.TXT", "TICKED.ZIP"}) {
@@ -491,6 +493,87 @@ TEST(DescriptionSources, EveryFailingCallOfASourceLeavesTheUploadOrTheBlankForTh
             << " files described all the same, " << left
             << " left for the next run, none added or filled in otherwise\n";
   EXPECT_GT(left, 0);
+}
+
+// The area of the sweep of failed allocations: that of the sweep of failed
+// calls, and uploads that take the other two ways through an archive: one
+// read block by block (past 1 MiB), one unpacked through a filter.
+void writeAllocationArea(const TempDir& dir) {
+  writeSweptArea(dir);
+  dir.write("LARGE.ZIP",
+            makeArchive(ArchiveFormat::kZipStored, {{"DATA.BIN", std::string(1536 * 1024, 'd')},
+                                                    {"FILE_ID.DIZ", "Large one"}}));
+  dir.write("PACKED.TGZ", makeArchive(ArchiveFormat::kTarGzip, {{"FILE_ID.DIZ", "Packed one"}}));
+}
+
+TEST(DescriptionSources, RunningOutOfMemoryAtAnyStepOfReadingTheSourcesLeavesNoFileOpen) {
+  const std::vector<std::string> arguments = {"--add-new", "--refill", "--tic-dir=tics"};
+  const std::string old = "BLANK.ZIP    No description available\r\n";
+  TempDir clean;
+  writeAllocationArea(clean);
+  testing::RecordingCalls recording;
+  ASSERT_EQ(testing::runProgramIn(clean.path(), arguments, recording).status, kExitNormal);
+  const std::string fresh = clean.read("FILES.BBS");
+  ASSERT_NE(fresh.find("LARGE.ZIP    Large one\r\nLISTED.TXT   From DESCRIPT.ION\r\nPACKED.TGZ   "
+                       "Packed one\r\n"),
+            std::string::npos)
+      << fresh;
+  // Allocations fail from the first open of a file of the area other than
+  // the catalogue on: of the first source or upload.
+  long firstSourceOpen = 0;
+  for (long opens = 0; const testing::CallRecord& call : recording.records()) {
+    if (call.kind != CallKind::kOpen) continue;
+    ++opens;
+    if (call.path.starts_with(clean.path() + "/") && !call.path.ends_with("/FILES.BBS") &&
+        !call.path.ends_with("/FILES.SRT")) {
+      firstSourceOpen = opens;
+      break;
+    }
+  }
+  ASSERT_GT(firstSourceOpen, 0);
+  const auto failFromThere = [firstSourceOpen](testing::FaultyCalls& calls, long nth) {
+    calls.before(CallKind::kOpen, firstSourceOpen, [nth] { testing::failAllocation(nth); });
+  };
+  long steps = 0;
+  {
+    TempDir dir;
+    writeAllocationArea(dir);
+    testing::FaultyCalls calls;
+    failFromThere(calls, 0);
+    ASSERT_EQ(testing::runProgramIn(dir.path(), arguments, calls).status, kExitNormal);
+    steps = testing::allocationsCounted();
+  }
+  ASSERT_GT(steps, 50);
+  long reports = 0;
+  for (long nth = 1; nth <= steps; ++nth) {
+    SCOPED_TRACE("allocation " + std::to_string(nth) + " of " + std::to_string(steps));
+    TempDir dir;
+    writeAllocationArea(dir);
+    testing::FaultyCalls calls;
+    failFromThere(calls, nth);
+    // The seam's count finds a handle the program keeps; the system's, one
+    // that a call of the seam itself keeps.
+    const int descriptors = testing::openDescriptorCount();
+    const RunResult run = testing::runProgramIn(dir.path(), arguments, calls);
+    ASSERT_TRUE(testing::allocationFailed());
+    testing::failAllocation(0);
+    EXPECT_EQ(calls.openHandles(), 0u) << "a file left open";
+    EXPECT_EQ(testing::openDescriptorCount(), descriptors) << "a descriptor left open";
+    const std::string now = dir.read("FILES.BBS");
+    if (run.status == kExitNormal) {
+      // An allocation that may fail by design (a sort's scratch room): the
+      // run did without it.
+      EXPECT_EQ(now, fresh);
+      continue;
+    }
+    ++reports;
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_TRUE(testing::screenShowsFailure(run, "Out of memory")) << run.screenText();
+    EXPECT_TRUE(now == old || now == fresh) << now;
+  }
+  EXPECT_GT(reports, steps / 2);
+  std::cout << "[ memory   ] sources: " << steps << " allocations, each failed in turn: " << reports
+            << " ended in the report, the others were done without\n";
 }
 
 }  // namespace

@@ -413,6 +413,7 @@ TEST(AddNew, EveryFailingCallWhileAnUploadIsReadLeavesItDescribedOrForTheNextRun
       calls.failNthCall(nth, error);
       const RunResult run = testing::runProgramIn(dir.path(), {"--add-new"}, calls);
       ASSERT_TRUE(calls.failed());
+      EXPECT_EQ(calls.openHandles(), 0u) << "a file left open";
       const std::string now = dir.read("FILES.BBS");
       bool anyLeft = false;
       for (const SweptUpload& upload : uploads) {
@@ -461,7 +462,7 @@ TEST(AddNew, WithoutTheArchiveLibraryArchivesWaitForARunThatHasIt) {
     RunTotals totals;
     testing::StringSink errors;
     ReplacingOutput output(files, false);
-    const ArchiveReader archives(SystemCalls::real(), library);
+    const ArchiveReader archives(QuietFiles(SystemCalls::real()), library);
     const JobContext context{console, files,  settings, totals,
                              errors,  output, archives, dir.path()};
     const JobResult result = CatalogueJob(context).run();

@@ -14,6 +14,8 @@ namespace tavlorn::testing {
 
 class InterceptedCalls : public SystemCalls {
  public:
+  InterceptedCalls() { open_.reserve(kRoomForHandles); }
+
   // What intercept() is shown of a call.
   struct Call {
     CallKind kind;
@@ -51,6 +53,9 @@ class InterceptedCalls : public SystemCalls {
   virtual bool intercept(const Call& call) = 0;
 
  private:
+  // Room made at once, so that noting an open allocates nothing: a test
+  // that fails allocations must not make one fail inside the double.
+  static constexpr std::size_t kRoomForHandles = 256;
   int opened(int handle);
   std::vector<int> open_;
 };
