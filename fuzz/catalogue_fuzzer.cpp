@@ -173,9 +173,9 @@ std::vector<std::string> distinctNames(std::string_view catalogue) {
   image.classify();
   std::vector<std::string> names;
   std::set<std::string> seen;
-  std::string line;
+  std::string scratch;
   for (std::size_t at = 0; at < image.end;) {
-    at = tavlorn::readImageLine(image, at, line);
+    const std::string line(tavlorn::viewImageLine(image, at, scratch));
     const std::size_t last = line.find_last_not_of(' ');
     if (last == std::string::npos || line.front() == ' ') continue;
     const std::string name = line.substr(0, line.find(' '));
@@ -191,8 +191,9 @@ bool hasHeader(std::string_view catalogue) {
   image.bytes = catalogue;
   image.classify();
   if (image.end == 0) return false;
-  std::string line;
-  tavlorn::readImageLine(image, 0, line);
+  std::string scratch;
+  std::size_t at = 0;
+  const std::string_view line = tavlorn::viewImageLine(image, at, scratch);
   return line.find_last_not_of(' ') == std::string::npos || line.front() == ' ';
 }
 

@@ -207,13 +207,16 @@ void Files::checkUnchanged(const std::string& path, const FileImage& image) {
 
 namespace {
 
-// The names a replacement leaves, also where it fails halfway, are listed again.
-class Forgets {
+// A replacement adds names to the held directory and takes names away (the
+// backup, the sorted file), also when it fails halfway. When it is over,
+// however it ends, this guard drops the listing held, so that the next
+// look-up lists the directory again.
+class RelistingGuard {
  public:
-  explicit Forgets(HeldDirectory& held) : held_(held) {}
-  ~Forgets() { held_.forget(); }
-  Forgets(const Forgets&) = delete;
-  Forgets& operator=(const Forgets&) = delete;
+  explicit RelistingGuard(HeldDirectory& held) : held_(held) {}
+  ~RelistingGuard() { held_.forget(); }
+  RelistingGuard(const RelistingGuard&) = delete;
+  RelistingGuard& operator=(const RelistingGuard&) = delete;
 
  private:
   HeldDirectory& held_;
@@ -222,14 +225,14 @@ class Forgets {
 }  // namespace
 
 void Files::replaceKeepingBackup(const Replacement& replacement, const FileImage& image) {
-  const Forgets forgets(held_);
+  const RelistingGuard relisting(held_);
   tavlorn::replaceKeepingBackup(os_, replacement, image, &held_);
 }
 
 void Files::placeNew(const Replacement& replacement) {
   // Listed afresh: a catalogue another program made meanwhile, in any letter
   // case, is kept.
-  const Forgets forgets(held_);
+  const RelistingGuard relisting(held_);
   tavlorn::placeNew(os_, replacement);
 }
 

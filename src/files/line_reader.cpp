@@ -226,17 +226,6 @@ void failLineTooLong() {
   throw Failure(ErrorCode::kOutOfStringSpace);
 }
 
-std::size_t readImageLine(const FileImage& image, std::size_t offset, std::string& line) {
-  std::string scratch;
-  const std::string_view view = viewImageLine(image, offset, scratch);
-  if (view.data() == scratch.data()) {
-    line.swap(scratch);
-  } else {
-    line.assign(view);
-  }
-  return offset;
-}
-
 std::vector<std::string> imageLines(const FileImage& image) {
   std::vector<std::string> lines;
   lines.reserve(image.lineCount());

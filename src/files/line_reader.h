@@ -61,19 +61,16 @@ struct FileImage {
   std::size_t lineCount() const { return lineStarts.empty() ? 0 : lineStarts.size() - 1; }
 };
 
-// Reads the line that starts at `offset` (0-based) into `line` and returns the
-// offset after the line and its terminator. Under the DOS rule a carriage
-// return ends a line and takes one line feed after it; a line feed is part of
-// the line, and so is a carriage return right after line feeds; byte 0 is
-// dropped. Lines longer than the text limit fail with "Out of string space".
-std::size_t readImageLine(const FileImage& image, std::size_t offset, std::string& line);
-
-// Every line of the image, up to its end, by the rules of readImageLine.
-std::vector<std::string> imageLines(const FileImage& image);
-
-// The same without copying where it can: returns the line as a view into the
-// image, or into `scratch` when bytes had to be dropped; advances `offset`.
+// The line that starts at `offset` (0-based), as a view into the image, or
+// into `scratch` when bytes had to be dropped; `offset` moves past the line
+// and its terminator. Under the DOS rule a carriage return ends a line and
+// takes one line feed after it; a line feed is part of the line, and so is a
+// carriage return right after line feeds; byte 0 is dropped. Lines longer
+// than the text limit fail with "Out of string space".
 std::string_view viewImageLine(const FileImage& image, std::size_t& offset, std::string& scratch);
+
+// Every line of the image, up to its end, by the rules of viewImageLine.
+std::vector<std::string> imageLines(const FileImage& image);
 
 // Fails with "Out of string space": a line longer than the text limit.
 [[noreturn]] void failLineTooLong();

@@ -63,22 +63,14 @@ TEST(ReadLine, FollowsTheLineRulesOfEachKindOfFile) {
     const FileImage image = files.readImage("f.txt");
     EXPECT_EQ(image.bytes, c.bytes);
 
-    // Both readers give the same lines at the same offsets.
-    std::vector<std::string> lines, viewed;
-    std::vector<std::size_t> offsets, viewedOffsets;
-    std::string line;
-    for (std::size_t offset = 0; offset < image.end;) {
-      offset = readImageLine(image, offset, line);
-      lines.push_back(line);
-      offsets.push_back(offset);
-    }
+    // The reader gives the lines at these offsets.
+    std::vector<std::string> viewed;
+    std::vector<std::size_t> viewedOffsets;
     std::string scratch;
     for (std::size_t offset = 0; offset < image.end;) {
       viewed.emplace_back(viewImageLine(image, offset, scratch));
       viewedOffsets.push_back(offset);
     }
-    EXPECT_EQ(lines, c.lines);
-    EXPECT_EQ(offsets, c.offsets);
     EXPECT_EQ(viewed, c.lines);
     EXPECT_EQ(viewedOffsets, c.offsets);
 
@@ -133,11 +125,10 @@ TEST(ReadLine, TheIndexAgreesWithTheReaderWhereverALineEndFalls) {
           image.classify();
           std::vector<std::size_t> read = {0};
           std::vector<std::string> lines;
-          std::string line;
+          std::string scratch;
           for (std::size_t offset = 0; offset < image.end;) {
-            offset = readImageLine(image, offset, line);
+            lines.emplace_back(viewImageLine(image, offset, scratch));
             read.push_back(offset);
-            lines.push_back(line);
           }
           std::vector<std::size_t> indexed;
           for (std::size_t i = 0; i < image.lineStarts.size(); ++i) {
@@ -181,12 +172,9 @@ TEST(ReadLine, ALineBeyondTheTextLimitFails) {
     FileImage image;
     image.bytes = bytes;
     image.classify();
-    std::string line;
-    const std::size_t next = readImageLine(image, 0, line);
-    EXPECT_EQ(line, std::string(32767, 'x'));
-    EXPECT_FAILS_WITH(ErrorCode::kOutOfStringSpace, readImageLine(image, next, line));
     std::string scratch;
-    std::size_t offset = next;
+    std::size_t offset = 0;
+    EXPECT_EQ(viewImageLine(image, offset, scratch), std::string(32767, 'x'));
     EXPECT_FAILS_WITH(ErrorCode::kOutOfStringSpace, viewImageLine(image, offset, scratch));
     EXPECT_EQ(imageLine(image, 0, scratch), std::string(32767, 'x'));
     EXPECT_FAILS_WITH(ErrorCode::kOutOfStringSpace, imageLine(image, 1, scratch));
