@@ -50,6 +50,8 @@ constexpr std::size_t kWriteBudget = 8 * 1024 * 1024;
 class DiscardSink : public tavlorn::ByteSink {
  public:
   void write(std::string_view) override {}
+  int error() const override { return 0; }
+  void flush() override {}
 };
 
 class SandboxCalls : public SystemCalls {

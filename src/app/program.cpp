@@ -169,6 +169,9 @@ class StagedSink : public ByteSink {
  public:
   explicit StagedSink(StagedFile& file) : file_(file) {}
   void write(std::string_view bytes) override { file_.write(bytes); }
+  // A failed write throws, and nothing is held back.
+  int error() const override { return 0; }
+  void flush() override {}
 
  private:
   StagedFile& file_;

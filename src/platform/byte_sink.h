@@ -15,9 +15,9 @@ class ByteSink {
   virtual void write(std::string_view bytes) = 0;
   // The errno-style number of the first write that failed (EPIPE, ENOSPC,
   // EIO), or 0.
-  virtual int error() const { return 0; }
+  virtual int error() const = 0;
   // Writes out whatever the sink holds back; from then on nothing is held.
-  virtual void flush() {}
+  virtual void flush() = 0;
 };
 
 std::unique_ptr<ByteSink> standardOutputSink();

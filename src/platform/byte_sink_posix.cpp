@@ -22,6 +22,8 @@ class DescriptorSink : public ByteSink {
     }
   }
   int error() const override { return error_; }
+  // Every write goes straight to the descriptor.
+  void flush() override {}
 
  private:
   int descriptor_;

@@ -88,6 +88,9 @@ class HandleSink : public ByteSink {
     error_ = writeAll(handle_, wideFrom(codePage_, text));
   }
   int error() const override { return error_; }
+  // The start of a character split between two writes waits for its rest,
+  // which nothing can supply at a flush.
+  void flush() override {}
 
  private:
   HANDLE handle_;

@@ -90,17 +90,17 @@ class ConsoleOutput {
   // The program ends: colours reset, cursor placed, everything written.
   virtual void finish(const Screen& screen) = 0;
   // Whether a key can be waited for (standard input and output are terminals).
-  virtual bool canWaitForKey() const { return false; }
+  virtual bool canWaitForKey() const = 0;
   // False where screen-only output is never shown (a log), so that the
   // program need not draw it at all.
-  virtual bool showsScreenOnly() const { return true; }
+  virtual bool showsScreenOnly() const = 0;
   // Waits for one key press, not echoed.
-  virtual void waitForKey() {}
+  virtual void waitForKey() = 0;
   // Whether the output writes UTF-8, so that a file-system text in UTF-8 can
   // be shown as it is.
-  virtual bool showsUtf8() const { return false; }
+  virtual bool showsUtf8() const = 0;
   // The error of the first write of its bytes that failed, or 0 (see ByteSink).
-  virtual int error() const { return 0; }
+  virtual int error() const = 0;
 };
 
 // An output that shows nothing, not even what only a screen would show, so
@@ -114,7 +114,11 @@ class UnseenOutput : public ConsoleOutput {
   void bell() override {}
   void flush(const Screen&) override {}
   void finish(const Screen&) override {}
+  bool canWaitForKey() const override { return false; }
   bool showsScreenOnly() const override { return false; }
+  void waitForKey() override {}
+  bool showsUtf8() const override { return false; }
+  int error() const override { return 0; }
 };
 
 class Console {

@@ -37,6 +37,8 @@ class TerminalOutput : public ConsoleOutput {
   void flush(const Screen& screen) override;
   void finish(const Screen& screen) override;
   bool canWaitForKey() const override { return settings_.keyWait; }
+  // A terminal shows all of it.
+  bool showsScreenOnly() const override { return true; }
   void waitForKey() override;
   bool showsUtf8() const override { return settings_.characterSet == CharacterSet::kUtf8; }
   int error() const override { return sink_->error(); }

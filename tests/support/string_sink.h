@@ -11,6 +11,8 @@ namespace tavlorn::testing {
 class StringSink : public ByteSink {
  public:
   void write(std::string_view bytes) override { bytes_.append(bytes); }
+  int error() const override { return 0; }
+  void flush() override {}
   const std::string& bytes() const { return bytes_; }
   void clear() { bytes_.clear(); }
 
@@ -23,6 +25,8 @@ class SharedSink : public ByteSink {
  public:
   explicit SharedSink(std::string& bytes) : bytes_(bytes) {}
   void write(std::string_view bytes) override { bytes_.append(bytes); }
+  int error() const override { return 0; }
+  void flush() override {}
 
  private:
   std::string& bytes_;
