@@ -62,8 +62,8 @@ void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
     return;
   }
   if (result != JobResult::kDone && result != JobResult::kUploadsLeft) return;
-  const bool deletes = preview_.deletes();
-  const bool changes = preview_.changes();
+  const bool deletes = job.outcome() == JobOutcome::kDeleted;
+  const bool changes = job.outcome() != JobOutcome::kUnchanged;
   anyChange_ = anyChange_ || changes;
   if (changes && form_ == PreviewForm::kCheck) {
     output_.write(path + " would change\n");

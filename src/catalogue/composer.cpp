@@ -4,6 +4,31 @@
 
 namespace tavlorn {
 
+namespace {
+
+// The new catalogue's bytes against the old catalogue's, up to the first
+// difference.
+class Comparison {
+ public:
+  explicit Comparison(std::string_view before) : before_(before) {}
+
+  void add(std::string_view bytes) {
+    // While they are the same, no more was added than the old catalogue holds.
+    same_ = same_ && before_.substr(at_).starts_with(bytes);
+    at_ += bytes.size();
+  }
+  bool differs() const { return !same_; }
+  // After the last byte.
+  bool same() const { return same_ && at_ == before_.size(); }
+
+ private:
+  std::string_view before_;
+  std::size_t at_ = 0;
+  bool same_ = true;
+};
+
+}  // namespace
+
 Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
                           DescriptionGatherer& gatherer, JobScreen& screen, RunTotals& totals,
                           CatalogueOutput& output) {
@@ -24,15 +49,19 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
     out.append(imageLine(image, line, scratch)).append(lineEnd);
   }
   composed.empty = out.empty() && entries.empty();
+  Comparison comparison(image.bytes);
+  comparison.add(out);
 
-  // Once the output has what it needs (a preview that wants only the
-  // verdict has found a difference) and no later entry can fail where the
-  // first did not, the rest is only measured, for the counts: not laid out.
+  // Once the verdict is all the output needs and an entry has decided it,
+  // and no later entry can fail where that one did not, the later entries
+  // are only measured, for the counts: not laid out.
+  const bool mayStopLayingOut = output.needsOnlyVerdict() && !laterEntriesMayFail(settings);
   bool measuring = false;
   const auto count = static_cast<std::int64_t>(entries.size());
   for (std::int64_t i = 0; i < count; ++i) {
     const Entry& entry = entries[static_cast<std::size_t>(i)];
     screen.showEntry(entry.name);
+    const std::size_t start = out.size();
     std::int64_t length;
     try {
       const std::span<const std::string_view> lines = gatherer.gather(entry);
@@ -42,6 +71,10 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
       output.write(out);
       throw;
     }
+    if (!measuring) {
+      comparison.add(std::string_view(out).substr(start));
+      measuring = mayStopLayingOut && comparison.differs();
+    }
     if (length > totals.longestDescription) totals.longestDescription = length;
     if (settings.descriptionLimit && length > *settings.descriptionLimit) {
       ++composed.droppedByLimit;
@@ -50,11 +83,11 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
       const std::size_t whole = out.size() / kPiece * kPiece;
       output.write(std::string_view(out).substr(0, whole));
       out.erase(0, whole);
-      measuring = output.settled() && !laterEntriesMayFail(settings);
     }
     screen.showProgress(i + 1, count);
   }
   if (!out.empty()) output.write(out);
+  composed.same = comparison.same();
   return composed;
 }
 

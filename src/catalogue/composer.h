@@ -13,12 +13,16 @@ namespace tavlorn {
 
 struct Composed {
   bool empty = true;  // not one line: the new catalogue is deleted rather than written
+  bool same = false;  // byte for byte the catalogue's image: a run leaves it as it was
   std::int32_t droppedByLimit = 0;  // descriptions dropped by /K
 };
 
 // Lays out the header lines of `catalogue` (no switch edits them) and every
 // entry in the order of its table into `output`, showing the progress, and
-// raises the run's longest description. A failure within an entry still
+// raises the run's longest description. What is laid out is compared with
+// the catalogue's image, entry by entry up to the first difference; for an
+// output that needs only the verdict, the entries after the one that holds
+// it are only measured, for the counts. A failure within an entry still
 // hands over the lines laid out before it.
 Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
                           DescriptionGatherer& gatherer, JobScreen& screen, RunTotals& totals,

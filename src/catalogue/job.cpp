@@ -9,40 +9,6 @@
 
 namespace tavlorn {
 
-namespace {
-
-// Passes the new catalogue's bytes on to `output` and tells whether they are
-// the old catalogue's bytes.
-class ComparedOutput : public CatalogueOutput {
- public:
-  ComparedOutput(CatalogueOutput& output, std::string_view before)
-      : output_(output), before_(before) {}
-
-  bool changesFiles() const override { return output_.changesFiles(); }
-  void open(const CatalogueNames& names, const Catalogue& catalogue) override {
-    output_.open(names, catalogue);
-  }
-  void write(std::string_view bytes) override {
-    same_ = same_ && before_.size() - at_ >= bytes.size() &&
-            before_.compare(at_, bytes.size(), bytes) == 0;
-    at_ += bytes.size();
-    output_.write(bytes);
-  }
-  void close() override { output_.close(); }
-  void commit(bool empty, JobScreen& screen) override { output_.commit(empty, screen); }
-  void abandon() noexcept override { output_.abandon(); }
-
-  bool same() const { return same_ && at_ == before_.size(); }
-
- private:
-  CatalogueOutput& output_;
-  std::string_view before_;
-  std::size_t at_ = 0;
-  bool same_ = true;
-};
-
-}  // namespace
-
 CatalogueJob::CatalogueJob(const JobContext& context, std::string shownDirectory)
     : context_(context), shownDirectory_(std::move(shownDirectory)), screen_(context.console) {
   catalogue_.capacity = static_cast<std::size_t>(context.settings.capacity);
@@ -198,16 +164,15 @@ void CatalogueJob::writeNew(const CatalogueNames& names) {
   output.open(names, catalogue_);
   screen_.startWriting();
   DescriptionGatherer gatherer(catalogue_.image, context_.files, context_.settings.extraLinesFile);
-  ComparedOutput compared(output, catalogue_.image.bytes);
   const Composed composed =
-      composeCatalogue(context_.settings, catalogue_, gatherer, screen_, context_.totals, compared);
+      composeCatalogue(context_.settings, catalogue_, gatherer, screen_, context_.totals, output);
   catalogue_.counts.droppedByLimit = composed.droppedByLimit;
   output.close();
   screen_.endWriting();
   output.commit(composed.empty, screen_);
   outcome_ = catalogue_.madeAnew ? JobOutcome::kMadeAnew
              : composed.empty    ? JobOutcome::kDeleted
-             : compared.same()   ? JobOutcome::kUnchanged
+             : composed.same     ? JobOutcome::kUnchanged
                                  : JobOutcome::kChanged;
   screen_.reportDone(context_.totals.longestDescription);
 }

@@ -52,7 +52,9 @@ class CatalogueJob {
   // After run() ended with kTableFull: why, in words for a line on standard
   // error ("more names than the entry table holds (3300)").
   std::string whyFull() const;
-  // After run() returned kDone.
+  // After run() returned kDone or kUploadsLeft: what the new catalogue does
+  // to the old one, the one verdict of the job that the outputs and the
+  // reports of a run share.
   JobOutcome outcome() const { return outcome_; }
 
  private:

@@ -22,11 +22,16 @@ class CatalogueOutput {
   // Before the first byte of the new catalogue for `catalogue`, read (or,
   // made anew, found absent) at `names`; both outlive commit().
   virtual void open(const CatalogueNames& names, const Catalogue& catalogue) = 0;
+  // Whether the output needs only the verdict, whether the new catalogue is
+  // byte for byte the old one (a preview that answers yes or no), and not
+  // the new catalogue itself. The job compares the two as it lays the new
+  // one out, and once an entry has decided the verdict it only measures
+  // the rest.
+  virtual bool needsOnlyVerdict() const = 0;
+  // The new catalogue's bytes in order, as they are laid out: all of them,
+  // but for an output that needs only the verdict, which gets none past
+  // the entry that decided it.
   virtual void write(std::string_view bytes) = 0;
-  // Whether what is still to come no longer matters (a preview that needs
-  // only the verdict has found a difference): the job may then just measure
-  // the rest, and hand none of it over.
-  virtual bool settled() const { return false; }
   // After the last byte.
   virtual void close() = 0;
   // Puts the new catalogue in place of the old one; `empty`: it holds no

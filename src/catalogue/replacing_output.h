@@ -19,6 +19,7 @@ class ReplacingOutput : public CatalogueOutput {
   bool changesFiles() const override { return true; }
   // Creates the sorted file, never more readable than the old catalogue.
   void open(const CatalogueNames& names, const Catalogue& catalogue) override;
+  bool needsOnlyVerdict() const override { return false; }
   void write(std::string_view bytes) override;
   // Synced and closed: on the disk before anything is renamed.
   void close() override;
