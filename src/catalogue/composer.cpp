@@ -1,6 +1,7 @@
 #include "catalogue/composer.h"
 
 #include "catalogue/entry_format.h"
+#include "catalogue/sort.h"
 
 namespace tavlorn {
 
@@ -29,6 +30,10 @@ class Comparison {
 
 }  // namespace
 
+bool needsSortedEntries(const Settings& settings, const CatalogueOutput& output) {
+  return !output.needsOnlyVerdict() || laterEntriesMayFail(settings);
+}
+
 Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
                           DescriptionGatherer& gatherer, JobScreen& screen, RunTotals& totals,
                           CatalogueOutput& output) {
@@ -55,11 +60,12 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
   // Once the verdict is all the output needs and an entry has decided it,
   // and no later entry can fail where that one did not, the later entries
   // are only measured, for the counts: not laid out.
-  const bool mayStopLayingOut = output.needsOnlyVerdict() && !laterEntriesMayFail(settings);
+  const bool mayStopLayingOut = !needsSortedEntries(settings, output);
+  NameOrder order(entries, !mayStopLayingOut);
   bool measuring = false;
   const auto count = static_cast<std::int64_t>(entries.size());
   for (std::int64_t i = 0; i < count; ++i) {
-    const Entry& entry = entries[static_cast<std::size_t>(i)];
+    const Entry& entry = measuring ? order.anyNext() : order.next();
     screen.showEntry(entry.name);
     const std::size_t start = out.size();
     std::int64_t length;

@@ -155,7 +155,9 @@ std::string CatalogueJob::whyFull() const {
 
 void CatalogueJob::sort() {
   screen_.startSorting();
-  sortEntries(catalogue_.entries);
+  // Where the composer lays out only as far as the verdict, it takes the
+  // entries in order itself, only that far.
+  if (needsSortedEntries(context_.settings, context_.output)) sortEntries(catalogue_.entries);
   screen_.endSorting();
 }
 

@@ -1,32 +1,36 @@
 #include "catalogue/sort.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace tavlorn {
 
 namespace {
 
-// The first 16 bytes of a name as two big-endian numbers, zero-padded: names
-// hold no byte 0 (reading drops it), so the keys order as the names do.
-// Names that share their first 16 bytes are compared whole.
-struct SortKey {
-  std::uint64_t high;
-  std::uint64_t low;
-  std::uint32_t slot;
-};
-
-SortKey keyOf(std::string_view name, std::uint32_t slot) {
+NameKey keyOf(std::string_view name, std::uint32_t slot) {
   unsigned char bytes[16] = {};
   std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), 16));
-  SortKey key{0, 0, slot};
+  NameKey key{0, 0, slot};
   for (std::size_t i = 0; i < 8; ++i) {
     key.high = key.high << 8 | bytes[i];
     key.low = key.low << 8 | bytes[i + 8];
   }
   return key;
+}
+
+std::vector<NameKey> keysOf(const std::vector<Entry>& entries) {
+  std::vector<NameKey> keys(entries.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    keys[i] = keyOf(entries[i].name, static_cast<std::uint32_t>(i));
+  }
+  return keys;
+}
+
+// Whether the name of key `a` sorts before that of key `b`.
+bool before(const std::vector<Entry>& entries, const NameKey& a, const NameKey& b) {
+  if (a.high != b.high) return a.high < b.high;
+  if (a.low != b.low) return a.low < b.low;
+  return compareText(entries[a.slot].name, entries[b.slot].name) < 0;
 }
 
 }  // namespace
@@ -36,15 +40,9 @@ void sortEntries(std::vector<Entry>& entries) {
   // Sorting keys and then moving each entry once, along the cycles of the
   // order, is cheaper than exchanging the entries themselves, and needs no
   // second table.
-  std::vector<SortKey> keys(entries.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    keys[i] = keyOf(entries[i].name, static_cast<std::uint32_t>(i));
-  }
-  std::sort(keys.begin(), keys.end(), [&entries](const SortKey& a, const SortKey& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
-    return compareText(entries[a.slot].name, entries[b.slot].name) < 0;
-  });
+  std::vector<NameKey> keys = keysOf(entries);
+  std::sort(keys.begin(), keys.end(),
+            [&entries](const NameKey& a, const NameKey& b) { return before(entries, a, b); });
   // Place `to` takes the entry at keys[to].slot; a place filled points at itself.
   for (std::uint32_t start = 0; start < keys.size(); ++start) {
     if (keys[start].slot == start) continue;
@@ -58,6 +56,33 @@ void sortEntries(std::vector<Entry>& entries) {
     entries[to] = std::move(first);
     keys[to].slot = to;
   }
+}
+
+NameOrder::NameOrder(const std::vector<Entry>& entries, bool sorted) : entries_(entries) {
+  if (sorted) return;
+  heap_ = keysOf(entries);
+  if (std::is_sorted(heap_.begin(), heap_.end(), [&entries](const NameKey& a, const NameKey& b) {
+        return before(entries, a, b);
+      })) {
+    heap_.clear();
+    return;
+  }
+  // The smallest name on top.
+  std::make_heap(heap_.begin(), heap_.end(),
+                 [&entries](const NameKey& a, const NameKey& b) { return before(entries, b, a); });
+}
+
+const Entry& NameOrder::nextOfHeap() {
+  std::pop_heap(heap_.begin(), heap_.end(),
+                [this](const NameKey& a, const NameKey& b) { return before(entries_, b, a); });
+  return lastOfHeap();
+}
+
+const Entry& NameOrder::lastOfHeap() {
+  // The last place of a heap is a leaf: taking it leaves a heap.
+  const Entry& entry = entries_[heap_.back().slot];
+  heap_.pop_back();
+  return entry;
 }
 
 }  // namespace tavlorn
