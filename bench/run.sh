@@ -460,8 +460,8 @@ if [ -n "$goal_spec" ]; then
   fi
   echo "  catalogue $goal_spec, peak RSS tavlorn <= sort: $(mib "$goal_rss") against" \
     "$(mib "$goal_sort_rss"), $rss_verdict"
-  echo "  catalogue $goal_spec, CPU --check / run <= 0.8: ${goal_check:--}," \
-    "$(verdict "${goal_check:--}" 0.8)"
+  echo "  catalogue $goal_spec, CPU --check / run <= 0.5: ${goal_check:--}," \
+    "$(verdict "${goal_check:--}" 0.5)"
   echo "  catalogue $goal_spec, CPU --diff / run <= 2: ${goal_diff:--}," \
     "$(verdict "${goal_diff:--}" 2)"
 fi
