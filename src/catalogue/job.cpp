@@ -135,7 +135,7 @@ bool CatalogueJob::addUploads(const CatalogueNames& names) {
   NewFiles described = uploadArea(names).describeNewFiles(*newFiles_);
   catalogue_.uploads = std::move(described.uploads);
   counts.postponed = described.postponed;
-  for (const Upload& upload : catalogue_.uploads) {
+  for (const DescribedFile& upload : catalogue_.uploads) {
     catalogue_.entries.push_back({upload.name, 0, &upload});
     ++counts.found;
     ++counts.added;

@@ -18,7 +18,7 @@ inline constexpr int kMostEntries = 1000000;
 // A file --add-new adds (its name as the directory spells it), or a listed
 // entry --refill fills in (its name as listed), and the description its
 // sources give (possibly none).
-struct Upload {
+struct DescribedFile {
   Text name;
   std::vector<Text> lines;
 };
@@ -28,7 +28,7 @@ struct Entry {
   std::size_t line;  // the index of its entry line in the catalogue's image
   // For a file --add-new adds: its upload (there is no entry line); for an
   // entry --refill fills in: its new description, in place of its lines.
-  const Upload* upload = nullptr;
+  const DescribedFile* described = nullptr;
 };
 
 struct JobCounts {
@@ -54,9 +54,9 @@ struct Catalogue {
   std::vector<Entry> entries;
   JobCounts counts;
   // The files --add-new adds; the entries of added files point into it.
-  std::vector<Upload> uploads;
+  std::vector<DescribedFile> uploads;
   // The descriptions --refill gives; the entries filled in point into it.
-  std::vector<Upload> refills;
+  std::vector<DescribedFile> refills;
   // There was none, or an empty one: --add-new makes it, without a backup.
   bool madeAnew = false;
   // The entries the table holds at most.

@@ -190,7 +190,7 @@ void UploadArea::refillBlanks(Catalogue& catalogue) {
   JobCounts& counts = catalogue.counts;
   for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
     const Entry& entry = catalogue.entries[i];
-    if (entry.upload || namesAPath(entry.name) || !saysNothing(catalogue.image, entry)) continue;
+    if (entry.described || namesAPath(entry.name) || !saysNothing(catalogue.image, entry)) continue;
     const DirectoryEntry* file = names_.find(entry.name);
     if (!file || file->isDirectory || file->unspellable ||
         isPassedOver(file->name, context_.notUploads)) {
@@ -216,7 +216,7 @@ void UploadArea::refillBlanks(Catalogue& catalogue) {
   for (auto& [index, lines] : filled) {
     Entry& entry = catalogue.entries[index];
     catalogue.refills.push_back({entry.name, std::move(lines)});
-    entry.upload = &catalogue.refills.back();
+    entry.described = &catalogue.refills.back();
   }
   counts.refilled = static_cast<std::int32_t>(filled.size());
 }

@@ -55,8 +55,8 @@ struct NewFile {
 
 // The new files of one directory as they are added.
 struct NewFiles {
-  std::vector<Upload> uploads;  // in the order of the names
-  std::int32_t postponed = 0;   // files left for a later run
+  std::vector<DescribedFile> uploads;  // in the order of the names
+  std::int32_t postponed = 0;          // files left for a later run
 };
 
 // What the uploads of one catalogue's directory are looked at with.
