@@ -24,8 +24,8 @@ const std::vector<Text>& DescriptionGatherer::extraLines() {
 std::span<const std::string_view> DescriptionGatherer::gather(const Entry& entry) {
   lines_.clear();
   if (entry.described) {
-    // An added file's lines, trimmed as a catalogue's lines are read, so that
-    // the next run finds them as this one writes them.
+    // The lines of the file's sources, trimmed as a catalogue's lines are
+    // read, so that the next run finds them as this one writes them.
     const std::vector<Text>& lines = entry.described->lines;
     lines_.push_back(lines.empty() ? std::string_view() : trimBoth(lines.front()));
     for (std::size_t l = 1; l < lines.size(); ++l) lines_.push_back(trimBoth(lines[l]));

@@ -15,9 +15,11 @@ namespace tavlorn {
 inline constexpr int kMaxEntries = 3300;
 inline constexpr int kMostEntries = 1000000;
 
-// A file --add-new adds (its name as the directory spells it), or a listed
-// entry --refill fills in (its name as listed), and the description its
-// sources give (possibly none).
+// A file of the catalogue's directory with the description that its
+// sources (.TIC, DESCRIPT.ION, its archive) give it, which may be none.
+// --add-new makes one for each new file it adds, named as the directory
+// spells the file; --refill makes one for each listed entry whose blank
+// description it fills in, named as the entry is listed.
 struct DescribedFile {
   Text name;
   std::vector<Text> lines;
@@ -26,8 +28,9 @@ struct DescribedFile {
 struct Entry {
   Text name;
   std::size_t line;  // the index of its entry line in the catalogue's image
-  // For a file --add-new adds: its upload (there is no entry line); for an
-  // entry --refill fills in: its new description, in place of its lines.
+  // Where the description comes from the file's sources rather than from
+  // the catalogue's lines: a file that --add-new adds (it has no entry line
+  // yet), or an entry whose blank description --refill fills in.
   const DescribedFile* described = nullptr;
 };
 
