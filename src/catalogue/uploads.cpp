@@ -33,16 +33,17 @@ const char* unfitName(std::string_view name) {
   return nullptr;
 }
 
-// The names that are no upload whether listed or not: never_uploads.h, the
-// catalogue's own name, the sysop's exclusions.
+// The names that are never taken for uploads, listed or not: those of
+// never_uploads.h, the catalogue's own name and the sysop's exclusions.
 bool isPassedOver(std::string_view name, const NotUploads& notUploads) {
   if (isNeverAnUpload(name) || equalIgnoringCase(name, notUploads.catalogue)) return true;
   return std::any_of(notUploads.excluded.begin(), notUploads.excluded.end(),
                      [name](const std::string& pattern) { return matchesPattern(pattern, name); });
 }
 
-// A regular file (or a link to one) that is not empty: its status; else
-// nothing (a link to nothing, or a file gone meanwhile, is no upload).
+// The status of a file that can be an upload: a regular file, or a link to
+// one, that is not empty. Anything else gives nothing: a link that leads
+// nowhere, or a file that went away meanwhile, is not an upload.
 std::optional<FileStatus> uploadStatus(Files& files, const std::string& path) {
   std::optional<FileStatus> status = files.examine(path);
   if (!status || status->kind != FileKind::kRegular || status->size == 0) return std::nullopt;
