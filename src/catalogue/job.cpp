@@ -85,12 +85,17 @@ bool CatalogueJob::readListed(const CatalogueNames& names) {
     Files& files = context_.files;
     isPresent = [&files](std::string_view name) { return files.isPresent(name); };
   }
+  bool fitted = false;
   try {
-    if (!readCatalogue(catalogue_, isPresent, screen_, context_.totals)) return false;
+    fitted = readCatalogue(catalogue_, isPresent, screen_);
   } catch (Failure& failure) {
+    // The names read before the failure count, as those of a full table do.
+    context_.totals.processedCount += catalogue_.counts.found;
     failure.addContext(names.pathOf(names.catalogue), "cannot be read");
     throw;
   }
+  context_.totals.processedCount += catalogue_.counts.found;
+  if (!fitted) return false;
   catalogue_.counts.kept = static_cast<std::int32_t>(catalogue_.entries.size());
   return true;
 }

@@ -5,15 +5,22 @@
 #include <cstdint>
 #include <string_view>
 
+#include "catalogue/reader.h"
 #include "catalogue/records.h"
 #include "screen/console.h"
 
 namespace tavlorn {
 
-class JobScreen {
+class JobScreen : public ReadObserver {
  public:
   explicit JobScreen(Console& console)
       : console_(console), screenShown_(console.showsScreenOnly()) {}
+
+  // The reading of the catalogue, as the progress indicator and the full
+  // table's message; a log shows no progress.
+  bool followsProgress() const override { return screenShown_; }
+  void readTo(std::int64_t done, std::int64_t total) override { showProgress(done, total); }
+  void tableFull(std::int64_t capacity) override { reportTableFull(capacity); }
 
   // Clears the screen, shows the directory (tree mode) and starts the
   // reading phase's progress indicator.

@@ -73,8 +73,7 @@ class HeldNames {
 
 }  // namespace
 
-bool readCatalogue(Catalogue& catalogue, const PresenceTest& isPresent, JobScreen& screen,
-                   RunTotals& totals) {
+bool readCatalogue(Catalogue& catalogue, const PresenceTest& isPresent, ReadObserver& observer) {
   const FileImage& image = catalogue.image;
   std::vector<Entry>& entries = catalogue.entries;
   JobCounts& counts = catalogue.counts;
@@ -87,6 +86,7 @@ bool readCatalogue(Catalogue& catalogue, const PresenceTest& isPresent, JobScree
   HeldNames held(entries);
   Text scratch;
   const auto length = static_cast<std::int64_t>(image.bytes.size());
+  const bool followed = observer.followsProgress();
   for (std::size_t line = 0; line < lines; ++line) {
     const std::string_view text = imageLine(image, line, scratch);
     if (!startsEntry(text) && inHeader) ++counts.headerLines;
@@ -95,14 +95,13 @@ bool readCatalogue(Catalogue& catalogue, const PresenceTest& isPresent, JobScree
       inHeader = false;
       const std::string_view name = entryName(text);
       if (catalogue.full()) {
-        screen.reportTableFull(static_cast<std::int64_t>(catalogue.capacity));
+        observer.tableFull(static_cast<std::int64_t>(catalogue.capacity));
         return false;
       }
       if (held.contains(name)) {
         ++counts.duplicates;
       } else {
         ++counts.found;
-        ++totals.processedCount;
         if (isPresent && !isPresent(name)) {
           ++counts.missing;
         } else {
@@ -112,7 +111,8 @@ bool readCatalogue(Catalogue& catalogue, const PresenceTest& isPresent, JobScree
       }
     }
     // The offset after the line, as far as the reading has come.
-    screen.showProgress(static_cast<std::int64_t>(image.lineStarts[line + 1]) + 1, length);
+    if (followed)
+      observer.readTo(static_cast<std::int64_t>(image.lineStarts[line + 1]) + 1, length);
   }
   return true;
 }

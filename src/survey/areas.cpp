@@ -1,14 +1,11 @@
 #include "survey/areas.h"
 
 #include <cerrno>
-#include <memory>
 #include <optional>
 
-#include "catalogue/job_screen.h"
 #include "catalogue/reader.h"
 #include "files/directory_names.h"
 #include "files/file_errors.h"
-#include "screen/console.h"
 
 namespace tavlorn {
 
@@ -96,11 +93,7 @@ class DirectoryFiles {
 class Walker : public FoundFileVisitor {
  public:
   Walker(const AreaWalk& walk, AreaVisitor& visitor)
-      : walk_(walk),
-        visitor_(visitor),
-        start_(walk.files.currentDirectory()),
-        silent_(std::make_unique<UnseenOutput>()),
-        screen_(silent_) {}
+      : walk_(walk), visitor_(visitor), start_(walk.files.currentDirectory()) {}
 
   // A catalogue of the tree, and the entries of its directory.
   void found(const std::string& path, const std::vector<DirectoryEntry>& entries) override {
@@ -146,7 +139,7 @@ class Walker : public FoundFileVisitor {
     catalogue.capacity = static_cast<std::size_t>(walk_.rules.capacity);
     try {
       catalogue.image = walk_.files.readFoundImage(path);
-      area_.full = !readCatalogue(catalogue, {}, screen_, totals_);
+      area_.full = !readCatalogue(catalogue, {});
     } catch (Failure& failure) {
       failure.addContext(path, "cannot be read");
       throw;
@@ -169,9 +162,6 @@ class Walker : public FoundFileVisitor {
   const AreaWalk& walk_;
   AreaVisitor& visitor_;
   std::string start_;
-  Console silent_;
-  JobScreen screen_;
-  RunTotals totals_;
   ReadArea area_;
   AreasSeen seen_;
 };
