@@ -36,6 +36,8 @@ class PreviewReport : public WalkObserver {
   // One catalogue job has ended with `result`.
   void jobEnded(const CatalogueJob& job, JobResult result) override;
   void jobFailed(const std::string& catalogue, const Failure& failure) override;
+  // A failure that ends the run is the run's failure report.
+  void jobStopped(const std::string&, const Failure&) override {}
   void passedOver(const std::string& directory, const std::string& why) override;
   // Writes what has to stand after every other diff.
   void finish();

@@ -83,32 +83,6 @@ ExitStatus runJobs(ProgramContext& context, const JobContext& jobs, const WalkRu
   return notFound(context.console, jobs.settings.capacity);
 }
 
-// Two observers of the same jobs, in turn.
-class BothObservers : public WalkObserver {
- public:
-  BothObservers(WalkObserver& first, WalkObserver* second) : first_(first), second_(second) {}
-  void jobEnded(const CatalogueJob& job, JobResult result) override {
-    first_.jobEnded(job, result);
-    if (second_) second_->jobEnded(job, result);
-  }
-  void jobFailed(const std::string& catalogue, const Failure& failure) override {
-    first_.jobFailed(catalogue, failure);
-    if (second_) second_->jobFailed(catalogue, failure);
-  }
-  void jobStopped(const std::string& catalogue, const Failure& failure) override {
-    first_.jobStopped(catalogue, failure);
-    if (second_) second_->jobStopped(catalogue, failure);
-  }
-  void passedOver(const std::string& directory, const std::string& why) override {
-    first_.passedOver(directory, why);
-    if (second_) second_->passedOver(directory, why);
-  }
-
- private:
-  WalkObserver& first_;
-  WalkObserver* second_;
-};
-
 // The --tic-dir of the run, when it was given.
 std::optional<TicDirectory> ticDirectory(const ArchiveReader& archives, const CommandLine& line,
                                          const ProgramContext& context) {
@@ -136,8 +110,9 @@ ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switc
   const JobContext jobs{
       silent, files,    switches.settings,      report.totals,          context.errors,
       output, archives, context.startDirectory, tics ? &*tics : nullptr};
-  BothObservers observers(shown, summary);
-  const WalkRules rules{true, &observers, streamCheckpoint(context)};
+  UnwatchedWalk nobody;
+  BothObservers observers(shown, summary ? static_cast<WalkObserver&>(*summary) : nobody);
+  const WalkRules rules{true, observers, streamCheckpoint(context)};
   const ExitStatus status = runJobs(context, jobs, rules, switches, report);
   if (status == ExitStatus::kNoCatalogue) return status;
   shown.finish();
@@ -159,8 +134,9 @@ ExitStatus rewrite(ProgramContext& context, const CommandLine& line, const Switc
   const JobContext jobs{context.console,        files,  switches.settings, report.totals,
                         context.errors,         output, archives,          context.startDirectory,
                         tics ? &*tics : nullptr};
-  BothObservers observers(shown, summary);
-  const WalkRules rules{keepGoing, &observers, streamCheckpoint(context)};
+  UnwatchedWalk nobody;
+  BothObservers observers(shown, summary ? static_cast<WalkObserver&>(*summary) : nobody);
+  const WalkRules rules{keepGoing, observers, streamCheckpoint(context)};
   return runJobs(context, jobs, rules, switches, report);
 }
 

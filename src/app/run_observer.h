@@ -21,6 +21,8 @@ class RunObserver : public WalkObserver {
 
   void jobEnded(const CatalogueJob& job, JobResult result) override;
   void jobFailed(const std::string& catalogue, const Failure& failure) override;
+  // A failure that ends the run is the run's failure report.
+  void jobStopped(const std::string&, const Failure&) override {}
   // The walk has shown it and written its reason already.
   void passedOver(const std::string&, const std::string&) override {}
 

@@ -13,7 +13,7 @@ constexpr const char* kListName = "filesbbs.dat";
 // A listed path ends in a separator and the nine characters of the name.
 constexpr std::size_t kNameWithSeparator = 10;
 
-void writeList(Files& files, const FoundFiles& found) {
+void writeListFile(Files& files, const FoundFiles& found) {
   std::string list;
   for (const std::string& path : found.paths) list.append(path).append("\r\n");
   OutputFile output = files.create(kListName);
@@ -27,7 +27,7 @@ void writeList(Files& files, const FoundFiles& found) {
 class PassedOver {
  public:
   PassedOver(WalkScreen& screen, ByteSink& errors,
-             const std::vector<FoundFiles::PassedOver>& directories, WalkObserver* observer)
+             const std::vector<FoundFiles::PassedOver>& directories, WalkObserver& observer)
       : screen_(screen), errors_(errors), directories_(directories), observer_(observer) {}
 
   void showUpTo(std::size_t before) {
@@ -36,10 +36,8 @@ class PassedOver {
       // The screen first, so that the reason follows its line.
       screen_.passedOver(directory.directory);
       errors_.write(failedCallLine(FileOperation::kList, directory.directory, directory.reason));
-      if (observer_) {
-        observer_->passedOver(directory.directory,
-                              failedCallText(FileOperation::kList, directory.reason));
-      }
+      observer_.passedOver(directory.directory,
+                           failedCallText(FileOperation::kList, directory.reason));
     }
   }
   bool any() const { return !directories_.empty(); }
@@ -48,7 +46,7 @@ class PassedOver {
   WalkScreen& screen_;
   ByteSink& errors_;
   const std::vector<FoundFiles::PassedOver>& directories_;
-  WalkObserver* observer_;
+  WalkObserver& observer_;
   std::size_t next_ = 0;
 };
 
@@ -74,87 +72,151 @@ class ListedLines {
   std::string scratch_;
 };
 
-}  // namespace
+// The walk over the listed catalogues, in the steps that show where it ends:
+// at home after the last job, or where a job stopped it.
+class TreeWalk {
+ public:
+  // Lists the tree, and writes the list where the walk changes files.
+  TreeWalk(const JobContext& context, const WalkRules& rules)
+      : context_(context),
+        rules_(rules),
+        files_(context.files),
+        screen_(context.console),
+        start_(files_.currentDirectory()),
+        found_(listTree()),
+        writesList_(context.output.changesFiles()),
+        lines_(files_, found_, writeList()),
+        passedOver_(screen_, context.errors, found_.passedOver, rules.observer),
+        walked_(passedOver_.any() ? JobResult::kLeftAsItIs : JobResult::kDone) {}
 
-JobResult runObservedJob(CatalogueJob& job, const std::string& catalogue, const WalkRules& rules) {
-  JobResult result;
-  try {
-    result = job.run();
-  } catch (const Failure& failure) {
-    const std::string& failed = job.path().empty() ? catalogue : job.path();
-    if (!rules.keepGoing) {
-      if (rules.observer) rules.observer->jobStopped(failed, failure);
+  std::size_t size() const { return lines_.size(); }
+
+  // The job of list line `listed`; false when the walk stops there (a full
+  // table it does not go on after), in that catalogue's directory with the
+  // list left. A failure that stops it goes on up from there too.
+  bool runJobAt(std::size_t listed) {
+    const std::string line(lines_[listed]);
+    passedOver_.showUpTo(listed);
+    if (line.size() < kNameWithSeparator) return true;
+    checkpointOrHome();
+    const JobResult result = enterAndRun(listed, line);
+    if (result == JobResult::kTableFull && !rules_.keepGoing) return false;
+    walked_ = graverResult(walked_, result);
+    return true;
+  }
+
+  // After the last job: the directories passed over after it shown, then
+  // home again with the list deleted.
+  JobResult endAtHome() {
+    passedOver_.showUpTo(found_.paths.size());
+    comeHome();
+    screen_.reportProcessed(context_.totals.processedCount);
+    return walked_;
+  }
+
+ private:
+  FoundFiles listTree() {
+    screen_.startListing();
+    return files_.findAll("files.bbs");
+  }
+
+  // A walk that changes no file keeps the list in memory; true when it is written.
+  bool writeList() {
+    if (writesList_) writeListFile(files_, found_);
+    return writesList_;
+  }
+
+  // Always home again, where the list lies, whatever the listed paths share.
+  void comeHome() {
+    files_.changeDirectory(start_);
+    if (writesList_) files_.deleteFile(kListName);
+  }
+
+  // A checkpoint that stops the walk between two jobs stops it at home.
+  void checkpointOrHome() {
+    if (!rules_.checkpoint) return;
+    try {
+      rules_.checkpoint();
+    } catch (...) {
+      comeHome();
       throw;
     }
-    if (rules.observer) rules.observer->jobFailed(failed, failure);
-    return JobResult::kFailed;
   }
-  if (rules.observer) rules.observer->jobEnded(job, result);
-  return result;
-}
 
-JobResult walkTree(const JobContext& context, const WalkRules& rules) {
-  Files& files = context.files;
-  WalkScreen screen(context.console);
-  const std::string start = files.currentDirectory();
-  screen.startListing();
-  const FoundFiles found = files.findAll("files.bbs");
-  // A walk that changes no file keeps the list in memory.
-  const bool writesList = context.output.changesFiles();
-  if (writesList) writeList(files, found);
-  ListedLines lines(files, found, writesList);
-  const auto comeHome = [&] {
-    // Always home again, where the list lies, whatever the listed paths share.
-    files.changeDirectory(start);
-    if (writesList) files.deleteFile(kListName);
-  };
-  PassedOver passedOver(screen, context.errors, found.passedOver, rules.observer);
-  JobResult walked = passedOver.any() ? JobResult::kLeftAsItIs : JobResult::kDone;
-
-  for (std::size_t listed = 0; listed < lines.size(); ++listed) {
-    const std::string line(lines[listed]);
-    passedOver.showUpTo(listed);
-    if (line.size() < kNameWithSeparator) continue;
-    if (rules.checkpoint) {
-      try {
-        rules.checkpoint();
-      } catch (...) {
-        comeHome();
-        throw;
-      }
-    }
+  // Enters the directory of list line `line` and runs its job there.
+  JobResult enterAndRun(std::size_t listed, const std::string& line) {
     std::string directory = line.substr(0, line.size() - kNameWithSeparator);
     if (directory.empty()) directory = "/";
-    CatalogueJob job(context, directory);
-    JobResult result;
+    CatalogueJob job(context_, directory);
     bool entered = false;
     try {
       // Where the list read back is what was listed, the directory is entered
       // as the listing spelt it, without looking each part of it up again.
-      if (listed < found.paths.size() && line == found.paths[listed]) {
-        files.enter(directory);
+      if (listed < found_.paths.size() && line == found_.paths[listed]) {
+        files_.enter(directory);
       } else {
-        files.changeDirectory(directory);
+        files_.changeDirectory(directory);
       }
       entered = true;
-      result = runObservedJob(job, line, rules);
+      return runObservedJob(job, line, rules_);
     } catch (const Failure& failure) {
-      // Only a directory that cannot be entered comes here with keepGoing.
-      if (!rules.keepGoing) {
+      // A directory that cannot be entered, or an observer that could not
+      // take in how a job ended, fails that job.
+      if (!rules_.keepGoing) {
         // A job's own failure was told already.
-        if (rules.observer && !entered) rules.observer->jobStopped(line, failure);
+        if (!entered) rules_.observer.jobStopped(line, failure);
         throw;
       }
-      if (rules.observer) rules.observer->jobFailed(line, failure);
-      result = JobResult::kFailed;
+      rules_.observer.jobFailed(line, failure);
+      return JobResult::kFailed;
     }
-    if (result == JobResult::kTableFull && !rules.keepGoing) return JobResult::kTableFull;
-    walked = graverResult(walked, result);
   }
-  passedOver.showUpTo(found.paths.size());
-  comeHome();
-  screen.reportProcessed(context.totals.processedCount);
-  return walked;
+
+  const JobContext& context_;
+  const WalkRules& rules_;
+  Files& files_;
+  WalkScreen screen_;
+  const std::string start_;
+  const FoundFiles found_;
+  const bool writesList_;
+  ListedLines lines_;
+  PassedOver passedOver_;
+  JobResult walked_;
+};
+
+// The job's result; kFailed for a failure the walk goes on after, which the
+// observer is told of. Any other failure goes on up, told as a stop.
+JobResult resultOrFailure(CatalogueJob& job, const std::string& catalogue, const WalkRules& rules) {
+  try {
+    return job.run();
+  } catch (const Failure& failure) {
+    const std::string& failed = job.path().empty() ? catalogue : job.path();
+    if (!rules.keepGoing) {
+      rules.observer.jobStopped(failed, failure);
+      throw;
+    }
+    rules.observer.jobFailed(failed, failure);
+    return JobResult::kFailed;
+  }
+}
+
+}  // namespace
+
+JobResult runObservedJob(CatalogueJob& job, const std::string& catalogue, const WalkRules& rules) {
+  const JobResult result = resultOrFailure(job, catalogue, rules);
+  if (result != JobResult::kFailed) rules.observer.jobEnded(job, result);
+  return result;
+}
+
+JobResult walkTree(const JobContext& context, const WalkRules& rules) {
+  TreeWalk walk(context, rules);
+  // Three ways out: at home after the last job; where it stands, the list
+  // left, at a full table or a job's failure that ends the walk; at home
+  // again when a checkpoint stops it between two jobs.
+  for (std::size_t listed = 0; listed < walk.size(); ++listed) {
+    if (!walk.runJobAt(listed)) return JobResult::kTableFull;
+  }
+  return walk.endAtHome();
 }
 
 }  // namespace tavlorn

@@ -21,18 +21,54 @@ class WalkObserver {
   virtual void jobFailed(const std::string& catalogue, const Failure& failure) = 0;
   // The same, when the failure goes on to end the run (the walk does not
   // keep going): only those who tell of the run afterwards need it.
-  virtual void jobStopped(const std::string&, const Failure&) {}
+  virtual void jobStopped(const std::string& catalogue, const Failure& failure) = 0;
   // A directory of the tree could not be read: `why` in the words of a
   // reason line ("cannot list: Permission denied").
   virtual void passedOver(const std::string& directory, const std::string& why) = 0;
 };
 
+// A walk nobody watches.
+class UnwatchedWalk : public WalkObserver {
+ public:
+  void jobEnded(const CatalogueJob&, JobResult) override {}
+  void jobFailed(const std::string&, const Failure&) override {}
+  void jobStopped(const std::string&, const Failure&) override {}
+  void passedOver(const std::string&, const std::string&) override {}
+};
+
+// Two observers of the same walk, told in turn.
+class BothObservers : public WalkObserver {
+ public:
+  BothObservers(WalkObserver& first, WalkObserver& second) : first_(first), second_(second) {}
+  void jobEnded(const CatalogueJob& job, JobResult result) override {
+    first_.jobEnded(job, result);
+    second_.jobEnded(job, result);
+  }
+  void jobFailed(const std::string& catalogue, const Failure& failure) override {
+    first_.jobFailed(catalogue, failure);
+    second_.jobFailed(catalogue, failure);
+  }
+  void jobStopped(const std::string& catalogue, const Failure& failure) override {
+    first_.jobStopped(catalogue, failure);
+    second_.jobStopped(catalogue, failure);
+  }
+  void passedOver(const std::string& directory, const std::string& why) override {
+    first_.passedOver(directory, why);
+    second_.passedOver(directory, why);
+  }
+
+ private:
+  WalkObserver& first_;
+  WalkObserver& second_;
+};
+
 // How a walk (or the job on one directory) goes.
 struct WalkRules {
-  // A job that fails, or whose table runs full, leaves its catalogue as it
-  // is and the walk goes on: the failure goes to the observer, not on up.
+  // --keep-going: a job that fails, or whose table runs full, leaves its
+  // catalogue as it is and the walk goes on: the failure goes to the
+  // observer, not on up.
   bool keepGoing = false;
-  WalkObserver* observer = nullptr;
+  WalkObserver& observer;
   // Called before each catalogue's job: throws when the run must stop there,
   // between two jobs (a standard output that fails).
   std::function<void()> checkpoint;
@@ -41,7 +77,7 @@ struct WalkRules {
 // Runs `job` on the file layer's current directory, whose catalogue is at
 // `catalogue` (named so when the job fails before it found its own), and
 // shows `rules.observer` how it ended. With `rules.keepGoing` a failure
-// ends as kFailed.
+// ends as kFailed; without, it goes on up.
 JobResult runObservedJob(CatalogueJob& job, const std::string& catalogue, const WalkRules& rules);
 
 // Lists every files.bbs at and below the current directory into
@@ -54,7 +90,8 @@ JobResult runObservedJob(CatalogueJob& job, const std::string& catalogue, const 
 // when a job left its catalogue as it is. The result is the gravest of all
 // (see graverResult). With an output that changes no file the walk writes
 // none either: the list stays in memory. A checkpoint that throws ends the
-// walk at home, the list deleted.
+// walk at home, the list deleted; a full table or a failure that ends it
+// leaves it where it stands, the list left too.
 JobResult walkTree(const JobContext& context, const WalkRules& rules);
 
 }  // namespace tavlorn
