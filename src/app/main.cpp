@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_CTYPE, "");
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     Console console(makeStandardOutput());
-    const std::unique_ptr<ByteSink> errors = makeStandardErrorLines(standardTerminal());
+    const std::unique_ptr<ByteSink> errors =
+        makeStandardErrorLines(standardTerminal(), console.screen());
     const std::unique_ptr<ByteSink> output = standardOutputSink();
     ProgramContext context{console,
                            SystemCalls::real(),

@@ -11,12 +11,14 @@
 namespace tavlorn {
 
 PreviewReport::PreviewReport(PreviewForm form, const PreviewOutput& preview,
-                             const ProgramContext& context, const Settings& settings)
+                             const ProgramContext& context, const Settings& settings,
+                             const Glyphs& glyphs)
     : form_(form),
       preview_(preview),
       startDirectory_(context.startDirectory),
       output_(context.output),
       style_(context.diffStyle),
+      glyphs_(glyphs),
       errors_(context.errors),
       console_(context.console),
       settings_(settings) {}
@@ -68,7 +70,7 @@ void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
   if (changes && form_ == PreviewForm::kCheck) {
     output_.write(path + " would change\n");
   } else if (changes) {
-    DiffPrinter printer(output_, style_);
+    DiffPrinter printer(output_, style_, glyphs_);
     if (deletes && preview_.before().empty()) {
       // An empty file has no line for a hunk to take away: only git's own
       // form says that it goes, and both patch and git apply take that form
@@ -95,7 +97,7 @@ void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
 }
 
 void PreviewReport::finish() {
-  DiffPrinter printer(output_, style_);
+  DiffPrinter printer(output_, style_, glyphs_);
   for (const std::string& path : emptyDeletions_) {
     printer.print(DiffLineKind::kFileHeader,
                   "diff --git " + diffLabel("a/", path) + " " + diffLabel("b/", path) + "\n");

@@ -29,9 +29,10 @@ class PreviewReport : public WalkObserver {
   // Writes to the context's output and errors, and a failure's line on its
   // console; paths are shown relative to its start directory, where the
   // patch applies. The summaries count what --add-new and --refill did
-  // where `settings` asks for them.
+  // where `settings` asks for them; a diff on a terminal shows the
+  // catalogues' bytes in the code page of `glyphs`.
   PreviewReport(PreviewForm form, const PreviewOutput& preview, const ProgramContext& context,
-                const Settings& settings);
+                const Settings& settings, const Glyphs& glyphs);
 
   // One catalogue job has ended with `result`.
   void jobEnded(const CatalogueJob& job, JobResult result) override;
@@ -55,6 +56,7 @@ class PreviewReport : public WalkObserver {
   std::string startDirectory_;
   ByteSink& output_;
   DiffStyle style_;
+  Glyphs glyphs_;
   ByteSink& errors_;
   Console& console_;
   const Settings& settings_;

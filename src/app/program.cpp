@@ -106,7 +106,7 @@ ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switc
   const ArchiveReader archives{QuietFiles(context.os)};
   std::optional<TicDirectory> tics = ticDirectory(archives, line, context);
   PreviewReport shown(line.options.check ? PreviewForm::kCheck : PreviewForm::kDiff, output,
-                      context, switches.settings);
+                      context, switches.settings, context.console.glyphs());
   const JobContext jobs{
       silent, files,    switches.settings,      report.totals,          context.errors,
       output, archives, context.startDirectory, tics ? &*tics : nullptr};
@@ -174,9 +174,12 @@ ExitStatus view(ProgramContext& context, const OwnOptions& options, const Switch
     context.errors.write(reasonLine(failure));
   };
   rules.checkpoint = streamCheckpoint(context);
-  const ViewContext shown{files, std::move(rules),
+  const ViewContext shown{files,
+                          std::move(rules),
                           fileSink ? static_cast<ByteSink&>(*fileSink) : context.output,
-                          context.errors, terminal};
+                          context.errors,
+                          terminal,
+                          context.console.glyphs()};
   const ViewEnd end = options.list != ViewForm::kNone
                           ? showList(shown, options.list, options.newDays, nanosecondsNow())
                           : showReport(shown, options.report);
@@ -202,11 +205,7 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
   }
   const CommandLine line = readCommandLine(arguments);
   // Everything shown from here on shows the catalogues' bytes in their code page.
-  if (line.options.codePage) {
-    showCodePage(*line.options.codePage);
-  } else {
-    showDefaultCodePage();
-  }
+  context.console.showIn(line.options.codePage ? Glyphs(*line.options.codePage) : Glyphs());
   if (!line.refusal.empty()) {
     // Refused before anything is read or written: a mistyped option must not
     // rewrite the catalogue, nor switch on what its letters spell.
@@ -233,7 +232,8 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
   }
   const bool previews = options.diff || options.check;
   if (!options.summary.empty()) {
-    summary.emplace(context.os, context.startDirectory, options.summary, previews, start);
+    summary.emplace(context.os, context.startDirectory, options.summary, previews, start,
+                    context.console.glyphs());
   }
   RunSummary* observer = summary ? &*summary : nullptr;
   if (previews) return preview(context, line, switches, report, observer);

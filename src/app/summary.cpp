@@ -4,20 +4,11 @@
 
 #include "app/failure_report.h"
 #include "files/file_errors.h"
-#include "screen/glyphs.h"
 #include "survey/iso_time.h"
-#include "survey/text_forms.h"
 
 namespace tavlorn {
 
 namespace {
-
-// A text from the file system, or one holding such (a reason), as a JSON string.
-std::string jsonText(std::string_view text) {
-  std::string json;
-  appendJsonFileSystemText(json, text);
-  return json;
-}
 
 // The words of a reason line, without the program's name and the line end.
 std::string_view reasonWords(std::string_view line) {
@@ -39,19 +30,25 @@ std::string_view outcomeName(JobOutcome outcome) {
 }  // namespace
 
 RunSummary::RunSummary(SystemCalls& os, const std::string& startDirectory, std::string_view name,
-                       bool preview, std::int64_t start)
+                       bool preview, std::int64_t start, const Glyphs& glyphs)
     : files_(os, startDirectory),
       startDirectory_(startDirectory),
       file_(files_.stage(name)),
-      start_(start) {
+      start_(start),
+      forms_(glyphs) {
   file_.write("{\"format\":\"tavlorn-summary\",\"version\":1,\"codepage\":" +
-              std::to_string(shownCodePage().number) +
-              ",\"preview\":" + (preview ? "true" : "false") + ",\"start\":\"" + isoTime(start) +
-              "\",\"catalogues\":[");
+              std::to_string(glyphs.number()) + ",\"preview\":" + (preview ? "true" : "false") +
+              ",\"start\":\"" + isoTime(start) + "\",\"catalogues\":[");
 }
 
 std::string RunSummary::relative(const std::string& path) const {
   return pathBelow(startDirectory_, path);
+}
+
+std::string RunSummary::jsonText(std::string_view text) const {
+  std::string json;
+  forms_.appendJsonFileSystemText(json, text);
+  return json;
 }
 
 void RunSummary::record(const std::string& path, std::string_view result, const JobCounts* counts,

@@ -10,6 +10,8 @@
 
 #include "app/exit_status.h"
 #include "files/files.h"
+#include "screen/glyphs.h"
+#include "survey/text_forms.h"
 #include "tree/walk.h"
 
 namespace tavlorn {
@@ -18,9 +20,10 @@ class RunSummary : public WalkObserver {
  public:
   // Begins the file `name` (from `startDirectory`) at once, so that a
   // summary that cannot be written fails before any catalogue is touched.
-  // `preview`: the run writes no catalogue; `start`: nanoseconds since the epoch.
+  // `preview`: the run writes no catalogue; `start`: nanoseconds since the
+  // epoch; `glyphs`: the code page of the catalogues' bytes.
   RunSummary(SystemCalls& os, const std::string& startDirectory, std::string_view name,
-             bool preview, std::int64_t start);
+             bool preview, std::int64_t start, const Glyphs& glyphs);
 
   void jobEnded(const CatalogueJob& job, JobResult result) override;
   void jobFailed(const std::string& catalogue, const Failure& failure) override;
@@ -36,11 +39,14 @@ class RunSummary : public WalkObserver {
   void record(const std::string& path, std::string_view result, const JobCounts* counts,
               std::string_view reason);
   std::string relative(const std::string& path) const;
+  // A text from the file system, or one holding such (a reason), as a JSON string.
+  std::string jsonText(std::string_view text) const;
 
   Files files_;
   std::string startDirectory_;
   StagedFile file_;
   std::int64_t start_;
+  TextForms forms_;
   std::int64_t records_ = 0;
 };
 

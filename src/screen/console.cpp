@@ -1,7 +1,6 @@
 #include "screen/console.h"
 
 #include "basic/failure.h"
-#include "screen/glyphs.h"
 
 namespace tavlorn {
 
@@ -74,7 +73,7 @@ void Console::printText(std::string_view text) {
 void Console::printFileSystemText(std::string_view text) {
   std::string bytes;
   std::u32string characters;
-  if (showsUtf8() && decodeFileSystemText(text, bytes, characters)) {
+  if (showsUtf8() && screen_.glyphs_.decodeFileSystemText(text, bytes, characters)) {
     printCells(bytes, characters.data());
   } else {
     printCells(text, nullptr);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "screen/glyphs.h"
+
 namespace tavlorn {
 
 constexpr int kScreenRows = 25;
@@ -18,7 +20,7 @@ constexpr int kWindowRows = 24;
 struct Cell {
   std::uint8_t byte = ' ';
   std::uint8_t colour = 7;
-  // A character of a file-system text that the shown code page lacks, in place of
+  // A character of a file-system text that the screen's code page lacks, in place of
   // `byte` (then "?") where the output shows UTF-8; 0 for none.
   char32_t character = 0;
   bool operator==(const Cell&) const = default;
@@ -38,7 +40,8 @@ enum class Colour : int {
   kWhite = 15,
 };
 
-// The screen model: cells, cursor, colour and bell count.
+// The screen model: cells, cursor, colour and bell count, and the code page
+// the cells' bytes are in.
 class Screen {
  public:
   Screen();
@@ -57,6 +60,8 @@ class Screen {
   int cursorColumn() const;
   // A byte was written in column 80 and nothing has moved the cursor since.
   bool pastLastColumn() const { return pastEnd_; }
+  // How its outputs show the cells' bytes.
+  const Glyphs& glyphs() const { return glyphs_; }
 
  private:
   friend class Console;
@@ -68,6 +73,7 @@ class Screen {
   bool pastEnd_ = false;
   int colour_ = 7;
   int bells_ = 0;
+  Glyphs glyphs_;
 };
 
 // What a console shows, rendered somewhere. The console calls these after it
@@ -127,7 +133,12 @@ class Console {
   explicit Console(std::unique_ptr<ConsoleOutput> output = nullptr);
   ~Console();
 
-  // Catalogue bytes (in the shown code page, see glyphs.h), one cell each.
+  // The code page of the catalogue bytes it prints, from now on; CP866
+  // until it is told.
+  void showIn(const Glyphs& glyphs) { screen_.glyphs_ = glyphs; }
+  const Glyphs& glyphs() const { return screen_.glyphs_; }
+
+  // Catalogue bytes (in its code page), one cell each.
   void printText(std::string_view text);
   // A text that comes from the file system (a directory name): one cell per
   // character when it is valid UTF-8 and the output shows UTF-8 (the model

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "screen/glyphs.h"
-
 namespace tavlorn {
 
 namespace {
@@ -51,7 +49,7 @@ void DiffPrinter::print(DiffLineKind kind, std::string_view line) {
   if (text.ends_with('\r')) text.remove_suffix(1);
   const char* colour = style_.colour ? colourOf(kind) : nullptr;
   if (colour) buffer_.append(colour);
-  appendDisplayForm(buffer_, text, style_.shown);
+  glyphs_.appendDisplayForm(buffer_, text, style_.shown);
   if (colour) buffer_.append("\x1b[m");
   buffer_.append("\n");
   if (buffer_.size() >= kBufferSize) flush();

@@ -11,6 +11,7 @@
 #include "diff/unified_diff.h"
 #include "platform/byte_sink.h"
 #include "platform/terminal.h"
+#include "screen/glyphs.h"
 
 namespace tavlorn {
 
@@ -25,7 +26,9 @@ DiffStyle diffStyleFor(const TerminalFacts& facts);
 
 class DiffPrinter {
  public:
-  DiffPrinter(ByteSink& sink, DiffStyle style) : sink_(sink), style_(style) {}
+  // On a terminal the catalogues' bytes show in the code page of `glyphs`.
+  DiffPrinter(ByteSink& sink, DiffStyle style, const Glyphs& glyphs)
+      : sink_(sink), style_(style), glyphs_(glyphs) {}
   ~DiffPrinter() { flush(); }
 
   // One line of the diff, with its final "\n" where it has one.
@@ -67,6 +70,7 @@ class DiffPrinter {
 
   ByteSink& sink_;
   DiffStyle style_;
+  Glyphs glyphs_;
   std::string buffer_;           // what a terminal is shown
   std::string joined_;           // a line in parts, put together for a terminal
   std::unique_ptr<char[]> raw_;  // for a file or a pipe, from the first line on

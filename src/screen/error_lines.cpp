@@ -1,7 +1,5 @@
 #include "screen/error_lines.h"
 
-#include "screen/glyphs.h"
-
 namespace tavlorn {
 
 namespace {
@@ -39,7 +37,7 @@ bool isControl(unsigned char byte) {
 
 }  // namespace
 
-std::string errorForm(std::string_view text, CharacterSet shown) {
+std::string errorForm(std::string_view text, CharacterSet shown, const Glyphs& glyphs) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
@@ -61,18 +59,19 @@ std::string errorForm(std::string_view text, CharacterSet shown) {
     } else if (byte < 128) {
       out.push_back(static_cast<char>(byte));
     } else {
-      out.append(displayForm(byte, shown));
+      out.append(glyphs.displayForm(byte, shown));
     }
     ++at;
   }
   return out;
 }
 
-ErrorLines::ErrorLines(std::unique_ptr<ByteSink> sink, CharacterSet shown, bool holdBack)
-    : sink_(std::move(sink)), shown_(shown), holdBack_(holdBack) {}
+ErrorLines::ErrorLines(std::unique_ptr<ByteSink> sink, CharacterSet shown, bool holdBack,
+                       const Screen& screen)
+    : sink_(std::move(sink)), shown_(shown), holdBack_(holdBack), screen_(screen) {}
 
 void ErrorLines::write(std::string_view bytes) {
-  const std::string shown = errorForm(bytes, shown_);
+  const std::string shown = errorForm(bytes, shown_, screen_.glyphs());
   if (holdBack_) {
     held_.append(shown);
   } else {
@@ -87,9 +86,10 @@ void ErrorLines::flush() {
   held_.clear();
 }
 
-std::unique_ptr<ErrorLines> makeStandardErrorLines(const TerminalFacts& facts) {
+std::unique_ptr<ErrorLines> makeStandardErrorLines(const TerminalFacts& facts,
+                                                   const Screen& screen) {
   return std::make_unique<ErrorLines>(standardErrorSink(), facts.errorCharacterSet,
-                                      facts.errorIsTerminal && facts.outputIsTerminal);
+                                      facts.errorIsTerminal && facts.outputIsTerminal, screen);
 }
 
 }  // namespace tavlorn

@@ -8,16 +8,21 @@
 
 #include "platform/byte_sink.h"
 #include "platform/terminal.h"
+#include "screen/console.h"
+#include "screen/glyphs.h"
 
 namespace tavlorn {
 
-// Every line by the terminal's byte rule (see errorForm). With `holdBack`
-// (standard error and the screen share one terminal) the lines wait until
-// flush(), after the screen is finished: a line written while the screen is
-// drawn would stand in the middle of a progress line and be drawn over.
+// Every line by the terminal's byte rule (see errorForm), in the code page
+// of the console's `screen` as it is when the line is written. With
+// `holdBack` (standard error and the screen share one terminal) the lines
+// wait until flush(), after the screen is finished: a line written while the
+// screen is drawn would stand in the middle of a progress line and be drawn
+// over.
 class ErrorLines : public ByteSink {
  public:
-  ErrorLines(std::unique_ptr<ByteSink> sink, CharacterSet shown, bool holdBack);
+  ErrorLines(std::unique_ptr<ByteSink> sink, CharacterSet shown, bool holdBack,
+             const Screen& screen);
 
   void write(std::string_view bytes) override;
   int error() const override { return sink_->error(); }
@@ -27,6 +32,7 @@ class ErrorLines : public ByteSink {
   std::unique_ptr<ByteSink> sink_;
   CharacterSet shown_;
   bool holdBack_;
+  const Screen& screen_;
   std::string held_;
 };
 
@@ -36,11 +42,12 @@ class ErrorLines : public ByteSink {
 // U+0080 to U+009F ("?"). Any other byte from 128 to 159, a C1 control to a
 // terminal that takes 8-bit ones (0x9B is CSI), is "?" unless a DOS code
 // page is shown, where it is a letter; bytes 160 to 255 are shown as the
-// console shows them (see displayForm).
-std::string errorForm(std::string_view text, CharacterSet shown);
+// console shows them (see Glyphs::displayForm).
+std::string errorForm(std::string_view text, CharacterSet shown, const Glyphs& glyphs);
 
 // The program's standard error, held back while standard output is the
-// same terminal.
-std::unique_ptr<ErrorLines> makeStandardErrorLines(const TerminalFacts& facts);
+// same terminal, in the code page of the console's `screen`.
+std::unique_ptr<ErrorLines> makeStandardErrorLines(const TerminalFacts& facts,
+                                                   const Screen& screen);
 
 }  // namespace tavlorn

@@ -43,47 +43,6 @@ bool isShownCharacter(char32_t c) {
   return c != kNoCharacter && (c < 0x80 || c > 0x9F);
 }
 
-// What every byte shows as under each character set, for one code page,
-// and the bytes its characters have.
-struct Forms {
-  CodePage page;
-  std::array<std::string, 256> utf8;
-  std::array<std::string, 256> dos;
-  std::array<std::string, 256> other;
-  // (character, byte) of bytes 128 to 255, ordered by character.
-  std::vector<std::pair<char32_t, std::uint8_t>> bytesOf;
-
-  explicit Forms(const CodePage& codePage) : page(codePage) {
-    for (int b = 0; b < 256; ++b) {
-      const auto byte = static_cast<char>(b);
-      if (b < 32) {
-        utf8[b] = utf8Of(kControlGlyphs[b]);
-        dos[b] = other[b] = "?";
-      } else if (b == 127) {
-        utf8[b] = utf8Of(kDeleteGlyph);
-        dos[b] = other[b] = "?";
-      } else if (b < 127) {
-        utf8[b] = dos[b] = other[b] = std::string(1, byte);
-      } else {
-        const char32_t c = codePage.characters[b];
-        utf8[b] = isShownCharacter(c) ? utf8Of(c) : "?";
-        dos[b] = std::string(1, byte);
-        other[b] = "?";
-        if (isShownCharacter(c) && c >= 0x80) bytesOf.emplace_back(c, static_cast<std::uint8_t>(b));
-      }
-    }
-    // The lowest byte of a character that two bytes have.
-    std::sort(bytesOf.begin(), bytesOf.end());
-  }
-
-  // The byte of `c` (0x80 and up), or 0 when the code page has none.
-  std::uint8_t byteOf(char32_t c) const {
-    const auto found =
-        std::lower_bound(bytesOf.begin(), bytesOf.end(), std::pair<char32_t, std::uint8_t>(c, 0));
-    return found != bytesOf.end() && found->first == c ? found->second : 0;
-  }
-};
-
 // Characters that do not take exactly one column on a terminal: C1
 // controls, combining marks of the general blocks, zero-width and direction
 // marks, variation selectors, and the East Asian wide ranges. Marks of single
@@ -144,32 +103,78 @@ CodePage defaultCodePage() {
   return page;
 }
 
-std::unique_ptr<const Forms>& current() {
-  static std::unique_ptr<const Forms> forms;
-  return forms;
-}
-
-const Forms& forms() {
-  std::unique_ptr<const Forms>& shown = current();
-  if (!shown) shown = std::make_unique<const Forms>(defaultCodePage());
-  return *shown;
-}
-
 }  // namespace
 
-void showCodePage(const CodePage& codePage) {
-  current() = std::make_unique<const Forms>(codePage);
+// What every byte shows as under each character set, for one code page,
+// and the bytes its characters have.
+struct Glyphs::Forms {
+  std::array<std::string, 256> utf8;
+  std::array<std::string, 256> dos;
+  std::array<std::string, 256> other;
+  // (character, byte) of bytes 128 to 255, ordered by character.
+  std::vector<std::pair<char32_t, std::uint8_t>> bytesOf;
+
+  explicit Forms(const CodePage& codePage) {
+    for (int b = 0; b < 256; ++b) {
+      const auto byte = static_cast<char>(b);
+      if (b < 32) {
+        utf8[b] = utf8Of(kControlGlyphs[b]);
+        dos[b] = other[b] = "?";
+      } else if (b == 127) {
+        utf8[b] = utf8Of(kDeleteGlyph);
+        dos[b] = other[b] = "?";
+      } else if (b < 127) {
+        utf8[b] = dos[b] = other[b] = std::string(1, byte);
+      } else {
+        const char32_t c = codePage.characters[b];
+        utf8[b] = isShownCharacter(c) ? utf8Of(c) : "?";
+        dos[b] = std::string(1, byte);
+        other[b] = "?";
+        if (isShownCharacter(c) && c >= 0x80) bytesOf.emplace_back(c, static_cast<std::uint8_t>(b));
+      }
+    }
+    // The lowest byte of a character that two bytes have.
+    std::sort(bytesOf.begin(), bytesOf.end());
+  }
+
+  // The byte of `c` (0x80 and up), or 0 when the code page has none.
+  std::uint8_t byteOf(char32_t c) const {
+    const auto found =
+        std::lower_bound(bytesOf.begin(), bytesOf.end(), std::pair<char32_t, std::uint8_t>(c, 0));
+    return found != bytesOf.end() && found->first == c ? found->second : 0;
+  }
+};
+
+// A code page and its forms, shared by the copies of one Glyphs.
+struct Glyphs::Table {
+  int number = 866;
+  // Nothing: CP866, decoded when first needed.
+  std::optional<CodePage> page;
+  std::unique_ptr<const Forms> forms;
+};
+
+Glyphs::Glyphs() : table_(std::make_shared<Table>()) {}
+
+Glyphs::Glyphs(const CodePage& codePage) : table_(std::make_shared<Table>()) {
+  table_->number = codePage.number;
+  table_->page = codePage;
 }
 
-void showDefaultCodePage() {
-  if (current() && current()->page.number != 866) current().reset();
+int Glyphs::number() const {
+  return table_->number;
 }
 
-const CodePage& shownCodePage() {
-  return forms().page;
+const CodePage& Glyphs::codePage() const {
+  if (!table_->page) table_->page = defaultCodePage();
+  return *table_->page;
 }
 
-std::string_view displayForm(std::uint8_t byte, CharacterSet shown) {
+const Glyphs::Forms& Glyphs::forms() const {
+  if (!table_->forms) table_->forms = std::make_unique<const Forms>(codePage());
+  return *table_->forms;
+}
+
+std::string_view Glyphs::displayForm(std::uint8_t byte, CharacterSet shown) const {
   // Printable ASCII shows as itself under every code page and character set:
   // a run that shows nothing else never builds the forms, and so never asks
   // the system's converter (which loads its modules) for its code page.
@@ -182,7 +187,7 @@ std::string_view displayForm(std::uint8_t byte, CharacterSet shown) {
   return forms().other[byte];
 }
 
-void appendDisplayForm(std::string& out, std::string_view text, CharacterSet shown) {
+void Glyphs::appendDisplayForm(std::string& out, std::string_view text, CharacterSet shown) const {
   for (char c : text) out.append(displayForm(static_cast<std::uint8_t>(c), shown));
 }
 
@@ -211,7 +216,8 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
-bool decodeFileSystemText(std::string_view text, std::string& bytes, std::u32string& characters) {
+bool Glyphs::decodeFileSystemText(std::string_view text, std::string& bytes,
+                                  std::u32string& characters) const {
   const Forms& table = forms();
   std::string cellBytes;
   std::u32string cellCharacters;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/terminal.h"
-#include "screen/glyphs.h"
 
 namespace tavlorn {
 
@@ -23,6 +22,7 @@ void LogOutput::cellWritten(const Screen& screen, int row, int column, Cell, boo
     rowStart_ = at - (column - 1);
   }
   const Cell& cell = screen.cell(row, column);
+  if (!glyphs_.sameAs(screen.glyphs())) glyphs_ = screen.glyphs();
   line_.push_back(static_cast<char>(cell.byte));
   characters_.push_back(cell.character);
 }
@@ -63,7 +63,7 @@ void LogOutput::appendShown(std::string& out) const {
     if (characters_[i] != 0 && showsUtf8()) {
       appendUtf8(out, characters_[i]);
     } else {
-      out.append(displayForm(static_cast<std::uint8_t>(line_[i]), written_));
+      out.append(glyphs_.displayForm(static_cast<std::uint8_t>(line_[i]), written_));
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "platform/byte_sink.h"
 #include "platform/terminal.h"
 #include "screen/console.h"
+#include "screen/glyphs.h"
 
 namespace tavlorn {
 
@@ -48,6 +49,8 @@ class LogOutput : public ConsoleOutput {
   std::unique_ptr<ByteSink> sink_;
   CharacterSet written_;
   int keyInput_;
+  // The code page of the screen the held cells came from.
+  Glyphs glyphs_;
   // The bytes of the line being built, as printed, and the character each
   // shows in place of its byte (0 for none); the first `flushed_` of them
   // have been written out by a flush already.

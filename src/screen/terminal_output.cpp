@@ -64,7 +64,7 @@ void TerminalOutput::cellWritten(const Screen& screen, int row, int column, Cell
   if (cell.character != 0 && showsUtf8()) {
     appendUtf8(buffer_, cell.character);
   } else {
-    buffer_ += displayForm(cell.byte, settings_.characterSet);
+    buffer_ += screen.glyphs().displayForm(cell.byte, settings_.characterSet);
   }
   streamRow_ = row;
   if (anchored_) {

@@ -126,7 +126,8 @@ class Walker : public FoundFileVisitor {
       walk_.errors.write(errorLine(line));
     }
     ++seen_.areas;
-    visitor_.visit(Area{area_.path, area_.catalogue, area_.full, area_.files, area_.unlisted});
+    visitor_.visit(
+        Area{area_.path, area_.catalogue, area_.full, area_.files, area_.unlisted, walk_.glyphs});
   }
 
   AreasSeen& seen() { return seen_; }

@@ -14,6 +14,7 @@
 #include "catalogue/uploads.h"
 #include "files/files.h"
 #include "platform/byte_sink.h"
+#include "screen/glyphs.h"
 
 namespace tavlorn {
 
@@ -35,6 +36,8 @@ struct Area {
   const std::vector<ListedFile>& files;
   // With AreaWalk::findsUnlisted: the files of its directory it does not list.
   const std::vector<UnlistedFile>& unlisted;
+  // The code page its bytes are in.
+  const Glyphs& glyphs;
 };
 
 class AreaVisitor {
@@ -66,6 +69,8 @@ struct AreaWalk {
   bool findsUnlisted = false;
   // Where a directory the walk passes over and a full table are named.
   ByteSink& errors;
+  // The code page of the catalogues' bytes.
+  const Glyphs& glyphs;
 };
 
 struct AreasSeen {

@@ -11,8 +11,8 @@ constexpr std::int64_t kDay = 86400LL * 1000 * 1000 * 1000;
 
 class Lister : public AreaVisitor {
  public:
-  Lister(ListForm& form, std::optional<int> newDays, std::int64_t now)
-      : form_(form), newDays_(newDays), now_(now) {}
+  Lister(ListForm& form, ViewOutput& out, std::optional<int> newDays, std::int64_t now)
+      : form_(form), out_(out), newDays_(newDays), now_(now) {}
 
   void visit(const Area& area) override {
     const std::vector<ListedFile>& files = area.files;
@@ -32,6 +32,7 @@ class Lister : public AreaVisitor {
     begin();
     // A list of new files names only the catalogues that have one.
     if (newDays_ && counts.entries == 0) return;
+    out_.showIn(area.glyphs);
     form_.startArea(area.path, counts);
     const std::vector<Entry>& entries = area.catalogue.entries;
     EntryLines(area.catalogue, area.full)
@@ -64,6 +65,7 @@ class Lister : public AreaVisitor {
   }
 
   ListForm& form_;
+  ViewOutput& out_;
   std::optional<int> newDays_;
   std::int64_t now_;
   std::vector<bool> shown_;
@@ -87,13 +89,14 @@ ViewEnd showList(const ViewContext& context, ViewForm form, std::optional<int> n
                  std::int64_t now) {
   // Text keeps the catalogue's bytes; JSON and HTML are UTF-8 and escape
   // their own controls.
-  ViewOutput out(context.output, form == ViewForm::kText ? context.terminal : std::nullopt);
+  ViewOutput out(context.output, form == ViewForm::kText ? context.terminal : std::nullopt,
+                 context.glyphs);
   const std::unique_ptr<ListForm> list = form == ViewForm::kJson   ? jsonList(out)
                                          : form == ViewForm::kHtml ? htmlList(out)
                                                                    : textList(out);
   ViewEnd end;
-  const AreaWalk walk{context.files, context.rules, false, context.errors};
-  Lister lister(*list, newDays, now);
+  const AreaWalk walk{context.files, context.rules, false, context.errors, context.glyphs};
+  Lister lister(*list, out, newDays, now);
   end.seen = visitAreas(walk, lister);
   // No catalogue here: nothing to list, not even an empty list.
   if (!end.seen.noCatalogue) lister.end();

@@ -5,7 +5,6 @@
 #include "survey/entry_lines.h"
 #include "survey/iso_time.h"
 #include "survey/list_forms.h"
-#include "survey/text_forms.h"
 
 namespace tavlorn {
 
@@ -45,7 +44,7 @@ class HtmlList : public ListForm {
     const std::string id = "area-" + std::to_string(++areas_);
     std::string& out = out_.buffer();
     out += "<section id=\"" + id + "\">\n<h2><a href=\"#" + id + "\">";
-    appendHtmlFileSystemText(out, path);
+    out_.forms().appendHtmlFileSystemText(out, path);
     out += "</a></h2>\n<p class=\"counts\">" + countsText(counts) +
            "</p>\n<table>\n<thead><tr><th class=\"name\">Name</th><th class=\"size\">Size</th>"
            "<th class=\"date\">Date</th><th class=\"description\">Description</th></tr></thead>\n"
@@ -54,10 +53,11 @@ class HtmlList : public ListForm {
 
   void entry(const ListedEntry& entry) override {
     std::string& out = out_.buffer();
+    const TextForms& forms = out_.forms();
     const ListedFile& file = entry.file;
     out += file.present ? "<tr>" : "<tr class=\"missing\">";
     out += "<td class=\"name\">";
-    appendHtmlBytes(out, entry.name);
+    forms.appendHtmlBytes(out, entry.name);
     out += "</td><td class=\"size\">";
     out += file.present ? std::to_string(file.size) : "-";
     out += "</td><td class=\"date\">";
@@ -68,7 +68,7 @@ class HtmlList : public ListForm {
     for (const std::string_view line : description_) {
       if (!first) out += "\n";
       first = false;
-      appendHtmlBytes(out, line);
+      forms.appendHtmlBytes(out, line);
     }
     out += "</td></tr>\n";
     out_.flushWhenLarge();

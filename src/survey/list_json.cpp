@@ -1,11 +1,9 @@
 // The JSON list: one object, the areas in walk order, one entry a line.
 #include <string>
 
-#include "screen/glyphs.h"
 #include "survey/entry_lines.h"
 #include "survey/iso_time.h"
 #include "survey/list_forms.h"
-#include "survey/text_forms.h"
 
 namespace tavlorn {
 
@@ -24,7 +22,7 @@ class JsonList : public ListForm {
 
   void begin(std::optional<int> newDays) override {
     out_.append("{\"format\":\"tavlorn-list\",\"version\":1,\"codepage\":" +
-                std::to_string(shownCodePage().number) +
+                std::to_string(out_.forms().glyphs().number()) +
                 ",\"new_days\":" + (newDays ? std::to_string(*newDays) : "null") + ",\"areas\":[");
   }
 
@@ -32,7 +30,7 @@ class JsonList : public ListForm {
     std::string& out = out_.buffer();
     if (areas_++ > 0) out += ",";
     out += "\n{\"path\":";
-    appendJsonFileSystemText(out, path);
+    out_.forms().appendJsonFileSystemText(out, path);
     out += ",\"entries\":[";
     entries_ = 0;
   }
@@ -40,7 +38,7 @@ class JsonList : public ListForm {
   void entry(const ListedEntry& entry) override {
     std::string& out = out_.buffer();
     out += entries_++ > 0 ? ",\n{\"name\":" : "\n{\"name\":";
-    appendJsonBytes(out, entry.name);
+    out_.forms().appendJsonBytes(out, entry.name);
     const ListedFile& file = entry.file;
     out += ",\"present\":";
     out += file.present ? "true" : "false";
@@ -54,7 +52,7 @@ class JsonList : public ListForm {
     for (const std::string_view line : description_) {
       if (!first) out += ",";
       first = false;
-      appendJsonBytes(out, line);
+      out_.forms().appendJsonBytes(out, line);
     }
     out += "]}";
     out_.flushWhenLarge();

@@ -78,10 +78,11 @@ class TreeNames {
 
 class Auditor : public AreaVisitor {
  public:
-  explicit Auditor(ReportForm& form) : form_(form) {}
+  Auditor(ReportForm& form, ViewOutput& out) : form_(form), out_(out) {}
 
   void visit(const Area& area) override {
     begin();
+    out_.showIn(area.glyphs);
     const auto index = static_cast<std::uint32_t>(paths_.size());
     paths_.push_back(area.path);
     ++totals_.areas;
@@ -150,6 +151,7 @@ class Auditor : public AreaVisitor {
   }
 
   ReportForm& form_;
+  ViewOutput& out_;
   std::vector<std::string_view> description_;
   bool begun_ = false;
   ReportTotals totals_;
@@ -161,11 +163,12 @@ class Auditor : public AreaVisitor {
 }  // namespace
 
 ViewEnd showReport(const ViewContext& context, ViewForm form) {
-  ViewOutput out(context.output, form == ViewForm::kText ? context.terminal : std::nullopt);
+  ViewOutput out(context.output, form == ViewForm::kText ? context.terminal : std::nullopt,
+                 context.glyphs);
   const std::unique_ptr<ReportForm> report =
       form == ViewForm::kJson ? jsonReport(out) : textReport(out);
-  const AreaWalk walk{context.files, context.rules, true, context.errors};
-  Auditor auditor(*report);
+  const AreaWalk walk{context.files, context.rules, true, context.errors, context.glyphs};
+  Auditor auditor(*report, out);
   ViewEnd end;
   end.seen = visitAreas(walk, auditor);
   if (!end.seen.noCatalogue) end.findings = auditor.end();

@@ -2,9 +2,6 @@
 
 #include <string>
 
-#include "screen/glyphs.h"
-#include "survey/text_forms.h"
-
 namespace tavlorn {
 
 namespace {
@@ -62,7 +59,7 @@ class JsonReport : public ReportForm {
 
   void begin() override {
     out_.append("{\"format\":\"tavlorn-report\",\"version\":1,\"codepage\":" +
-                std::to_string(shownCodePage().number) + ",\"findings\":[");
+                std::to_string(out_.forms().glyphs().number()) + ",\"findings\":[");
   }
 
   void finding(const Finding& f) override {
@@ -109,11 +106,11 @@ class JsonReport : public ReportForm {
 
  private:
   // A path (a file-system text) or catalogue bytes as a JSON string.
-  static void appendString(std::string& out, std::string_view text, bool fileSystem) {
+  void appendString(std::string& out, std::string_view text, bool fileSystem) const {
     if (fileSystem) {
-      appendJsonFileSystemText(out, text);
+      out_.forms().appendJsonFileSystemText(out, text);
     } else {
-      appendJsonBytes(out, text);
+      out_.forms().appendJsonBytes(out, text);
     }
   }
 

@@ -3,8 +3,6 @@
 #include <array>
 #include <cstdio>
 
-#include "screen/glyphs.h"
-
 namespace tavlorn {
 
 namespace {
@@ -19,51 +17,6 @@ void appendJsonEscape(std::string& out, char32_t c) {
   char escape[8];
   std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
   out.append(escape);
-}
-
-// The JSON and the HTML form of every byte in one code page, made once for it.
-struct ByteForms {
-  int codePage = -1;
-  std::array<std::string, 256> json;
-  std::array<std::string, 256> html;
-  // Whether a byte stands for itself in each form.
-  std::array<bool, 256> plainJson{};
-  std::array<bool, 256> plainHtml{};
-};
-
-const ByteForms& byteForms() {
-  static ByteForms forms;
-  const CodePage& page = shownCodePage();
-  if (forms.codePage == page.number) return forms;
-  forms.codePage = page.number;
-  for (int b = 0; b < 256; ++b) {
-    const char32_t c = b < 0x80 ? static_cast<char32_t>(b) : page.characters[b];
-    std::string& json = forms.json[b];
-    json.clear();
-    if (c == '"' || c == '\\') {
-      json = {'\\', static_cast<char>(c)};
-    } else if (c == kNoCharacter) {
-      appendUtf8(json, kReplacement);
-    } else if (isControl(c)) {
-      appendJsonEscape(json, c);
-    } else {
-      appendUtf8(json, c);
-    }
-    std::string& html = forms.html[b];
-    switch (b) {
-      case '&': html = "&amp;"; break;
-      case '<': html = "&lt;"; break;
-      case '>': html = "&gt;"; break;
-      case '"': html = "&quot;"; break;
-      default: html = displayForm(static_cast<std::uint8_t>(b), CharacterSet::kUtf8);
-    }
-    const auto standsForItself = [b](const std::string& form) {
-      return form.size() == 1 && form[0] == static_cast<char>(b);
-    };
-    forms.plainJson[b] = standsForItself(json);
-    forms.plainHtml[b] = standsForItself(html);
-  }
-  return forms;
 }
 
 // The character of the UTF-8 `text` at `at`, which moves past it. `text` is valid UTF-8.
@@ -94,14 +47,63 @@ void appendByForms(std::string& out, std::string_view bytes,
 
 }  // namespace
 
-void appendJsonBytes(std::string& out, std::string_view bytes) {
+// The JSON and the HTML form of every byte in the code page.
+struct TextForms::ByteForms {
+  std::array<std::string, 256> json;
+  std::array<std::string, 256> html;
+  // Whether a byte stands for itself in each form.
+  std::array<bool, 256> plainJson{};
+  std::array<bool, 256> plainHtml{};
+
+  explicit ByteForms(const Glyphs& glyphs) {
+    const CodePage& page = glyphs.codePage();
+    for (int b = 0; b < 256; ++b) {
+      const char32_t c = b < 0x80 ? static_cast<char32_t>(b) : page.characters[b];
+      std::string& jsonForm = json[b];
+      if (c == '"' || c == '\\') {
+        jsonForm = {'\\', static_cast<char>(c)};
+      } else if (c == kNoCharacter) {
+        appendUtf8(jsonForm, kReplacement);
+      } else if (isControl(c)) {
+        appendJsonEscape(jsonForm, c);
+      } else {
+        appendUtf8(jsonForm, c);
+      }
+      std::string& htmlForm = html[b];
+      switch (b) {
+        case '&': htmlForm = "&amp;"; break;
+        case '<': htmlForm = "&lt;"; break;
+        case '>': htmlForm = "&gt;"; break;
+        case '"': htmlForm = "&quot;"; break;
+        default: htmlForm = glyphs.displayForm(static_cast<std::uint8_t>(b), CharacterSet::kUtf8);
+      }
+      const auto standsForItself = [b](const std::string& form) {
+        return form.size() == 1 && form[0] == static_cast<char>(b);
+      };
+      plainJson[b] = standsForItself(jsonForm);
+      plainHtml[b] = standsForItself(htmlForm);
+    }
+  }
+};
+
+TextForms::TextForms(const Glyphs& glyphs) : glyphs_(glyphs) {}
+TextForms::~TextForms() = default;
+TextForms::TextForms(TextForms&&) noexcept = default;
+TextForms& TextForms::operator=(TextForms&&) noexcept = default;
+
+const TextForms::ByteForms& TextForms::forms() const {
+  if (!forms_) forms_ = std::make_unique<const ByteForms>(glyphs_);
+  return *forms_;
+}
+
+void TextForms::appendJsonBytes(std::string& out, std::string_view bytes) const {
   out.push_back('"');
-  const ByteForms& forms = byteForms();
-  appendByForms(out, bytes, forms.json, forms.plainJson);
+  const ByteForms& byteForms = forms();
+  appendByForms(out, bytes, byteForms.json, byteForms.plainJson);
   out.push_back('"');
 }
 
-void appendJsonFileSystemText(std::string& out, std::string_view text) {
+void TextForms::appendJsonFileSystemText(std::string& out, std::string_view text) const {
   if (!isValidUtf8(text)) {
     appendJsonBytes(out, text);
     return;
@@ -122,12 +124,12 @@ void appendJsonFileSystemText(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-void appendHtmlBytes(std::string& out, std::string_view bytes) {
-  const ByteForms& forms = byteForms();
-  appendByForms(out, bytes, forms.html, forms.plainHtml);
+void TextForms::appendHtmlBytes(std::string& out, std::string_view bytes) const {
+  const ByteForms& byteForms = forms();
+  appendByForms(out, bytes, byteForms.html, byteForms.plainHtml);
 }
 
-void appendHtmlFileSystemText(std::string& out, std::string_view text) {
+void TextForms::appendHtmlFileSystemText(std::string& out, std::string_view text) const {
   if (!isValidUtf8(text)) {
     appendHtmlBytes(out, text);
     return;

@@ -11,6 +11,7 @@
 #include "files/files.h"
 #include "platform/byte_sink.h"
 #include "platform/terminal.h"
+#include "screen/glyphs.h"
 #include "survey/areas.h"
 #include "survey/view_form.h"
 
@@ -26,6 +27,8 @@ struct ViewContext {
   // text form are shown there as the screen shows them, never raw. Nothing:
   // the bytes as they are.
   std::optional<CharacterSet> terminal;
+  // The code page of the catalogues' bytes, for every form but the raw text.
+  Glyphs glyphs;
 };
 
 struct ViewEnd {

@@ -9,13 +9,22 @@
 #include "platform/byte_sink.h"
 #include "platform/terminal.h"
 #include "screen/glyphs.h"
+#include "survey/text_forms.h"
 
 namespace tavlorn {
 
 class ViewOutput {
  public:
-  ViewOutput(ByteSink& sink, std::optional<CharacterSet> terminal)
-      : sink_(sink), terminal_(terminal) {}
+  // Catalogue bytes are in the code page of `glyphs` until showIn says otherwise.
+  ViewOutput(ByteSink& sink, std::optional<CharacterSet> terminal, const Glyphs& glyphs)
+      : sink_(sink), terminal_(terminal), forms_(glyphs) {}
+
+  // The code page of the area shown next.
+  void showIn(const Glyphs& glyphs) {
+    if (!forms_.glyphs().sameAs(glyphs)) forms_ = TextForms(glyphs);
+  }
+  // How the area's bytes go into JSON and HTML.
+  const TextForms& forms() const { return forms_; }
 
   // Text of the view's own (ASCII, or UTF-8 already).
   void append(std::string_view text) { buffer_.append(text); }
@@ -23,7 +32,7 @@ class ViewOutput {
   // terminal's screen shows them.
   void appendBytes(std::string_view bytes) {
     if (terminal_) {
-      appendDisplayForm(buffer_, bytes, *terminal_);
+      forms_.glyphs().appendDisplayForm(buffer_, bytes, *terminal_);
     } else {
       buffer_.append(bytes);
     }
@@ -45,6 +54,7 @@ class ViewOutput {
 
   ByteSink& sink_;
   std::optional<CharacterSet> terminal_;
+  TextForms forms_;
   std::string buffer_;
 };
 

@@ -10,7 +10,7 @@ namespace {
 std::string printed(DiffStyle style, DiffLineKind kind, std::string_view line) {
   testing::StringSink sink;
   {
-    DiffPrinter printer(sink, style);
+    DiffPrinter printer(sink, style, Glyphs());
     printer.print(kind, line);
   }
   return sink.bytes();
@@ -55,7 +55,7 @@ TEST(DiffPrinter, RawForAPipeAndShownForAPerson) {
                          ended ? "\n" : ""};
     testing::StringSink sink;
     {
-      DiffPrinter printer(sink, c.style);
+      DiffPrinter printer(sink, c.style, Glyphs());
       printer.print(parts);
     }
     EXPECT_EQ(sink.bytes(), c.expected);
@@ -69,7 +69,7 @@ TEST(DiffPrinter, APipeGetsEveryByteWhereverTheBufferFills) {
   std::string expected;
   testing::StringSink sink;
   {
-    DiffPrinter printer(sink, DiffStyle{});
+    DiffPrinter printer(sink, DiffStyle{}, Glyphs());
     std::string body;
     for (int i = 0; i < 3000; ++i) {
       body.assign(static_cast<std::size_t>(i % 97), static_cast<char>('a' + i % 26));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "support/string_sink.h"
@@ -43,7 +44,7 @@ TEST(ErrorForm, NoControlByteGoesOutRaw) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(errorForm(c.text, c.shown), c.expected);
+    EXPECT_EQ(errorForm(c.text, c.shown, Glyphs()), c.expected);
   }
 }
 
@@ -51,7 +52,9 @@ TEST(ErrorLines, AreHeldBackUntilTheScreenIsFinishedWhereTheyShareATerminal) {
   for (const bool holdBack : {false, true}) {
     SCOPED_TRACE(holdBack ? "one terminal" : "apart");
     std::string written;
-    ErrorLines lines(std::make_unique<testing::SharedSink>(written), CharacterSet::kUtf8, holdBack);
+    const Screen screen;
+    ErrorLines lines(std::make_unique<testing::SharedSink>(written), CharacterSet::kUtf8, holdBack,
+                     screen);
     lines.write("tavlorn: first\x1B\n");
     lines.write("tavlorn: second\n");
     EXPECT_EQ(written, holdBack ? "" : "tavlorn: first?\ntavlorn: second\n");
@@ -61,6 +64,21 @@ TEST(ErrorLines, AreHeldBackUntilTheScreenIsFinishedWhereTheyShareATerminal) {
     lines.write("tavlorn: third\n");
     EXPECT_EQ(written, "tavlorn: first?\ntavlorn: second\ntavlorn: third\n");
   }
+}
+
+// A line shows its bytes in the code page the console shows when it is
+// written, also one the console was told after the lines were made.
+TEST(ErrorLines, ShowTheConsolesCodePageAsItIsWhenALineIsWritten) {
+  const std::optional<CodePage> cp437 = systemCodePage(437);
+  ASSERT_TRUE(cp437) << "the system has no code page 437";
+  std::string written;
+  Console console;
+  ErrorLines lines(std::make_unique<testing::SharedSink>(written), CharacterSet::kUtf8, false,
+                   console.screen());
+  lines.write("\xA0\xE0\n");
+  console.showIn(Glyphs(*cp437));
+  lines.write("\xA0\xE0\n");
+  EXPECT_EQ(written, "ар\náα\n");
 }
 
 }  // namespace

@@ -143,18 +143,14 @@ TEST(LogOutput, HighBytesAreUtf8UnlessTheLocaleIsADosCodePage) {
   }
 }
 
-// Shows `codePage` while it lives, then CP866 again.
-class ShownCodePage {
- public:
-  explicit ShownCodePage(int number) {
-    const std::optional<CodePage> page = systemCodePage(number);
-    EXPECT_TRUE(page) << "the system has no code page " << number;
-    if (page) showCodePage(*page);
-  }
-  ~ShownCodePage() { showDefaultCodePage(); }
-};
+// The glyphs of code page `number`, as the system decodes it.
+Glyphs glyphsOf(int number) {
+  const std::optional<CodePage> page = systemCodePage(number);
+  EXPECT_TRUE(page) << "the system has no code page " << number;
+  return page ? Glyphs(*page) : Glyphs();
+}
 
-TEST(LogOutput, HighBytesAreCharactersOfTheCodePageShown) {
+TEST(LogOutput, HighBytesAreCharactersOfTheConsolesCodePage) {
   const struct {
     int codePage;
     std::string expected;        // of "\x82\xC9\xCD\xBB\x98\xE0" and a directory
@@ -169,16 +165,32 @@ TEST(LogOutput, HighBytesAreCharactersOfTheCodePageShown) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codePage);
-    ShownCodePage shown(c.codePage);
     Log log;
+    log.console.showIn(glyphsOf(c.codePage));
     log.console.printText("\x82\xC9\xCD\xBB\x98\xE0");
     log.console.printLineEnd();
     EXPECT_EQ(log.text(), c.expected + "\n");
     std::string bytes;
     std::u32string characters;
-    ASSERT_TRUE(decodeFileSystemText("é", bytes, characters));
+    ASSERT_TRUE(log.console.glyphs().decodeFileSystemText("é", bytes, characters));
     EXPECT_EQ(bytes, c.directoryBytes);
   }
+}
+
+// The code page is the console's own: two consoles of one process show the
+// same bytes in two code pages, line for line in turn.
+TEST(LogOutput, TwoConsolesShowTwoCodePagesAtOnce) {
+  Log cyrillic;
+  Log latin;
+  latin.console.showIn(glyphsOf(437));
+  for (int line = 0; line < 2; ++line) {
+    for (Log* log : {&cyrillic, &latin}) {
+      log->console.printText("\x8F\xE0\xA8\xA2\xA5\xE2 \x82");
+      log->console.printLineEnd();
+    }
+  }
+  EXPECT_EQ(cyrillic.text(), "Привет В\nПривет В\n");
+  EXPECT_EQ(latin.text(), "Åα¿óÑΓ é\nÅα¿óÑΓ é\n");
 }
 
 TEST(LogOutput, InTheCLocaleEveryByteAndDirectoryMakesValidUtf8) {

@@ -280,7 +280,7 @@ void expectTerminalShowsModel(const testing::VtScreen& vt, const Screen& screen,
       if (cell.character != 0) {
         appendUtf8(want, cell.character);
       } else {
-        want = displayForm(cell.byte, CharacterSet::kUtf8);
+        want = screen.glyphs().displayForm(cell.byte, CharacterSet::kUtf8);
       }
       ASSERT_EQ(vt.glyph(row, column), want) << "seed " << seed << " at " << row << "," << column;
       if (want != " ") {

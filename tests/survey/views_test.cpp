@@ -15,6 +15,7 @@
 #include "support/string_sink.h"
 #include "support/temp_dir.h"
 #include "survey/iso_time.h"
+#include "survey/view.h"
 
 namespace tavlorn {
 namespace {
@@ -254,6 +255,62 @@ TEST(Views, DecodeTheCodePageGivenAndEscapeWhatJsonCannotHold) {
   const RunResult cp866 = testing::runProgramIn(area.path(), {"--list=json"});
   EXPECT_NE(cp866.output.find("\"\u2554\u2550\u2550\u2557 \u0412t\u0412\""), std::string::npos)
       << cp866.output;
+}
+
+// The code page is a view's own: one process shows two areas in two code
+// pages, in turn, in every form that decodes the bytes.
+TEST(Views, OneProcessShowsTwoAreasInTwoCodePages) {
+  const std::optional<CodePage> cp437 = systemCodePage(437);
+  ASSERT_TRUE(cp437) << "the system has no code page 437";
+  TempDir cyrillic;
+  cyrillic.write("FILES.BBS", "\x8F\xE0\xA8.ZIP      \x8F\xE0\xA8\xA2\xA5\xE2\r\n");
+  TempDir latin;
+  latin.write("FILES.BBS", "\x82t\x82.ZIP      \x82t\x82 \xC9\xCD\xBB\r\n");
+  Files cyrillicFiles(SystemCalls::real(), cyrillic.path());
+  Files latinFiles(SystemCalls::real(), latin.path());
+  testing::StringSink errors;
+  const struct {
+    ViewForm form;
+    bool report;
+    std::optional<CharacterSet> terminal;
+    std::string cyrillic;  // how each area's entry shows
+    std::string latin;
+  } cases[] = {
+      {ViewForm::kJson, false, std::nullopt, "\"При.ZIP\"", "\"été.ZIP\""},
+      {ViewForm::kHtml, false, std::nullopt, ">Привет<", ">été ╔═╗<"},
+      {ViewForm::kText, false, CharacterSet::kUtf8, "При.ZIP      Привет", "été.ZIP      été ╔═╗"},
+      {ViewForm::kJson, true, std::nullopt, "\"name\":\"При.ZIP\"", "\"name\":\"été.ZIP\""},
+      {ViewForm::kText, true, CharacterSet::kUtf8, "FILES.BBS: При.ZIP: missing",
+       "FILES.BBS: été.ZIP: missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.form));
+    testing::StringSink shown[3];
+    const ViewContext contexts[3] = {
+        {cyrillicFiles, {}, shown[0], errors, c.terminal, Glyphs()},
+        {latinFiles, {}, shown[1], errors, c.terminal, Glyphs(*cp437)},
+        {cyrillicFiles, {}, shown[2], errors, c.terminal, Glyphs()},
+    };
+    for (const ViewContext& context : contexts) {
+      if (c.report) {
+        showReport(context, c.form);
+      } else {
+        showList(context, c.form, std::nullopt, 0);
+      }
+    }
+    EXPECT_NE(shown[0].bytes().find(c.cyrillic), std::string::npos) << shown[0].bytes();
+    EXPECT_NE(shown[1].bytes().find(c.latin), std::string::npos) << shown[1].bytes();
+    EXPECT_EQ(shown[2].bytes(), shown[0].bytes());
+    if (c.form == ViewForm::kJson) {
+      EXPECT_EQ(
+          testing::checkedJson(shown[0].bytes(), c.report ? "report" : "list")["codepage"].number,
+          866);
+      EXPECT_EQ(
+          testing::checkedJson(shown[1].bytes(), c.report ? "report" : "list")["codepage"].number,
+          437);
+    }
+  }
+  EXPECT_EQ(errors.bytes(), "");
 }
 
 TEST(Views, OnATerminalShowCatalogueBytesAsTheScreenDoesNeverRaw) {
