@@ -36,38 +36,53 @@ RunSummary::RunSummary(SystemCalls& os, const std::string& startDirectory, std::
       file_(files_.stage(name)),
       start_(start),
       forms_(glyphs) {
-  file_.write("{\"format\":\"tavlorn-summary\",\"version\":1,\"codepage\":" +
-              std::to_string(glyphs.number()) + ",\"preview\":" + (preview ? "true" : "false") +
-              ",\"start\":\"" + isoTime(start) + "\",\"catalogues\":[");
+  json_.beginDocument("summary", glyphs.number());
+  json_.key("preview").boolean(preview);
+  json_.key("start").plainText(isoTime(start));
+  json_.key("catalogues").beginArray(JsonWriter::Layout::kRecords);
+  writeOut();
 }
 
 std::string RunSummary::relative(const std::string& path) const {
   return pathBelow(startDirectory_, path);
 }
 
-std::string RunSummary::jsonText(std::string_view text) const {
-  std::string json;
-  forms_.appendJsonFileSystemText(json, text);
-  return json;
+void RunSummary::fileSystemText(std::string_view text) {
+  forms_.appendJsonFileSystemText(json_.value(), text);
+}
+
+void RunSummary::writeOut() {
+  // Taken out first: what a failed write lost is not written again with the next.
+  const std::string bytes = std::move(pending_);
+  pending_.clear();
+  file_.write(bytes);
 }
 
 void RunSummary::record(const std::string& path, std::string_view result, const JobCounts* counts,
                         std::string_view reason) {
   const JobCounts none;
   const JobCounts& c = counts ? *counts : none;
-  std::string line = records_++ > 0 ? ",\n{\"path\":" : "\n{\"path\":";
-  line += jsonText(relative(path));
-  line += ",\"result\":\"" + std::string(result) +
-          "\",\"counts\":{\"kept\":" + std::to_string(c.kept) +
-          ",\"duplicates\":" + std::to_string(c.duplicates) +
-          ",\"dropped_by_e\":" + std::to_string(c.missing) +
-          ",\"dropped_by_k\":" + std::to_string(c.droppedByLimit) +
-          ",\"header_lines\":" + std::to_string(c.headerLines) +
-          ",\"added\":" + std::to_string(c.added) + ",\"filled_in\":" + std::to_string(c.refilled) +
-          "},\"reason\":";
-  line += reason.empty() ? "null" : jsonText(reason);
-  line += "}";
-  file_.write(line);
+  json_.beginObject();
+  json_.key("path");
+  fileSystemText(relative(path));
+  json_.key("result").plainText(result);
+  json_.key("counts").beginObject();
+  json_.key("kept").number(c.kept);
+  json_.key("duplicates").number(c.duplicates);
+  json_.key("dropped_by_e").number(c.missing);
+  json_.key("dropped_by_k").number(c.droppedByLimit);
+  json_.key("header_lines").number(c.headerLines);
+  json_.key("added").number(c.added);
+  json_.key("filled_in").number(c.refilled);
+  json_.endObject();
+  json_.key("reason");
+  if (reason.empty()) {
+    json_.null();
+  } else {
+    fileSystemText(reason);
+  }
+  json_.endObject();
+  writeOut();
 }
 
 void RunSummary::jobEnded(const CatalogueJob& job, JobResult result) {
@@ -104,9 +119,18 @@ void RunSummary::finish(ExitStatus status, std::string_view reason, std::int64_t
   const std::int64_t nanoseconds = end > start_ ? end - start_ : 0;
   char duration[32];
   std::snprintf(duration, sizeof duration, "%.3f", static_cast<double>(nanoseconds) / 1e9);
-  file_.write("\n],\"end\":\"" + isoTime(end) + "\",\"duration\":" + duration +
-              ",\"status\":" + std::to_string(static_cast<int>(status)) + ",\"reason\":" +
-              (reason.empty() ? std::string("null") : jsonText(reasonWords(reason))) + "}\n");
+  json_.endArray();
+  json_.key("end").plainText(isoTime(end));
+  json_.key("duration").value() += duration;
+  json_.key("status").number(static_cast<int>(status));
+  json_.key("reason");
+  if (reason.empty()) {
+    json_.null();
+  } else {
+    fileSystemText(reasonWords(reason));
+  }
+  json_.endDocument();
+  writeOut();
   file_.commit();
 }
 

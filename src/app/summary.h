@@ -11,6 +11,7 @@
 #include "app/exit_status.h"
 #include "files/files.h"
 #include "screen/glyphs.h"
+#include "survey/json_writer.h"
 #include "survey/text_forms.h"
 #include "tree/walk.h"
 
@@ -40,14 +41,17 @@ class RunSummary : public WalkObserver {
               std::string_view reason);
   std::string relative(const std::string& path) const;
   // A text from the file system, or one holding such (a reason), as a JSON string.
-  std::string jsonText(std::string_view text) const;
+  void fileSystemText(std::string_view text);
+  // What the writer has made so far goes to the file.
+  void writeOut();
 
   Files files_;
   std::string startDirectory_;
   StagedFile file_;
   std::int64_t start_;
   TextForms forms_;
-  std::int64_t records_ = 0;
+  std::string pending_;
+  JsonWriter json_{pending_};
 };
 
 }  // namespace tavlorn

@@ -3,82 +3,85 @@
 
 #include "survey/entry_lines.h"
 #include "survey/iso_time.h"
+#include "survey/json_writer.h"
 #include "survey/list_forms.h"
 
 namespace tavlorn {
 
 namespace {
 
-void appendCounts(std::string& out, const ListCounts& counts) {
-  out += "{\"entries\":" + std::to_string(counts.entries) +
-         ",\"present\":" + std::to_string(counts.present) +
-         ",\"missing\":" + std::to_string(counts.missing) +
-         ",\"bytes\":" + std::to_string(counts.bytes) + "}";
-}
-
 class JsonList : public ListForm {
  public:
-  explicit JsonList(ViewOutput& out) : out_(out) {}
+  explicit JsonList(ViewOutput& out) : out_(out), json_(out.buffer()) {}
 
   void begin(std::optional<int> newDays) override {
-    out_.append("{\"format\":\"tavlorn-list\",\"version\":1,\"codepage\":" +
-                std::to_string(out_.forms().glyphs().number()) +
-                ",\"new_days\":" + (newDays ? std::to_string(*newDays) : "null") + ",\"areas\":[");
+    json_.beginDocument("list", out_.forms().glyphs().number());
+    json_.key("new_days");
+    if (newDays) {
+      json_.number(*newDays);
+    } else {
+      json_.null();
+    }
+    json_.key("areas").beginArray(JsonWriter::Layout::kRecords);
   }
 
   void startArea(std::string_view path, const ListCounts&) override {
-    std::string& out = out_.buffer();
-    if (areas_++ > 0) out += ",";
-    out += "\n{\"path\":";
-    out_.forms().appendJsonFileSystemText(out, path);
-    out += ",\"entries\":[";
-    entries_ = 0;
+    json_.beginObject();
+    out_.forms().appendJsonFileSystemText(json_.key("path").value(), path);
+    json_.key("entries").beginArray(JsonWriter::Layout::kLines);
   }
 
   void entry(const ListedEntry& entry) override {
-    std::string& out = out_.buffer();
-    out += entries_++ > 0 ? ",\n{\"name\":" : "\n{\"name\":";
-    out_.forms().appendJsonBytes(out, entry.name);
+    const TextForms& forms = out_.forms();
+    json_.beginObject();
+    forms.appendJsonBytes(json_.key("name").value(), entry.name);
     const ListedFile& file = entry.file;
-    out += ",\"present\":";
-    out += file.present ? "true" : "false";
-    out += ",\"size\":";
-    out += file.present ? std::to_string(file.size) : "null";
-    out += ",\"mtime\":";
-    out += file.present ? "\"" + isoTime(file.modified) + "\"" : "null";
-    out += ",\"description\":[";
-    bool first = true;
-    descriptionOf(entry.lines, description_);
-    for (const std::string_view line : description_) {
-      if (!first) out += ",";
-      first = false;
-      out_.forms().appendJsonBytes(out, line);
+    json_.key("present").boolean(file.present);
+    if (file.present) {
+      json_.key("size").number(file.size);
+      json_.key("mtime").plainText(isoTime(file.modified));
+    } else {
+      json_.key("size").null();
+      json_.key("mtime").null();
     }
-    out += "]}";
+    json_.key("description").beginArray();
+    descriptionOf(entry.lines, description_);
+    for (const std::string_view line : description_) forms.appendJsonBytes(json_.value(), line);
+    json_.endArray();
+    json_.endObject();
     out_.flushWhenLarge();
   }
 
   void endArea(const ListCounts& counts) override {
-    std::string& out = out_.buffer();
-    out += "],\"counts\":";
-    appendCounts(out, counts);
-    out += "}";
+    json_.endArray();
+    appendCounts(json_.key("counts"), counts);
+    json_.endObject();
     out_.flush();
   }
 
   void end(std::int64_t areas, const ListCounts& totals) override {
-    std::string& out = out_.buffer();
-    out += "\n],\"totals\":{\"areas\":" + std::to_string(areas) + ",\"counts\":";
-    appendCounts(out, totals);
-    out += "}}\n";
+    json_.endArray();
+    json_.key("totals").beginObject();
+    json_.key("areas").number(areas);
+    appendCounts(json_.key("counts"), totals);
+    json_.endObject();
+    json_.endDocument();
     out_.flush();
   }
 
  private:
+  static void appendCounts(JsonWriter& json, const ListCounts& counts) {
+    json.beginObject();
+    json.key("entries").number(counts.entries);
+    json.key("present").number(counts.present);
+    json.key("missing").number(counts.missing);
+    json.key("bytes").number(counts.bytes);
+    json.endObject();
+  }
+
   ViewOutput& out_;
+  JsonWriter json_;
   std::vector<std::string_view> description_;
-  std::int64_t areas_ = 0;
-  std::int64_t entries_ = 0;
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "survey/json_writer.h"
+
 namespace tavlorn {
 
 namespace {
@@ -55,67 +57,62 @@ constexpr std::array<std::string_view, kFindingKinds> kTotalNames = {
 
 class JsonReport : public ReportForm {
  public:
-  explicit JsonReport(ViewOutput& out) : out_(out) {}
+  explicit JsonReport(ViewOutput& out) : out_(out), json_(out.buffer()) {}
 
   void begin() override {
-    out_.append("{\"format\":\"tavlorn-report\",\"version\":1,\"codepage\":" +
-                std::to_string(out_.forms().glyphs().number()) + ",\"findings\":[");
+    json_.beginDocument("report", out_.forms().glyphs().number());
+    json_.key("findings").beginArray(JsonWriter::Layout::kRecords);
   }
 
   void finding(const Finding& f) override {
-    std::string& out = out_.buffer();
-    out += findings_++ > 0 ? ",\n{\"kind\":\"" : "\n{\"kind\":\"";
-    out += kKindNames[static_cast<std::size_t>(f.kind)];
-    out += "\",\"path\":";
-    appendString(out, f.path, true);
-    out += ",\"name\":";
-    appendString(out, f.name, false);
-    out += ",\"line\":";
-    out += f.line > 0 ? std::to_string(f.line) : "null";
-    out += ",\"other\":";
+    const TextForms& forms = out_.forms();
+    json_.beginObject();
+    json_.key("kind").plainText(kKindNames[static_cast<std::size_t>(f.kind)]);
+    forms.appendJsonFileSystemText(json_.key("path").value(), f.path);
+    forms.appendJsonBytes(json_.key("name").value(), f.name);
+    json_.key("line");
+    if (f.line > 0) {
+      json_.number(f.line);
+    } else {
+      json_.null();
+    }
+    json_.key("other");
     if (f.kind == FindingKind::kListedElsewhere) {
-      appendString(out, f.other, true);
+      forms.appendJsonFileSystemText(json_.value(), f.other);
     } else {
-      out += "null";
+      json_.null();
     }
-    out += ",\"text\":";
+    json_.key("text");
     if (f.kind == FindingKind::kPlaceholderDescription) {
-      appendString(out, f.text, false);
+      forms.appendJsonBytes(json_.value(), f.text);
     } else {
-      out += "null";
+      json_.null();
     }
-    out += "}";
+    json_.endObject();
     out_.flushWhenLarge();
   }
 
   void endArea() override { out_.flush(); }
 
   void end(const ReportTotals& totals) override {
-    std::string& out = out_.buffer();
     std::int64_t all = 0;
     for (const std::int64_t count : totals.findings) all += count;
-    out += "\n],\"totals\":{\"areas\":" + std::to_string(totals.areas) +
-           ",\"entries\":" + std::to_string(totals.entries) +
-           ",\"findings\":" + std::to_string(all);
+    json_.endArray();
+    json_.key("totals").beginObject();
+    json_.key("areas").number(totals.areas);
+    json_.key("entries").number(totals.entries);
+    json_.key("findings").number(all);
     for (std::size_t kind = 0; kind < kFindingKinds; ++kind) {
-      out += ",\"" + std::string(kTotalNames[kind]) + "\":" + std::to_string(totals.findings[kind]);
+      json_.key(kTotalNames[kind]).number(totals.findings[kind]);
     }
-    out += "}}\n";
+    json_.endObject();
+    json_.endDocument();
     out_.flush();
   }
 
  private:
-  // A path (a file-system text) or catalogue bytes as a JSON string.
-  void appendString(std::string& out, std::string_view text, bool fileSystem) const {
-    if (fileSystem) {
-      out_.forms().appendJsonFileSystemText(out, text);
-    } else {
-      out_.forms().appendJsonBytes(out, text);
-    }
-  }
-
   ViewOutput& out_;
-  std::int64_t findings_ = 0;
+  JsonWriter json_;
 };
 
 }  // namespace
