@@ -15,6 +15,14 @@ std::string requoted(const std::string& argument) {
   return argument.substr(0, 2) + "\"" + text + "\"";
 }
 
+RunMode modeOf(const OwnOptions& options, std::string_view commandText) {
+  if (options.longOption == LongOption::kVersion) return RunMode::kVersion;
+  if (options.longOption == LongOption::kHelp || findText(commandText, "?") != 0) {
+    return RunMode::kHelp;
+  }
+  return options.mode;
+}
+
 }  // namespace
 
 CommandLine readCommandLine(const std::vector<std::string>& arguments) {
@@ -33,6 +41,7 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
   }
   if (line.refusal.empty()) line.refusal = clashOf(line.options);
   line.commandText = upperCase(trimLeft(tail));
+  line.mode = modeOf(line.options, line.commandText);
   return line;
 }
 

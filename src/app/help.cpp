@@ -1,5 +1,9 @@
 #include "app/help.h"
 
+#include <string>
+#include <vector>
+
+#include "app/own_options.h"
 #include "app/version.h"
 #include "basic/number.h"
 #include "basic/text.h"
@@ -13,6 +17,31 @@ namespace {
 void printPlain(Console& console, std::string_view text) {
   console.printText(text);
   console.printLineEnd();
+}
+
+// The own options' names, parted by blanks alone and filled into rows that
+// stay clear of the last column; the manual tells their values. Two rows at
+// most fit below the switches: a third would scroll the screen.
+void printOwnOptions(Console& console) {
+  constexpr std::string_view kLabel = "Own: ";
+  constexpr std::size_t kWidth = kScreenColumns - 1;
+  std::vector<std::string> rows(1);
+  std::size_t width = kLabel.size();
+  for (const std::string_view name : ownOptionNames()) {
+    if (!rows.back().empty() && width + 1 + name.size() > kWidth) {
+      rows.emplace_back();
+      width = 0;
+    }
+    std::string& row = rows.back();
+    if (!row.empty()) {
+      row += ' ';
+      ++width;
+    }
+    row += name;
+    width += name.size();
+  }
+  printMarkup(console, "%11%" + std::string(kLabel) + "%14%" + rows.front());
+  for (std::size_t i = 1; i < rows.size(); ++i) printMarkup(console, "%14%" + rows[i]);
 }
 
 }  // namespace
@@ -61,16 +90,7 @@ void showHelp(Console& console, HelpScreen screen, bool ownOptions, int capacity
   printMarkup(
       console,
       "%9%Made for sysops who keep their file areas in order.%8% No warranty; keep backups.");
-  if (ownOptions) {
-    // Two rows at most: a third would scroll the screen. So they are
-    // parted by blanks alone, and the manual tells their values.
-    printMarkup(console,
-                "%11%Own: %14%--help -h --version --diff --check --add-new --refill --exclude "
-                "--tic-dir");
-    printMarkup(console,
-                "%14%--keep-going --max-entries --list --report --output --new --summary "
-                "--codepage");
-  }
+  if (ownOptions) printOwnOptions(console);
   console.setColour(Colour::kLightGrey);
   printPlain(console, "");
   if (catalogueNotFound) console.beep();

@@ -1,15 +1,41 @@
 #include "app/own_options.h"
 
+#include <algorithm>
+#include <array>
+
 namespace tavlorn {
 
 namespace {
 
-// One own option: its name as typed, whether it takes a value, and how it
-// is stored. `take` returns why the value is refused, or nothing.
+// A set of run modes.
+using Modes = unsigned;
+
+constexpr Modes modeBit(RunMode mode) {
+  return 1u << static_cast<unsigned>(mode);
+}
+
+// The modes that run the catalogue jobs, and those that view the area.
+constexpr Modes kJobs = modeBit(RunMode::kRun) | modeBit(RunMode::kDiff) | modeBit(RunMode::kCheck);
+constexpr Modes kViews = modeBit(RunMode::kList) | modeBit(RunMode::kReport);
+constexpr Modes kEvery = kJobs | kViews;
+
+// One own option.
 struct OptionRule {
+  // As typed, before any "=".
   std::string_view name;
-  bool takesValue;
-  std::string (*take)(OwnOptions& options, std::string_view value);
+  bool takesValue = false;
+  // Stores the value, or what the flag says; returns why the value is
+  // refused, or nothing. None for an option that only chooses a mode.
+  std::string (*take)(OwnOptions& options, std::string_view value) = nullptr;
+  // The mode it chooses, if it chooses one.
+  std::optional<RunMode> chooses = std::nullopt;
+  // The modes it has a meaning in. Given in another, it is refused: beside
+  // that mode's option where the plain run (kRun) has it ("--list and
+  // --add-new cannot be used together"), else as needing the option of one
+  // of its modes ("--output needs --list or --report").
+  Modes modes = kEvery;
+  // Options of which one must stand beside it, if any.
+  std::array<std::string_view, 3> needsOneOf{};
 };
 
 std::string setLongOption(OwnOptions& options, LongOption option) {
@@ -58,6 +84,24 @@ std::string takeFileName(std::string_view value, std::string& name) {
   return {};
 }
 
+std::string setFlag(bool& flag) {
+  flag = true;
+  return {};
+}
+
+std::string takeDirectory(std::string_view value, std::string& name) {
+  if (value.empty()) return "not a directory's name";
+  name = value;
+  return {};
+}
+
+std::string takeDays(std::string_view value, std::optional<int>& days) {
+  int number = 0;
+  std::string refusal = takeWholeNumber(value, 1, 36500, number);
+  if (refusal.empty()) days = number;
+  return refusal;
+}
+
 std::string takeCodePage(std::string_view value, std::optional<CodePage>& codePage) {
   int number = 0;
   if (std::string refusal = takeWholeNumber(value, 1, 65535, number); !refusal.empty()) {
@@ -80,124 +124,77 @@ std::string takePattern(std::string_view value, std::vector<std::string>& patter
 
 // The options in the order of the help screen.
 constexpr OptionRule kRules[] = {
-    {"--help", false,
-     [](OwnOptions& o, std::string_view) { return setLongOption(o, LongOption::kHelp); }},
-    {"-h", false,
-     [](OwnOptions& o, std::string_view) { return setLongOption(o, LongOption::kHelp); }},
-    {"--version", false,
-     [](OwnOptions& o, std::string_view) { return setLongOption(o, LongOption::kVersion); }},
-    {"--diff", false,
-     [](OwnOptions& o, std::string_view) {
-       o.diff = true;
-       return std::string();
-     }},
-    {"--check", false,
-     [](OwnOptions& o, std::string_view) {
-       o.check = true;
-       return std::string();
-     }},
-    {"--add-new", false,
-     [](OwnOptions& o, std::string_view) {
-       o.addNew = true;
-       return std::string();
-     }},
-    {"--keep-going", false,
-     [](OwnOptions& o, std::string_view) {
-       o.keepGoing = true;
-       return std::string();
-     }},
-    {"--max-entries", true,
-     [](OwnOptions& o, std::string_view value) {
-       return takeWholeNumber(value, 1, kMostEntries, o.maxEntries);
-     }},
-    {"--list", true,
-     [](OwnOptions& o, std::string_view value) {
-       return takeViewForm(value, {ViewForm::kText, ViewForm::kJson, ViewForm::kHtml}, o.list);
-     }},
-    {"--report", true,
-     [](OwnOptions& o, std::string_view value) {
-       return takeViewForm(value, {ViewForm::kText, ViewForm::kJson}, o.report);
-     }},
-    {"--output", true,
-     [](OwnOptions& o, std::string_view value) { return takeFileName(value, o.output); }},
-    {"--new", true,
-     [](OwnOptions& o, std::string_view value) {
-       int days = 0;
-       std::string refusal = takeWholeNumber(value, 1, 36500, days);
-       if (refusal.empty()) o.newDays = days;
-       return refusal;
-     }},
-    {"--summary", true,
-     [](OwnOptions& o, std::string_view value) { return takeFileName(value, o.summary); }},
-    {"--codepage", true,
-     [](OwnOptions& o, std::string_view value) { return takeCodePage(value, o.codePage); }},
-    {"--refill", false,
-     [](OwnOptions& o, std::string_view) {
-       o.refill = true;
-       return std::string();
-     }},
-    {"--exclude", true,
-     [](OwnOptions& o, std::string_view value) { return takePattern(value, o.excluded); }},
-    {"--tic-dir", true,
-     [](OwnOptions& o, std::string_view value) {
-       if (value.empty()) return std::string("not a directory's name");
-       o.ticDirectory = value;
-       return std::string();
-     }},
-};
-
-// Options that make no sense together, and how to tell each is given.
-struct Clash {
-  std::string_view first;
-  std::string_view second;
-  bool (*given)(const OwnOptions& options);
-};
-
-bool viewing(const OwnOptions& o) {
-  return o.list != ViewForm::kNone || o.report != ViewForm::kNone;
-}
-
-const char* viewName(const OwnOptions& o) {
-  return o.list != ViewForm::kNone ? "--list" : "--report";
-}
-
-constexpr Clash kClashes[] = {
-    // The whole diff or only the names: either would hide what the other asks for.
-    {"--diff", "--check", [](const OwnOptions& o) { return o.diff && o.check; }},
-    {"--list", "--report",
-     [](const OwnOptions& o) { return o.list != ViewForm::kNone && o.report != ViewForm::kNone; }},
-    // The views change nothing and show the catalogues as they are.
-    {"", "--diff", [](const OwnOptions& o) { return viewing(o) && o.diff; }},
-    {"", "--check", [](const OwnOptions& o) { return viewing(o) && o.check; }},
-    {"", "--add-new", [](const OwnOptions& o) { return viewing(o) && o.addNew; }},
-    {"", "--refill", [](const OwnOptions& o) { return viewing(o) && o.refill; }},
-    {"--list", "--exclude",
-     [](const OwnOptions& o) { return o.list != ViewForm::kNone && !o.excluded.empty(); }},
-    {"", "--tic-dir", [](const OwnOptions& o) { return viewing(o) && !o.ticDirectory.empty(); }},
-    // They never stop early: they write nothing of the area that a stop would cut.
-    {"", "--keep-going", [](const OwnOptions& o) { return viewing(o) && o.keepGoing; }},
-    // The summary is of the catalogue jobs of a run.
-    {"", "--summary", [](const OwnOptions& o) { return viewing(o) && !o.summary.empty(); }},
-};
-
-// Options that only the options named beside them give a meaning.
-struct Need {
-  std::string_view option;
-  std::string_view needs;
-  bool (*unmet)(const OwnOptions& options);
-};
-
-constexpr Need kNeeds[] = {
-    {"--output", "--list or --report",
-     [](const OwnOptions& o) { return !o.output.empty() && !viewing(o); }},
-    {"--new", "--list", [](const OwnOptions& o) { return o.newDays && o.list == ViewForm::kNone; }},
+    // The first of --help, -h and --version counts, beside any mode.
+    {.name = "--help",
+     .take = [](OwnOptions& o, std::string_view) { return setLongOption(o, LongOption::kHelp); }},
+    {.name = "-h",
+     .take = [](OwnOptions& o, std::string_view) { return setLongOption(o, LongOption::kHelp); }},
+    {.name = "--version",
+     .take = [](OwnOptions& o,
+                std::string_view) { return setLongOption(o, LongOption::kVersion); }},
+    {.name = "--diff", .chooses = RunMode::kDiff},
+    {.name = "--check", .chooses = RunMode::kCheck},
+    // The views show the catalogues as they are.
+    {.name = "--add-new",
+     .take = [](OwnOptions& o, std::string_view) { return setFlag(o.settings.addNew); },
+     .modes = kJobs},
+    {.name = "--refill",
+     .take = [](OwnOptions& o, std::string_view) { return setFlag(o.settings.refill); },
+     .modes = kJobs},
     // Only these look at uploads (the report at the files nobody listed).
-    {"--exclude", "--add-new, --refill or --report",
-     [](const OwnOptions& o) {
-       return !o.excluded.empty() && !o.addNew && !o.refill && o.report == ViewForm::kNone;
-     }},
-    {"--tic-dir", "--add-new or --refill",
-     [](const OwnOptions& o) { return !o.ticDirectory.empty() && !o.addNew && !o.refill; }},
+    {.name = "--exclude",
+     .takesValue = true,
+     .take = [](OwnOptions& o,
+                std::string_view value) { return takePattern(value, o.settings.excluded); },
+     .modes = kJobs | modeBit(RunMode::kReport),
+     .needsOneOf = {"--add-new", "--refill", "--report"}},
+    {.name = "--tic-dir",
+     .takesValue = true,
+     .take = [](OwnOptions& o,
+                std::string_view value) { return takeDirectory(value, o.ticDirectory); },
+     .modes = kJobs,
+     .needsOneOf = {"--add-new", "--refill"}},
+    // The views never stop early: they write nothing of the area that a stop would cut.
+    {.name = "--keep-going",
+     .take = [](OwnOptions& o, std::string_view) { return setFlag(o.keepGoing); },
+     .modes = kJobs},
+    {.name = "--max-entries",
+     .takesValue = true,
+     .take =
+         [](OwnOptions& o, std::string_view value) {
+           return takeWholeNumber(value, 1, kMostEntries, o.settings.capacity);
+         }},
+    {.name = "--list",
+     .takesValue = true,
+     .take =
+         [](OwnOptions& o, std::string_view value) {
+           return takeViewForm(value, {ViewForm::kText, ViewForm::kJson, ViewForm::kHtml},
+                               o.viewForm);
+         },
+     .chooses = RunMode::kList},
+    {.name = "--report",
+     .takesValue = true,
+     .take =
+         [](OwnOptions& o, std::string_view value) {
+           return takeViewForm(value, {ViewForm::kText, ViewForm::kJson}, o.viewForm);
+         },
+     .chooses = RunMode::kReport},
+    {.name = "--output",
+     .takesValue = true,
+     .take = [](OwnOptions& o, std::string_view value) { return takeFileName(value, o.output); },
+     .modes = kViews},
+    {.name = "--new",
+     .takesValue = true,
+     .take = [](OwnOptions& o, std::string_view value) { return takeDays(value, o.newDays); },
+     .modes = modeBit(RunMode::kList)},
+    // The summary is of the catalogue jobs of a run.
+    {.name = "--summary",
+     .takesValue = true,
+     .take = [](OwnOptions& o, std::string_view value) { return takeFileName(value, o.summary); },
+     .modes = kJobs},
+    {.name = "--codepage",
+     .takesValue = true,
+     .take = [](OwnOptions& o, std::string_view value) { return takeCodePage(value, o.codePage); }},
 };
 
 const OptionRule* ruleFor(std::string_view name) {
@@ -207,10 +204,64 @@ const OptionRule* ruleFor(std::string_view name) {
   return nullptr;
 }
 
+bool given(const OwnOptions& options, std::string_view name) {
+  return std::find(options.given.begin(), options.given.end(), name) != options.given.end();
+}
+
+bool hasMode(Modes modes, RunMode mode) {
+  return (modes & modeBit(mode)) != 0;
+}
+
+std::string together(std::string_view first, std::string_view second) {
+  return std::string(first) + " and " + std::string(second) + " cannot be used together";
+}
+
+// "--a", "--a or --b", "--a, --b or --c".
+std::string oneOf(const std::vector<std::string_view>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+// The options that choose one of `modes`.
+std::vector<std::string_view> choosersOf(Modes modes) {
+  std::vector<std::string_view> names;
+  for (const OptionRule& rule : kRules) {
+    if (rule.chooses && hasMode(modes, *rule.chooses)) names.push_back(rule.name);
+  }
+  return names;
+}
+
+// Two modes chosen at once. Of two previews or two views (either would hide
+// what the other asks for) the first in the table is named first; a view
+// (it changes nothing and shows the catalogues as they are) is named before
+// a preview.
+std::string twoModes(const OwnOptions& options) {
+  std::vector<std::string_view> previews;
+  std::vector<std::string_view> views;
+  for (const OptionRule& rule : kRules) {
+    if (!rule.chooses || !given(options, rule.name)) continue;
+    (isView(*rule.chooses) ? views : previews).push_back(rule.name);
+  }
+  if (previews.size() > 1) return together(previews[0], previews[1]);
+  if (views.size() > 1) return together(views[0], views[1]);
+  if (!views.empty() && !previews.empty()) return together(views[0], previews[0]);
+  return {};
+}
+
 }  // namespace
 
 bool isOwnOption(std::string_view argument) {
-  return argument.starts_with("--") || argument == "-h";
+  return argument.starts_with("--") || ruleFor(argument) != nullptr;
+}
+
+std::vector<std::string_view> ownOptionNames() {
+  std::vector<std::string_view> names;
+  for (const OptionRule& rule : kRules) names.push_back(rule.name);
+  return names;
 }
 
 std::string takeOwnOption(std::string_view argument, OwnOptions& options) {
@@ -218,10 +269,12 @@ std::string takeOwnOption(std::string_view argument, OwnOptions& options) {
   const std::string_view name = argument.substr(0, equals);
   const OptionRule* rule = ruleFor(name);
   if (!rule) return "unknown option '" + std::string(argument) + "'";
+  if (!given(options, rule->name)) options.given.push_back(rule->name);
+  if (rule->chooses) options.mode = *rule->chooses;
   if (equals == std::string_view::npos) {
     if (rule->takesValue)
       return std::string(argument) + ": needs a value (" + std::string(name) + "=...)";
-    return rule->take(options, {});
+    return rule->take ? rule->take(options, {}) : std::string();
   }
   if (!rule->takesValue) return std::string(argument) + ": takes no value";
   const std::string refusal = rule->take(options, argument.substr(equals + 1));
@@ -230,17 +283,33 @@ std::string takeOwnOption(std::string_view argument, OwnOptions& options) {
 }
 
 std::string clashOf(const OwnOptions& options) {
-  for (const Clash& clash : kClashes) {
-    if (clash.given(options)) {
-      // An empty first name is the view given.
-      const std::string first = clash.first.empty() ? viewName(options) : std::string(clash.first);
-      return first + " and " + std::string(clash.second) + " cannot be used together";
+  if (std::string refusal = twoModes(options); !refusal.empty()) return refusal;
+  const RunMode mode = options.mode;
+  const std::vector<std::string_view> modeOption = choosersOf(modeBit(mode));
+  // An option of the jobs beside a view.
+  for (const OptionRule& rule : kRules) {
+    if (rule.chooses || !given(options, rule.name)) continue;
+    if (hasMode(rule.modes, RunMode::kRun) && !hasMode(rule.modes, mode)) {
+      return together(modeOption.front(), rule.name);
     }
   }
-  for (const Need& need : kNeeds) {
-    if (need.unmet(options)) {
-      return std::string(need.option) + " needs " + std::string(need.needs);
+  // An option of a view without it.
+  for (const OptionRule& rule : kRules) {
+    if (rule.chooses || !given(options, rule.name)) continue;
+    if (!hasMode(rule.modes, RunMode::kRun) && !hasMode(rule.modes, mode)) {
+      return std::string(rule.name) + " needs " + oneOf(choosersOf(rule.modes));
     }
+  }
+  // An option without the one it needs beside it.
+  for (const OptionRule& rule : kRules) {
+    if (rule.needsOneOf[0].empty() || !given(options, rule.name)) continue;
+    std::vector<std::string_view> needed;
+    for (const std::string_view name : rule.needsOneOf) {
+      if (!name.empty()) needed.push_back(name);
+    }
+    const bool met = std::any_of(needed.begin(), needed.end(),
+                                 [&](std::string_view name) { return given(options, name); });
+    if (!met) return std::string(rule.name) + " needs " + oneOf(needed);
   }
   return {};
 }

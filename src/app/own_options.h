@@ -1,5 +1,8 @@
 // tavlorn's own options: whole arguments that begin with "--" (and "-h"),
-// taken before the DOS command tail is formed and never part of it.
+// taken before the DOS command tail is formed and never part of it. One
+// table in own_options.cpp gives each its name, how its value is taken, the
+// modes it has a meaning in and what it needs beside it; the help screen
+// lists them from there.
 #pragma once
 
 #include <optional>
@@ -7,30 +10,48 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/records.h"
+#include "catalogue/settings.h"
 #include "platform/code_page.h"
 #include "survey/view_form.h"
 
 namespace tavlorn {
+
+// What a run does, chosen once from its command line.
+enum class RunMode {
+  kRun,      // the catalogues rewritten (no option chooses it)
+  kDiff,     // --diff: what would change, as a diff; nothing written
+  kCheck,    // --check: only the catalogues that would change named
+  kList,     // --list: every entry of the area
+  kReport,   // --report: the audit of the area
+  kHelp,     // --help, -h, or ? among the switches
+  kVersion,  // --version
+};
+
+// --diff and --check: the jobs run, and their catalogues stay in memory.
+inline bool isPreview(RunMode mode) {
+  return mode == RunMode::kDiff || mode == RunMode::kCheck;
+}
+// --list and --report: the catalogues read as they are, no job run.
+inline bool isView(RunMode mode) {
+  return mode == RunMode::kList || mode == RunMode::kReport;
+}
 
 enum class LongOption { kNone, kHelp, kVersion };
 
 struct OwnOptions {
   // The first of --help, -h or --version.
   LongOption longOption = LongOption::kNone;
-  // --diff and --check: show what the run would change, and change nothing.
-  bool diff = false;
-  bool check = false;
-  // --add-new: an entry for every file the catalogue does not list yet.
-  bool addNew = false;
+  // The mode --diff, --check, --list or --report chose; kRun without them.
+  RunMode mode = RunMode::kRun;
+  // The catalogue job's settings that own options give: --add-new,
+  // --max-entries=N, --refill and --exclude=GLOB (collected). The switches
+  // add theirs.
+  Settings settings;
   // --keep-going: a catalogue whose job fails, or whose table runs full, is
   // left as it is and the walk goes on.
   bool keepGoing = false;
-  // --max-entries=N: the entries one catalogue may hold.
-  int maxEntries = kMaxEntries;
-  // --list=text|json|html: every entry of the area; --report=text|json: the audit.
-  ViewForm list = ViewForm::kNone;
-  ViewForm report = ViewForm::kNone;
+  // The form of --list=text|json|html or --report=text|json.
+  ViewForm viewForm = ViewForm::kNone;
   // --output=FILE: the list or the report goes to FILE instead of standard output.
   std::string output;
   // --new=DAYS: only entries whose file changed within DAYS days.
@@ -39,12 +60,10 @@ struct OwnOptions {
   std::string summary;
   // --codepage=N: the code page of the catalogues' bytes; none given, CP866.
   std::optional<CodePage> codePage;
-  // --refill: descriptions for listed entries that have none.
-  bool refill = false;
-  // --exclude=GLOB, collected: names never taken for uploads.
-  std::vector<std::string> excluded;
   // --tic-dir=DIR: where a tosser keeps the .TIC files; empty without.
   std::string ticDirectory;
+  // The options given, each once, as the table names them.
+  std::vector<std::string_view> given;
 };
 
 // Takes one argument that is an own option into `options`: a flag
@@ -59,5 +78,8 @@ std::string clashOf(const OwnOptions& options);
 
 // Whether `argument` is one of tavlorn's own options rather than a word of the tail.
 bool isOwnOption(std::string_view argument);
+
+// The names of the own options, in the order of the help screen.
+std::vector<std::string_view> ownOptionNames();
 
 }  // namespace tavlorn

@@ -64,80 +64,87 @@ ExitStatus notFound(Console& console, int capacity) {
   return ExitStatus::kNoCatalogue;
 }
 
-// The walk, the job on the current directory, or the not-found screen, with
-// the new catalogues going to the context's output, as `rules` say.
-ExitStatus runJobs(ProgramContext& context, const JobContext& jobs, const WalkRules& rules,
-                   const Switches& switches, RunReport& report) {
-  Files& files = jobs.files;
-  if (switches.allDirectories) {
+// One run as its command line asks for it: the mode, the switches over the
+// own options' settings, the code page, and what is told of it afterwards.
+struct Run {
+  const CommandLine& line;
+  Switches switches;
+  Glyphs glyphs;
+  RunReport& report;
+  WalkObserver& summary;  // the run's summary, or nobody
+};
+
+// What the jobs of a run and of a preview differ in: where they are drawn,
+// where their new catalogues go, who tells of them, and whether the walk
+// goes on past a failure.
+struct JobsPlan {
+  Console& console;
+  CatalogueOutput& output;
+  WalkObserver& shown;
+  bool keepGoing;
+};
+
+// The --tic-dir of the run, when it was given.
+std::optional<TicDirectory> ticDirectory(const ArchiveReader& archives, const OwnOptions& options,
+                                         const ProgramContext& context) {
+  if (options.ticDirectory.empty()) return std::nullopt;
+  return std::optional<TicDirectory>(std::in_place, archives, options.ticDirectory,
+                                     context.startDirectory);
+}
+
+// The walk, the job on the current directory, or the not-found screen, as
+// `plan` says.
+ExitStatus runJobs(ProgramContext& context, const Run& run, Files& files, const JobsPlan& plan) {
+  const ArchiveReader archives{QuietFiles(context.os)};
+  std::optional<TicDirectory> tics = ticDirectory(archives, run.line.options, context);
+  const Settings& settings = run.switches.settings;
+  const JobContext jobs{plan.console,           files,       settings, run.report.totals,
+                        context.errors,         plan.output, archives, context.startDirectory,
+                        tics ? &*tics : nullptr};
+  BothObservers observers(plan.shown, run.summary);
+  const WalkRules rules{plan.keepGoing, observers, streamCheckpoint(context)};
+  if (run.switches.allDirectories) {
     const JobResult result = walkTree(jobs, rules);
-    report.endDirectory = files.currentDirectory();
+    run.report.endDirectory = files.currentDirectory();
     return statusOf(result);
   }
-  if (files.isPresent("files.bbs") || switches.settings.addNew) {
+  if (files.isPresent("files.bbs") || settings.addNew) {
     CatalogueJob job(jobs);
     const JobResult result =
         runObservedJob(job, joinPath(files.currentDirectory(), "FILES.BBS"), rules);
     if (result != JobResult::kNoCatalogue) return statusOf(result);
   }
-  return notFound(context.console, jobs.settings.capacity);
-}
-
-// The --tic-dir of the run, when it was given.
-std::optional<TicDirectory> ticDirectory(const ArchiveReader& archives, const CommandLine& line,
-                                         const ProgramContext& context) {
-  if (line.options.ticDirectory.empty()) return std::nullopt;
-  return std::optional<TicDirectory>(std::in_place, archives, line.options.ticDirectory,
-                                     context.startDirectory);
+  return notFound(context.console, settings.capacity);
 }
 
 // --diff and --check: the same jobs with their catalogues in memory, their
-// own screens not drawn; only a failure shows on the console. They write
+// own screens drawn nowhere; only a failure shows on the console. They write
 // nothing, so nothing is left half done: every catalogue is looked at, and
 // the status is the gravest of what they found.
-ExitStatus preview(ProgramContext& context, const CommandLine& line, const Switches& switches,
-                   RunReport& report, RunSummary* summary) {
-  Console silent(std::make_unique<UnseenOutput>());
+ExitStatus preview(ProgramContext& context, const Run& run) {
+  const bool check = run.line.mode == RunMode::kCheck;
+  Console unseen(std::make_unique<UnseenOutput>());
   Files files(context.os, context.startDirectory);
   // --check needs only the verdict: the new catalogue is compared as it is
   // laid out, and not kept.
-  PreviewOutput output(line.options.check ? PreviewOutput::Keeps::kVerdict
-                                          : PreviewOutput::Keeps::kNewCatalogue);
-  const ArchiveReader archives{QuietFiles(context.os)};
-  std::optional<TicDirectory> tics = ticDirectory(archives, line, context);
-  PreviewReport shown(line.options.check ? PreviewForm::kCheck : PreviewForm::kDiff, output,
-                      context, switches.settings, context.console.glyphs());
-  const JobContext jobs{
-      silent, files,    switches.settings,      report.totals,          context.errors,
-      output, archives, context.startDirectory, tics ? &*tics : nullptr};
-  UnwatchedWalk nobody;
-  BothObservers observers(shown, summary ? static_cast<WalkObserver&>(*summary) : nobody);
-  const WalkRules rules{true, observers, streamCheckpoint(context)};
-  const ExitStatus status = runJobs(context, jobs, rules, switches, report);
+  PreviewOutput output(check ? PreviewOutput::Keeps::kVerdict
+                             : PreviewOutput::Keeps::kNewCatalogue);
+  PreviewReport shown(check ? PreviewForm::kCheck : PreviewForm::kDiff, output, context,
+                      run.switches.settings, run.glyphs);
+  const ExitStatus status = runJobs(context, run, files, {unseen, output, shown, true});
   if (status == ExitStatus::kNoCatalogue) return status;
   shown.finish();
-  if (line.options.check && shown.anyChange()) {
-    return firstInOrder(status, ExitStatus::kWouldChange);
-  }
+  if (check && shown.anyChange()) return firstInOrder(status, ExitStatus::kWouldChange);
   return status;
 }
 
 // The real run: each new catalogue written and put in place.
-ExitStatus rewrite(ProgramContext& context, const CommandLine& line, const Switches& switches,
-                   RunReport& report, RunSummary* summary) {
-  const bool keepGoing = line.options.keepGoing;
+ExitStatus rewrite(ProgramContext& context, const Run& run) {
+  const bool keepGoing = run.line.options.keepGoing;
   Files files(context.os, context.startDirectory);
   ReplacingOutput output(files, keepGoing);
-  const ArchiveReader archives{QuietFiles(context.os)};
-  std::optional<TicDirectory> tics = ticDirectory(archives, line, context);
   RunObserver shown(context.console, context.startDirectory, context.errors);
-  const JobContext jobs{context.console,        files,  switches.settings, report.totals,
-                        context.errors,         output, archives,          context.startDirectory,
-                        tics ? &*tics : nullptr};
-  UnwatchedWalk nobody;
-  BothObservers observers(shown, summary ? static_cast<WalkObserver&>(*summary) : nobody);
-  const WalkRules rules{keepGoing, observers, streamCheckpoint(context)};
-  return runJobs(context, jobs, rules, switches, report);
+  return runJobs(context, run, files, {context.console, output, shown, keepGoing});
 }
 
 // A view writes through this to the file of --output, replaced at the end.
@@ -155,7 +162,8 @@ class StagedSink : public ByteSink {
 
 // --list and --report: the catalogues as they are, on standard output or
 // into the file of --output. Nothing of the area is written.
-ExitStatus view(ProgramContext& context, const OwnOptions& options, const Switches& switches) {
+ExitStatus view(ProgramContext& context, const Run& run) {
+  const OwnOptions& options = run.line.options;
   Files files(context.os, context.startDirectory);
   std::optional<StagedFile> file;
   std::optional<StagedSink> fileSink;
@@ -166,9 +174,9 @@ ExitStatus view(ProgramContext& context, const OwnOptions& options, const Switch
   std::optional<CharacterSet> terminal;
   if (!file && context.diffStyle.terminal) terminal = context.diffStyle.shown;
   AreaRules rules;
-  rules.allDirectories = switches.allDirectories;
-  rules.capacity = switches.settings.capacity;
-  rules.excluded = options.excluded;
+  rules.allDirectories = run.switches.allDirectories;
+  rules.capacity = run.switches.settings.capacity;
+  rules.excluded = run.switches.settings.excluded;
   rules.fullTableHint = capacityHint();
   rules.reportFailure = [&context](const Failure& failure) {
     context.errors.write(reasonLine(failure));
@@ -179,10 +187,10 @@ ExitStatus view(ProgramContext& context, const OwnOptions& options, const Switch
                           fileSink ? static_cast<ByteSink&>(*fileSink) : context.output,
                           context.errors,
                           terminal,
-                          context.console.glyphs()};
-  const ViewEnd end = options.list != ViewForm::kNone
-                          ? showList(shown, options.list, options.newDays, nanosecondsNow())
-                          : showReport(shown, options.report);
+                          run.glyphs};
+  const ViewEnd end = run.line.mode == RunMode::kList
+                          ? showList(shown, options.viewForm, options.newDays, nanosecondsNow())
+                          : showReport(shown, options.viewForm);
   if (end.seen.noCatalogue) {
     context.errors.write(errorLine("no catalogue (FILES.BBS) in the current directory"));
     return ExitStatus::kNoCatalogue;
@@ -197,9 +205,37 @@ ExitStatus view(ProgramContext& context, const OwnOptions& options, const Switch
   return status;
 }
 
+// What the mode of `line` asks for, in the code page the console was told.
+ExitStatus runMode(ProgramContext& context, const CommandLine& line, RunReport& report,
+                   std::optional<RunSummary>& summary, std::int64_t start) {
+  const OwnOptions& options = line.options;
+  const Glyphs& glyphs = context.console.glyphs();
+  switch (line.mode) {
+    case RunMode::kVersion: showVersion(context.console); return ExitStatus::kNormal;
+    case RunMode::kHelp:
+      showHelp(context.console, HelpScreen::kAsked, options.longOption == LongOption::kHelp,
+               options.settings.capacity);
+      return ExitStatus::kNormal;
+    case RunMode::kRun:
+    case RunMode::kDiff:
+    case RunMode::kCheck:
+    case RunMode::kList:
+    case RunMode::kReport: break;
+  }
+  Switches switches = parseSwitches(line.commandText, options.settings);
+  UnwatchedWalk nobody;
+  if (isView(line.mode)) return view(context, {line, std::move(switches), glyphs, report, nobody});
+  if (!options.summary.empty()) {
+    summary.emplace(context.os, context.startDirectory, options.summary, isPreview(line.mode),
+                    start, glyphs);
+  }
+  const Run run{line, std::move(switches), glyphs, report,
+                summary ? static_cast<WalkObserver&>(*summary) : nobody};
+  return isPreview(line.mode) ? preview(context, run) : rewrite(context, run);
+}
+
 ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arguments,
                     RunReport& report, std::optional<RunSummary>& summary, std::int64_t start) {
-  Console& console = context.console;
   if (context.startDirectory.empty()) {
     failOn(ErrorCode::kPathNotFound, ".", "cannot find the current directory");
   }
@@ -212,32 +248,7 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
     context.errors.write(errorLine(line.refusal + " (see tavlorn --help)"));
     return ExitStatus::kUnknownOption;
   }
-  if (line.options.longOption == LongOption::kVersion) {
-    showVersion(console);
-    return ExitStatus::kNormal;
-  }
-  if (line.options.longOption == LongOption::kHelp || findText(line.commandText, "?") != 0) {
-    showHelp(console, HelpScreen::kAsked, line.options.longOption == LongOption::kHelp,
-             line.options.maxEntries);
-    return ExitStatus::kNormal;
-  }
-  Switches switches = parseSwitches(line.commandText);
-  switches.settings.addNew = line.options.addNew;
-  switches.settings.capacity = line.options.maxEntries;
-  switches.settings.refill = line.options.refill;
-  switches.settings.excluded = line.options.excluded;
-  const OwnOptions& options = line.options;
-  if (options.list != ViewForm::kNone || options.report != ViewForm::kNone) {
-    return view(context, options, switches);
-  }
-  const bool previews = options.diff || options.check;
-  if (!options.summary.empty()) {
-    summary.emplace(context.os, context.startDirectory, options.summary, previews, start,
-                    context.console.glyphs());
-  }
-  RunSummary* observer = summary ? &*summary : nullptr;
-  if (previews) return preview(context, line, switches, report, observer);
-  return rewrite(context, line, switches, report, observer);
+  return runMode(context, line, report, summary, start);
 }
 
 }  // namespace

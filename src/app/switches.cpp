@@ -51,8 +51,8 @@ Text prefixAfter(std::string_view text) {
 
 }  // namespace
 
-Switches parseSwitches(std::string_view commandText) {
-  Switches switches;
+Switches parseSwitches(std::string_view commandText, const Settings& given) {
+  Switches switches{given};
   Settings& settings = switches.settings;
   const std::string_view t = commandText;
   settings.existOnly = present(t, "/E");

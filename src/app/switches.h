@@ -12,9 +12,9 @@ struct Switches {
   bool allDirectories = false;  // /ALL: tree mode
 };
 
-// Decodes every switch found anywhere in `commandText` (already upper-cased);
-// the first occurrence of each counts. Numbers that do not fit 16 bits fail
-// with "Overflow".
-Switches parseSwitches(std::string_view commandText);
+// Decodes every switch found anywhere in `commandText` (already upper-cased)
+// over the settings `given` by the own options; the first occurrence of each
+// switch counts. Numbers that do not fit 16 bits fail with "Overflow".
+Switches parseSwitches(std::string_view commandText, const Settings& given = {});
 
 }  // namespace tavlorn

@@ -44,7 +44,7 @@ void ReplacingOutput::commit(bool empty, JobScreen& screen) {
 
 void ReplacingOutput::abandon() noexcept {
   sorted_.reset();
-  if (!discardOnFailure_ || !sortedPath_) return;
+  if (!keepGoing_ || !sortedPath_) return;
   try {
     // A deletion refused leaves it: the failure being reported says more.
     files_.deleteIfPresent(*sortedPath_);

@@ -11,10 +11,9 @@ namespace tavlorn {
 
 class ReplacingOutput : public CatalogueOutput {
  public:
-  // With `discardOnFailure` a job that fails leaves no sorted file behind
-  // (--keep-going: the catalogue stays exactly as it was while the walk goes on).
-  ReplacingOutput(Files& files, bool discardOnFailure)
-      : files_(files), discardOnFailure_(discardOnFailure) {}
+  // With `keepGoing` (--keep-going) a job that fails leaves no sorted file
+  // behind: the catalogue stays exactly as it was while the walk goes on.
+  ReplacingOutput(Files& files, bool keepGoing) : files_(files), keepGoing_(keepGoing) {}
 
   bool changesFiles() const override { return true; }
   // Creates the sorted file, never more readable than the old catalogue.
@@ -29,12 +28,12 @@ class ReplacingOutput : public CatalogueOutput {
   // is deleted, the old one staying as the backup.
   void commit(bool empty, JobScreen& screen) override;
   // The sorted file keeps what was written before the failure, or is
-  // deleted with `discardOnFailure`.
+  // deleted with `keepGoing`.
   void abandon() noexcept override;
 
  private:
   Files& files_;
-  bool discardOnFailure_;
+  bool keepGoing_;
   // The sorted file this job created, until its commit: as it was created,
   // in the letter case found on disk.
   std::optional<std::string> sortedPath_;

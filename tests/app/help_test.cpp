@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/own_options.h"
 #include "catalogue/records.h"
 #include "screen/markup.h"
 #include "support/exit_statuses.h"
@@ -163,6 +167,61 @@ TEST(Help, AskedForOnTheCommandLineEndsWithStatusZero) {
   expectScreen(notFound.console->screen(), notFoundRaised);
 }
 
+// The option names ("--list", "-h") that `text` holds as words of their own.
+std::set<std::string> optionNamesIn(const std::string& text) {
+  static const std::regex name("(?:^|[^A-Za-z0-9-])(--?[a-z]+(?:-[a-z]+)*)");
+  std::set<std::string> names;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), name); it != std::sregex_iterator();
+       ++it) {
+    names.insert((*it)[1]);
+  }
+  return names;
+}
+
+// The tags of the manual's OPTIONS section (the line after each .TP), with
+// roff's escaped hyphens as hyphens.
+std::string manualOptionTags() {
+  std::istringstream manual(testing::readFile(TAVLORN_SOURCE_DIR "/docs/tavlorn.1"));
+  std::string tags;
+  bool inOptions = false;
+  bool tagNext = false;
+  for (std::string line; std::getline(manual, line);) {
+    if (line.starts_with(".SH")) inOptions = line == ".SH OPTIONS";
+    if (!inOptions) continue;
+    if (tagNext) tags += std::regex_replace(line, std::regex(R"(\\-)"), "-") + "\n";
+    tagNext = line == ".TP";
+  }
+  return tags;
+}
+
+// The first cells of the README's tables.
+std::string readmeTableHeads() {
+  std::istringstream readme(testing::readFile(TAVLORN_SOURCE_DIR "/README.md"));
+  std::string heads;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.starts_with("| ")) heads += line.substr(0, line.find(" |", 1)) + "\n";
+  }
+  return heads;
+}
+
+// An option is added in one table; the help screen lists it from there,
+// and the manual and the README must tell of it too.
+TEST(OwnOptions, EachIsOnTheHelpScreenInTheManualAndInTheReadme) {
+  Console console;
+  showHelp(console, HelpScreen::kAsked, true);
+  std::string screen;
+  for (int row = 1; row <= kScreenRows; ++row) screen += console.screen().rowText(row) + "\n";
+  const std::set<std::string> shown = optionNamesIn(screen);
+  const std::set<std::string> manual = optionNamesIn(manualOptionTags());
+  const std::set<std::string> readme = optionNamesIn(readmeTableHeads());
+  ASSERT_FALSE(ownOptionNames().empty());
+  for (const std::string_view name : ownOptionNames()) {
+    EXPECT_TRUE(shown.contains(std::string(name))) << name << " is not on the help screen";
+    EXPECT_TRUE(manual.contains(std::string(name))) << name << " has no entry in the manual";
+    EXPECT_TRUE(readme.contains(std::string(name))) << name << " is in no table of the README";
+  }
+}
+
 TEST(OwnOptions, AnUnknownOneOrABadUseIsRefusedBeforeAnythingIsReadOrWritten) {
   const struct {
     std::vector<std::string> arguments;
@@ -223,6 +282,13 @@ TEST(OwnOptions, AnUnknownOneOrABadUseIsRefusedBeforeAnythingIsReadOrWritten) {
       {{"--tic-dir=/var/spool/tic"}, "--tic-dir needs --add-new or --refill"},
       {{"--report=text", "--refill"}, "--report and --refill cannot be used together"},
       {{"--list=text", "--exclude=*.NFO"}, "--list and --exclude cannot be used together"},
+      // Of several refusals the first is named: two modes, an option a mode
+      // does not take, an option of a view without it, one that needs another.
+      {{"--list=json", "--diff", "--check"}, "--diff and --check cannot be used together"},
+      {{"--check", "--report=json", "--list=text"}, "--list and --report cannot be used together"},
+      {{"--report=text", "--new=7", "--summary=run.json"},
+       "--report and --summary cannot be used together"},
+      {{"--tic-dir=/tmp", "--output=ALL.TXT"}, "--output needs --list or --report"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
