@@ -1,4 +1,5 @@
-// Reading the description member of an archive through libarchive. Archives
+// Reading the description member of an archive: ARJ through our own reader,
+// the other kinds it knows through libarchive. Archives
 // are hostile input: nothing is extracted, member names are only compared,
 // and every search is bounded in members, bytes and unpacked data.
 #include "archive/description.h"
@@ -12,30 +13,17 @@
 #include <string>
 #include <string_view>
 
+#include "archive/archive_kinds.h"
+#include "archive/arj_reader.h"
+#include "archive/byte_source.h"
+#include "archive/description_bounds.h"
+#include "archive/file_source.h"
 #include "archive/libarchive.h"
 #include "basic/text.h"
 #include "files/quiet_file.h"
 
 namespace tavlorn {
 namespace {
-
-// The search gives up after this many members. Real uploads hold far fewer
-// (a CD of shareware lists a few thousand files); passing over a header costs
-// a few microseconds, so a hostile archive of millions of empty members costs
-// no more than some tens of milliseconds.
-constexpr int kMaxMembers = 10000;
-
-// The most bytes of a description member read. A real FILE_ID.DIZ has at most
-// 10 lines of 45 bytes, a DESC.SDI one line; 64 KiB leaves room for any
-// sloppy one and keeps a hostile one from filling memory.
-constexpr std::size_t kMaxMemberBytes = 64 * 1024;
-
-// The most data the search may unpack only to pass over members on its way to
-// a description. Where a format cannot skip a member without unpacking it
-// (compressed tar, solid 7-Zip, RAR and CAB folders), 256 MiB take a second
-// or a few; an archive bomb of terabytes of zeros would otherwise stall the
-// run for hours. A description stands near the start of a real upload.
-constexpr std::int64_t kMaxPassedOverBytes = std::int64_t{256} * 1024 * 1024;
 
 // The read size for a file: about what a description member takes whole.
 constexpr std::size_t kBlockSize = 64 * 1024;
@@ -50,8 +38,6 @@ constexpr int kUnrecognisedFormat = EILSEQ;
 
 // The longest problem text kept: a line on the sysop's screen.
 constexpr std::size_t kMaxProblemBytes = 200;
-
-constexpr char kEncrypted[] = "its description is encrypted";
 
 enum class Member { kOther, kDescSdi, kFileIdDiz };
 
@@ -124,6 +110,15 @@ bool readMember(const Libarchive& lib, struct archive* a, std::string& bytes) {
   return true;
 }
 
+// Whether libarchive refused the member it was reading for a packing method
+// it has no decoder for (PKZIP 1's shrinking and imploding, LHarc's -lh1-):
+// the next run, with the same library, would refuse it too.
+bool unsupportedMethod(const Libarchive& lib, struct archive* a) {
+  const char* message = lib.error_string(a);
+  return lib.error_number(a) == kUnrecognisedFormat && message != nullptr &&
+         std::string_view(message).starts_with("Unsupported");
+}
+
 // A fault libarchive reports: the archive is damaged or cut short, which is
 // what an upload still arriving looks like; only an archive that hides its
 // very first member behind a passphrase is encrypted for good.
@@ -139,6 +134,7 @@ Description search(const Libarchive& lib, struct archive* a) {
   std::vector<std::string> diz;
   std::vector<std::string> sdi;
   bool encrypted = false;  // a description member that needs a passphrase
+  std::string unpackable;  // why one could not be unpacked, if that is for good
   std::int64_t passedOver = 0;
   std::string bytes;
   for (int members = 0;;) {
@@ -147,7 +143,7 @@ Description search(const Libarchive& lib, struct archive* a) {
     if (status == ARCHIVE_EOF) break;
     if (status < ARCHIVE_WARN) return fault(lib, a, members);
     if (++members > kMaxMembers) {
-      return Description::none("gave up looking after " + std::to_string(kMaxMembers) + " members");
+      return Description::none(gaveUpAfterMembers());
     }
     const Member kind = memberKind(lib, entry);
     std::int64_t unread = lib.entry_size_is_set(entry) ? lib.entry_size(entry) : 0;
@@ -156,20 +152,23 @@ Description search(const Libarchive& lib, struct archive* a) {
     if (kind == Member::kDescSdi && sdi.empty()) wanted = &sdi;
     if (wanted && lib.entry_is_encrypted(entry)) {
       encrypted = true;
-    } else if (wanted) {
-      if (!readMember(lib, a, bytes)) return fault(lib, a, members);
+    } else if (wanted && readMember(lib, a, bytes)) {
       unread -= static_cast<std::int64_t>(bytes.size());
       *wanted = descriptionLines(bytes);
+    } else if (wanted) {
+      if (!unsupportedMethod(lib, a)) return fault(lib, a, members);
+      unpackable = "its description is packed in a way this libarchive cannot unpack (" +
+                   problemText(lib, a) + ")";
     }
     if (unread > 0 && skippingUnpacks(lib, a)) passedOver += unread;
     if (passedOver > kMaxPassedOverBytes) {
-      return Description::none("gave up looking after " +
-                               std::to_string(kMaxPassedOverBytes >> 20) + " MiB of unpacked data");
+      return Description::none(gaveUpAfterUnpacking());
     }
   }
   if (!diz.empty()) return Description::found(std::move(diz));
   if (!sdi.empty()) return Description::found(std::move(sdi));
-  return Description::none(encrypted ? kEncrypted : "");
+  if (encrypted) return Description::none(kEncrypted);
+  return Description::none(unpackable);
 }
 
 // An archive file as libarchive's callbacks read it. They run inside the C
@@ -306,7 +305,10 @@ constexpr unsigned kClaimedByMagic = kZip | kSevenZip | kRar | kCab;
 Description readWith(std::string_view head, LibraryLoader library,
                      const std::function<int(const Libarchive&, struct archive*)>& open) {
   const unsigned formats = formatsOf(head);
-  if (formats == kNoFormat) return Description::none();
+  if (formats == kNoFormat) {
+    const ArchiveKind* kind = kindWithoutReader(head);
+    return kind != nullptr ? Description::none(noReaderFor(*kind)) : Description::none();
+  }
   const LoadedLibarchive& loaded = library();
   if (!loaded.ok) return Description::passing(loaded.failure);
   const Libarchive& lib = loaded.functions;
@@ -366,6 +368,10 @@ Description readOpenFile(QuietFile& file, const FileStatus& before, LibraryLoade
   }
   const FileRead head = file.readUpTo(kIsoIdentifier + 8);
   if (!head.problem.empty()) return Description::passing(head.problem);
+  if (startsAsArj(head.bytes)) {
+    FileSource source(file);
+    return readArjDescription(source);
+  }
   if (file.seek(0, QuietFile::SeekFrom::kStart) != 0) return Description::passing(file.problem());
   Source source{file, std::vector<char>(kBlockSize)};
   Description description =
@@ -409,6 +415,10 @@ Description readArchiveDescription(const QuietFiles& files, const std::string& p
 }
 
 Description readArchiveDescriptionFrom(std::string_view bytes, LibraryLoader library) {
+  if (startsAsArj(bytes)) {
+    MemorySource source(bytes);
+    return readArjDescription(source);
+  }
   return readWith(bytes, library, [bytes](const Libarchive& lib, struct archive* a) {
     return lib.open_memory(a, bytes.data(), bytes.size());
   });

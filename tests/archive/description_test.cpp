@@ -12,6 +12,7 @@
 
 #include "archive/libarchive.h"
 #include "support/archive_maker.h"
+#include "support/arj_archives.h"
 #include "support/temp_dir.h"
 
 namespace tavlorn {
@@ -120,6 +121,39 @@ std::string cutShort(std::vector<ArchiveMember> members) {
   return whole.substr(0, whole.size() / 2);
 }
 
+// `zip`, of stored members, with the one named `name` marked as packed by
+// `method` in its local header and in the central directory.
+std::string withMethod(std::string zip, const std::string& name, char method) {
+  struct Header {
+    const char* signature;
+    std::size_t method, name;
+  };
+  for (const Header header : {Header{"PK\x03\x04", 8, 30}, Header{"PK\x01\x02", 10, 46}}) {
+    for (std::size_t at = zip.find(header.signature); at != std::string::npos;
+         at = zip.find(header.signature, at + 4)) {
+      if (zip.compare(at + header.name, name.size(), name) == 0) zip[at + header.method] = method;
+    }
+  }
+  return zip;
+}
+
+// An LHA archive of one member in a level 0 header, packed by `method`
+// ("-lh1-") into `packed`.
+std::string lhaMember(const std::string& name, const std::string& method, const std::string& packed,
+                      std::uint32_t size) {
+  std::string fields = method;
+  for (const std::uint32_t number :
+       {static_cast<std::uint32_t>(packed.size()), size, 0x5A2B6C3DU}) {
+    for (int shift = 0; shift < 32; shift += 8) fields += static_cast<char>(number >> shift);
+  }
+  fields += std::string("\x20\x00", 2);  // attributes, header level 0
+  fields += static_cast<char>(name.size()) + name + std::string(2, '\0');  // and a CRC-16
+  unsigned sum = 0;
+  for (const char byte : fields) sum += static_cast<unsigned char>(byte);
+  return static_cast<char>(fields.size()) + std::string(1, static_cast<char>(sum)) + fields +
+         packed + std::string(1, '\0');
+}
+
 using Kind = Description::Kind;
 
 struct ArchiveCase {
@@ -225,6 +259,9 @@ TEST(ArchiveDescription, TrustsOnlyAnArchiveReadToItsEnd) {
   badDirectory[directory + 2] = 'X';
   const std::string sevenZip =
       makeArchive(ArchiveFormat::kSevenZip, {{"FILE_ID.DIZ", kDiz}, {"B.EXE", "MZ"}});
+  const std::string imploded =
+      withMethod(makeArchive(ArchiveFormat::kZipStored, {{"B.EXE", "MZ"}, {"FILE_ID.DIZ", kDiz}}),
+                 "FILE_ID.DIZ", 6);
   expectDescriptions({
       {"the whole ZIP", stored, numberedLines(1, 20)},
       {"a ZIP cut short in its FILE_ID.DIZ",
@@ -270,6 +307,22 @@ TEST(ArchiveDescription, TrustsOnlyAnArchiveReadToItsEnd) {
        {},
        Kind::kNone,
        "encrypted"},
+      {"a FILE_ID.DIZ imploded, as PKZIP 1 packed it",
+       imploded,
+       {},
+       Kind::kNone,
+       "its description is packed in a way this libarchive cannot unpack (Unsupported ZIP "
+       "compression method (6: imploded))"},
+      {"a FILE_ID.DIZ packed by -lh1-, as LHarc 1 packed it",
+       lhaMember("FILE_ID.DIZ", "-lh1-", "\x12\x34\x56\x78", 38),
+       {},
+       Kind::kNone,
+       "cannot unpack (Unsupported lzh compression method -lh1-)"},
+      {"an imploded FILE_ID.DIZ leaves the DESC.SDI",
+       withMethod(
+           makeArchive(ArchiveFormat::kZipStored, {{"FILE_ID.DIZ", kDiz}, {"DESC.SDI", kSdi}}),
+           "FILE_ID.DIZ", 6),
+       kSdiLines},
   });
 }
 
@@ -332,6 +385,40 @@ TEST(ArchiveDescription, FilesThatAreNoArchiveHaveNoDescriptionWithOrWithoutTheL
     EXPECT_EQ(got.kind, Kind::kPassing);
     EXPECT_NE(got.problem.find("libarchive is not installed"), std::string::npos) << got.problem;
   }
+}
+
+TEST(ArchiveDescription, UploadsMadeByTheArchiversOfAFileAreaAreRead) {
+  // Each archiver as a sysop runs it; LHA has none in Debian that packs.
+  const std::vector<testing::ToolFile> files = {
+      {"GAME.EXE", "MZ" + joined(numberedLines(1, 300), "\r\n")}, {"FILE_ID.DIZ", kDiz}};
+  struct Archiver {
+    std::vector<std::string> command;
+    const char* archive;
+  } archivers[] = {
+      {{"zip", "-q"}, "GAME.ZIP"},
+      {{"zip", "-q", "-0"}, "STORED.ZIP"},
+      {{"7z", "a", "-bd"}, "GAME.7Z"},
+      {{"arj", "a", "-y"}, "GAME.ARJ"},
+  };
+  std::string missing;
+  for (const Archiver& archiver : archivers) {
+    SCOPED_TRACE(archiver.archive);
+    const auto archive = testing::archiveMadeBy(archiver.command, archiver.archive, files);
+    if (!archive) {
+      missing += " " + archiver.command[0];
+      continue;
+    }
+    expectDescription(readArchiveDescriptionFrom(*archive), kDizLines, Kind::kLines, "");
+  }
+  if (!missing.empty()) GTEST_SKIP() << "not installed:" << missing;
+}
+
+TEST(ArchiveDescription, ArjAndTheKindsWithoutAReaderNeedNoLibrary) {
+  expectDescription(readArchiveDescriptionFrom(testing::kArjMethod1Fixture, missingLibrary),
+                    testing::kArjFixtureLines, Kind::kLines, "");
+  expectDescription(
+      readArchiveDescriptionFrom(std::string("\x1A\x08GAME.EXE\0\0", 12), missingLibrary), {},
+      Kind::kNone, "an ARC archive: tavlorn reads no description from this kind");
 }
 
 TEST(ArchiveDescription, ReadsFilesByPath) {

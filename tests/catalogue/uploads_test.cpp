@@ -15,6 +15,7 @@
 #include "catalogue/replacing_output.h"
 #include "platform/system_calls.h"
 #include "support/archive_maker.h"
+#include "support/arj_archives.h"
 #include "support/exit_statuses.h"
 #include "support/recording_calls.h"
 #include "support/run.h"
@@ -136,6 +137,47 @@ TEST(AddNew, AddsEveryUnlistedFileWithItsArchivesDescription) {
        {},
        "B.TXT        \r\nGAME.ZIP     Super Game v1.0\r\n             the best\tgame\r\n",
        ""},
+  });
+}
+
+// An ARJ archive of stored members, the description after 1.5 MiB of others:
+// read through the system calls, not whole into memory.
+std::string largeArj() {
+  testing::ArjEntry data, diz;
+  data.name = "DATA.BIN";
+  data.packed = std::string(1536 * 1024, 'd');
+  diz.name = "FILE_ID.DIZ";
+  diz.packed = "Large one";
+  return testing::writeArj({data, diz});
+}
+
+TEST(AddNew, ArjUploadsAreDescribedAndTheKindsWithoutAReaderNamed) {
+  using testing::kArjMethod1Fixture;
+  const std::string lines =
+      "Space Blaster v1.0 - shoot the aliens\r\n             Space Blaster v1.0 - shoot them "
+      "all\r\n             Shoot the aliens, shoot them all!\r\n";
+  expectUploads({
+      {"ARJ of methods 1 and 4, one larger than what is read whole, one cut short; ARC, HA, ZOO",
+       {{"GAME.ARJ", kArjMethod1Fixture},
+        {"FAST.ARJ", testing::kArjMethod4Fixture},
+        {"LARGE.ARJ", largeArj()},
+        {"CUT.ARJ", kArjMethod1Fixture.substr(0, 150)},
+        {"OLD.ARC", std::string("\x1A\x08GAME.EXE\0\0\0\0\0", 15)},
+        {"OLD.HA", std::string("HA\x01\0\x22\x10\0\0\0", 9)},
+        {"OLD.ZOO", std::string("ZOO 2.10 Archive.\x1A\0\0\xDC\xA7\xC4\xFD\x22\0\0\0", 28)}},
+       "A.ZIP        a\r\n",
+       {},
+       "A.ZIP        a\r\nFAST.ARJ     " + lines + "GAME.ARJ     " + lines +
+           "LARGE.ARJ    Large one\r\nOLD.ARC      \r\nOLD.HA       \r\nOLD.ZOO      \r\n",
+       "tavlorn: CUT.ARJ: not added this run: damaged or cut short (its FILE_ID.DIZ does not "
+       "unpack)\n"
+       "tavlorn: OLD.ARC: added without a description: an ARC archive: tavlorn reads no "
+       "description from this kind\n"
+       "tavlorn: OLD.HA: added without a description: an HA archive: tavlorn reads no "
+       "description from this kind\n"
+       "tavlorn: OLD.ZOO: added without a description: a ZOO archive: tavlorn reads no "
+       "description from this kind\n",
+       kExitLeftAsItIs},
   });
 }
 
@@ -357,7 +399,8 @@ TEST(AddNew, AnUploadIsAddedWithADescriptionOnlyWhenItsArchiveWasReadWhole) {
 }
 
 // The uploads of the fault sweep: one read whole into memory, one read block
-// by block (past 1 MiB), one unpacked through a filter, one no archive.
+// by block (past 1 MiB), one unpacked through a filter, one no archive, and
+// an ARJ one read at offsets (past 1 MiB).
 struct SweptUpload {
   std::string name;
   std::string bytes;
@@ -370,6 +413,7 @@ std::vector<SweptUpload> sweptUploads() {
                    {{"DATA.BIN", std::string(1536 * 1024, 'd')}, {"FILE_ID.DIZ", "Large one"}})},
       {"PACKED.TGZ", makeArchive(ArchiveFormat::kTarGzip, {{"FILE_ID.DIZ", "Packed one"}})},
       {"PLAIN.TXT", "no archive\r\n"},
+      {"LARGE.ARJ", largeArj()},
   };
 }
 
