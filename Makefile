@@ -47,6 +47,7 @@ fuzz:
 	TAVLORN_CORPUS='$(abspath $(TAVLORN_CORPUS))' sh fuzz/run.sh $(BUILD)/fuzz/fuzz/catalogue_fuzzer $(FUZZ_SECONDS)
 	sh fuzz/run_descriptions.sh $(BUILD)/fuzz/fuzz/description_fuzzer $(FUZZ_SECONDS)
 	sh fuzz/run_description_files.sh $(BUILD)/fuzz/fuzz/description_files_fuzzer $(FUZZ_SECONDS)
+	sh fuzz/run_arj.sh $(BUILD)/fuzz/fuzz/arj_fuzzer $(FUZZ_SECONDS)
 
 # Windows, cross-built with mingw-w64 (see cmake/mingw-w64-x86_64.cmake):
 # one statically linked $(BUILD)/windows/tavlorn.exe, the zip for sysops,

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Makes a directory of uploads for timing the reading of their descriptions.
 
-  uploads.py --out DIR [--count N] [--size BYTES] [--seed S] [--sources]
+  uploads.py --out DIR [--count N] [--size BYTES] [--seed S] [--sources | --arj]
       DIR/UPL00001.ZIP ...  N ZIP files (default 1000) of about BYTES each (default 20000),
                             each with a FILE_ID.DIZ of 3 to 10 lines, at the start or the end
       DIR/expect.json       {file name: [description lines]}, the lines each upload gets
+
+With --arj every tenth upload is an ARJ archive of the same members (UPL00010.ARJ, ...), made
+by arj with its default method.
 
 With --sources the directory also holds what a sysop's area does: a .TIC file beside every
 second upload (UPL00002.TIC, ...: its LDesc lines, its right Crc and Size, CR LF or LF) and a
@@ -20,6 +23,8 @@ import argparse
 import json
 import os
 import random
+import subprocess
+import tempfile
 import zipfile
 import zlib
 
@@ -90,6 +95,16 @@ def descript_ion(out, count):
     return described
 
 
+def arj(path, members):
+    """Writes the ARJ archive `path` of `members` (name, bytes) with arj, in this order."""
+    with tempfile.TemporaryDirectory() as work:
+        for name, data in members:
+            with open(os.path.join(work, name), "wb") as out:
+                out.write(data)
+        subprocess.run(["arj", "a", "-y", os.path.abspath(path)] + [name for name, _ in members],
+                       cwd=work, check=True, stdout=subprocess.DEVNULL)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", required=True)
@@ -97,12 +112,14 @@ def main():
     parser.add_argument("--size", type=int, default=20000)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--sources", action="store_true")
+    parser.add_argument("--arj", action="store_true")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     os.makedirs(args.out, exist_ok=True)
     expect = {}
     for number in range(1, args.count + 1):
-        name = f"UPL{number:05d}.ZIP"
+        packed_by_arj = args.arj and number % 10 == 0
+        name = f"UPL{number:05d}.{'ARJ' if packed_by_arj else 'ZIP'}"
         lines = description(rng)
         diz = ("FILE_ID.DIZ", "".join(line + "\r\n" for line in lines).encode("ascii"))
         # The packed program member makes up most of the size: random bytes pack to about
@@ -110,9 +127,12 @@ def main():
         exe = ("PROGRAM.EXE", program(rng, int(args.size * 1.4)))
         members = [diz, exe] if rng.random() < 0.5 else [exe, diz]
         path = os.path.join(args.out, name)
-        with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
-            for member, data in members:
-                archive.writestr(member, data)
+        if packed_by_arj:
+            arj(path, members)
+        else:
+            with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+                for member, data in members:
+                    archive.writestr(member, data)
         expect[name] = lines
         if args.sources and number % 2 == 0:
             expect[name] = tic(rng, args.out, name, path, number)

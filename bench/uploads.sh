@@ -3,10 +3,12 @@
 # reading every archive and control file once (cat), checks every description
 # it took, counts the status calls it makes per upload (where strace is
 # installed), and times the start-up of a run that reads no archive
-# (libarchive is loaded only by --add-new). Two rows:
+# (libarchive is loaded only by --add-new). Three rows:
 #   archives  ZIP files with a FILE_ID.DIZ each;
 #   sources   the same with a .TIC beside every second one and a DESCRIPT.ION
-#             of as many lines (bench/uploads.py --sources).
+#             of as many lines (bench/uploads.py --sources);
+#   arj       the archives, every tenth of them ARJ (bench/uploads.py --arj;
+#             left out where arj is not installed).
 #
 #   sh bench/uploads.sh path/to/tavlorn        (make bench runs it too)
 #
@@ -46,9 +48,11 @@ status_calls() {
          n += $4 } END { print n + 0 }' "$out/strace.txt"
 }
 
-# One row: $1 its name, $2 the options of uploads.py.
+# One row: $1 its name, $2 the options of uploads.py, $3 its target (the
+# most tavlorn may take against cat, in wall and in processor time).
 row() {
   name=$1
+  target=$3
   area=$out/uploads-$name
   rm -rf "$area" && mkdir -p "$area" || exit 1
   python3 "$here/uploads.py" --out "$area" --count "$count" $2 >/dev/null || exit 1
@@ -89,15 +93,17 @@ PY
     "sh -c 'cd $area && $binary --add-new >/dev/null'" \
     "sh -c 'cat $area/* >/dev/null'"
   rm -f "$area/FILES.BBS"
-  python3 - "$out/uploads-$name.json" "$name" "$count" "${with:-}" "${without:-}" \
+  python3 - "$out/uploads-$name.json" "$name" "$count" "${with:-}" "${without:-}" "$target" \
     >>"$summary" <<'PY'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]
 tavlorn, cat = (r["median"] * 1000 for r in results)
+cpu_tavlorn, cpu_cat = (r["user"] + r["system"] for r in results)
 name, count, calls, one = sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
-ratio = tavlorn / cat
-line = f"  {name:<9} {count:>6} {tavlorn:>11.2f} {cat:>8.2f} {ratio:>8.2f}"
-line += " met   " if ratio <= 1.5 else " MISSED"
+target = float(sys.argv[6])
+ratio, cpu = tavlorn / cat, cpu_tavlorn / cpu_cat
+line = f"  {name:<9} {count:>6} {tavlorn:>11.2f} {cat:>8.2f} {ratio:>8.2f} {cpu:>6.2f} <={target}"
+line += " met   " if max(ratio, cpu) <= target else " MISSED"
 if calls and one:
     per = (int(calls) - int(one)) / (count - 1)
     line += f" {per:>13.2f} " + ("met" if per <= 2 else "MISSED")
@@ -107,11 +113,16 @@ print(line)
 PY
 }
 
-row archives ""
-row sources --sources
+row archives "" 1.5
+row sources --sources 1.5
+if command -v arj >/dev/null 2>&1; then
+  row arj --arj 1.3
+else
+  echo "bench: arj is not installed (Debian package arj): the arj row is left out" >&2
+fi
 
-echo "== --add-new against cat of every archive and control file once (medians)"
-echo "  row       uploads  tavlorn ms   cat ms    ratio <=1.5  status/upload <=2"
+echo "== --add-new against cat of every archive and control file once (wall medians, cpu means)"
+echo "  row       uploads  tavlorn ms   cat ms    ratio    cpu target        status/upload <=2"
 cat "$summary"
 
 echo "== start-up without --add-new (libarchive not loaded)"

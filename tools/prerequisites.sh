@@ -38,9 +38,11 @@ case $1 in
     what="the tests"
     # Without tmux the terminal tests skip (and say so) instead of running;
     # without patch and git the round trips of --diff skip, without less the
-    # README's examples that pipe into it. Only root can loop-mount the FAT
-    # image that dosfstools makes.
-    optional="tmux:tmux patch:patch git:git less:less"
+    # README's examples that pipe into it, without arj, zip and 7z the
+    # descriptions of archives those archivers make (the ARJ decoder is still
+    # tested on fixtures). Only root can loop-mount the FAT image that
+    # dosfstools makes.
+    optional="tmux:tmux patch:patch git:git less:less arj:arj zip:zip p7zip-full:7z"
     [ "$(id -u)" -ne 0 ] || optional="$optional dosfstools"
     ;;
   bench)

@@ -43,12 +43,15 @@ const LoadedLibarchive& libarchive();
 
 // Looks for FILE_ID.DIZ, else DESC.SDI, at the top level of the archive at
 // `path` (names compared ignoring ASCII case), the regular file that
-// `listed` describes as it was found. A description is trusted only when the
-// archive was read to its end within the search's bounds (a ZIP through its
-// central directory, found whole): an archive cut short, even after its
-// FILE_ID.DIZ, is damaged. None: a file whose first bytes claim no archive
-// kind (the library is not even loaded), an archive without such a member or
-// with an empty one, an encrypted one, one past a search bound. Passing: the
+// `listed` describes as it was found: an ARJ archive through our own reader
+// (arj_reader.h), any other through libarchive. A description is trusted
+// only when the archive was read to its end within the search's bounds (a
+// ZIP through its central directory, found whole): an archive cut short,
+// even after its FILE_ID.DIZ, is damaged. None: a file whose first bytes
+// claim no archive kind (the library is not even loaded), or a kind without
+// a reader (archive_kinds.h, said in the problem), an archive without such a
+// member or with an empty one, an encrypted one, one packed by a method the
+// reader lacks, one past a search bound. Passing: the
 // library cannot be had, the file cannot be opened, read or positioned, the
 // archive is damaged or cut short (an upload still arriving looks so), or the
 // file is no longer the one listed or changed while it was read (one status
