@@ -314,6 +314,10 @@ TEST(ArjReader, HeadersAndBoundsOfArchivesWrittenByHand) {
   before.put(0b100, 3);
   before.put(0, 10);
   const ArjEntry matchBeforeStart = {"FILE_ID.DIZ", before.bytes(), 3, 0, 4};
+  // The last byte of one block holds only zero bits of its stream: without
+  // it the stream would need bits past its packed bytes.
+  ArjEntry endsEarly = blocksOfOneLiteral(1);
+  endsEarly.packed.pop_back();
   const std::string large = wordLines(1500);  // 100 KiB
   std::vector<ArjEntry> members(9999, stored("EMPTY.TXT", ""));
   members.push_back(diz);
@@ -354,6 +358,9 @@ TEST(ArjReader, HeadersAndBoundsOfArchivesWrittenByHand) {
        {Kind::kPassing, {}, "damaged: its FILE_ID.DIZ fails its CRC check"}},
       {"stored, but longer than its packed bytes",
        writeArj({longerThanPacked}),
+       {Kind::kPassing, {}, "damaged or cut short (its FILE_ID.DIZ does not unpack)"}},
+      {"its packed bytes end before its stream does",
+       writeArj({endsEarly}),
        {Kind::kPassing, {}, "damaged or cut short (its FILE_ID.DIZ does not unpack)"}},
       {"a match before the first byte",
        writeArj({matchBeforeStart}),
