@@ -16,5 +16,13 @@ mkdir -p "$corpus" "$artifacts"
 python3 "$here/seeds-archive/make_seeds.py" "$corpus"
 cp "$here/seeds-archive/diz-text" "$corpus"/
 
+# libarchive sizes some of its buffers from the archive's own headers: a
+# hostile 7-Zip header can ask it for terabytes. In the program that malloc
+# fails, libarchive reports the archive damaged, and the upload waits; the
+# fuzzer lets it fail the same way (a null pointer, not a report of ours),
+# while the limit on resident memory still catches real growth.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_may_return_null=1
+export ASAN_OPTIONS
 exec "$fuzzer" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  -malloc_limit_mb=1048576 \
   -artifact_prefix="$artifacts/" -print_final_stats=1 "$@" "$corpus"
