@@ -1,5 +1,6 @@
 #include "app/help.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,29 +20,19 @@ void printPlain(Console& console, std::string_view text) {
   console.printLineEnd();
 }
 
-// The own options' names, parted by blanks alone and filled into rows that
-// stay clear of the last column; the manual tells their values. Two rows at
-// most fit below the switches: a third would scroll the screen.
+// Below the switches, one line per own option: its name and value, and what
+// it does. More lines than the DOS screen holds, so that --help scrolls it
+// up as any program's long help does; "?" shows the DOS screen alone.
 void printOwnOptions(Console& console) {
-  constexpr std::string_view kLabel = "Own: ";
-  constexpr std::size_t kWidth = kScreenColumns - 1;
-  std::vector<std::string> rows(1);
-  std::size_t width = kLabel.size();
-  for (const std::string_view name : ownOptionNames()) {
-    if (!rows.back().empty() && width + 1 + name.size() > kWidth) {
-      rows.emplace_back();
-      width = 0;
-    }
-    std::string& row = rows.back();
-    if (!row.empty()) {
-      row += ' ';
-      ++width;
-    }
-    row += name;
-    width += name.size();
+  constexpr std::size_t kNameWidth = 24;
+  printPlain(console, "");
+  printMarkup(console, "%11%Own options%15% (the manual, man tavlorn, tells each in full):");
+  for (const OptionHelp& option : ownOptionHelp()) {
+    std::string name = "  " + std::string(option.name);
+    if (!option.value.empty()) name += "=" + std::string(option.value);
+    name.resize(std::max(name.size() + 1, kNameWidth), ' ');
+    printMarkup(console, "%14%" + name + "%7%" + std::string(option.help));
   }
-  printMarkup(console, "%11%" + std::string(kLabel) + "%14%" + rows.front());
-  for (std::size_t i = 1; i < rows.size(); ++i) printMarkup(console, "%14%" + rows[i]);
 }
 
 }  // namespace

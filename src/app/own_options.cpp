@@ -36,6 +36,10 @@ struct OptionRule {
   Modes modes = kEvery;
   // Options of which one must stand beside it, if any.
   std::array<std::string_view, 3> needsOneOf{};
+  // Its line of the help: what its value is ("N", "FILE", "text|json|html";
+  // none for a flag) and what it does, in a few words. The manual tells all.
+  std::string_view value = {};
+  std::string_view help = {};
 };
 
 std::string setLongOption(OwnOptions& options, LongOption option) {
@@ -126,44 +130,59 @@ std::string takePattern(std::string_view value, std::vector<std::string>& patter
 constexpr OptionRule kRules[] = {
     // The first of --help, -h and --version counts, beside any mode.
     {.name = "--help",
-     .take = [](OwnOptions& o, std::string_view) { return setLongOption(o, LongOption::kHelp); }},
+     .take = [](OwnOptions& o, std::string_view) { return setLongOption(o, LongOption::kHelp); },
+     .help = "this screen, with these options"},
     {.name = "-h",
-     .take = [](OwnOptions& o, std::string_view) { return setLongOption(o, LongOption::kHelp); }},
+     .take = [](OwnOptions& o, std::string_view) { return setLongOption(o, LongOption::kHelp); },
+     .help = "the same as --help"},
     {.name = "--version",
-     .take = [](OwnOptions& o,
-                std::string_view) { return setLongOption(o, LongOption::kVersion); }},
-    {.name = "--diff", .chooses = RunMode::kDiff},
-    {.name = "--check", .chooses = RunMode::kCheck},
+     .take = [](OwnOptions& o, std::string_view) { return setLongOption(o, LongOption::kVersion); },
+     .help = "the version, on one line"},
+    {.name = "--diff",
+     .chooses = RunMode::kDiff,
+     .help = "show what a run would change, as a unified diff"},
+    {.name = "--check",
+     .chooses = RunMode::kCheck,
+     .help = "name the catalogues a run would change (status 5)"},
     // The views show the catalogues as they are.
     {.name = "--add-new",
      .take = [](OwnOptions& o, std::string_view) { return setFlag(o.settings.addNew); },
-     .modes = kJobs},
+     .modes = kJobs,
+     .help = "give every unlisted upload an entry and a description"},
     {.name = "--refill",
      .take = [](OwnOptions& o, std::string_view) { return setFlag(o.settings.refill); },
-     .modes = kJobs},
+     .modes = kJobs,
+     .help = "fill in listed entries that have no description"},
     // Only these look at uploads (the report at the files nobody listed).
     {.name = "--exclude",
      .takesValue = true,
      .take = [](OwnOptions& o,
                 std::string_view value) { return takePattern(value, o.settings.excluded); },
      .modes = kJobs | modeBit(RunMode::kReport),
-     .needsOneOf = {"--add-new", "--refill", "--report"}},
+     .needsOneOf = {"--add-new", "--refill", "--report"},
+     .value = "GLOB",
+     .help = "never take files matching GLOB as uploads"},
     {.name = "--tic-dir",
      .takesValue = true,
      .take = [](OwnOptions& o,
                 std::string_view value) { return takeDirectory(value, o.ticDirectory); },
      .modes = kJobs,
-     .needsOneOf = {"--add-new", "--refill"}},
+     .needsOneOf = {"--add-new", "--refill"},
+     .value = "DIR",
+     .help = "also read the .TIC files of DIR"},
     // The views never stop early: they write nothing of the area that a stop would cut.
     {.name = "--keep-going",
      .take = [](OwnOptions& o, std::string_view) { return setFlag(o.keepGoing); },
-     .modes = kJobs},
+     .modes = kJobs,
+     .help = "leave a failing catalogue as it is and go on"},
     {.name = "--max-entries",
      .takesValue = true,
      .take =
          [](OwnOptions& o, std::string_view value) {
            return takeWholeNumber(value, 1, kMostEntries, o.settings.capacity);
-         }},
+         },
+     .value = "N",
+     .help = "room for N entries per catalogue"},
     {.name = "--list",
      .takesValue = true,
      .take =
@@ -171,31 +190,53 @@ constexpr OptionRule kRules[] = {
            return takeViewForm(value, {ViewForm::kText, ViewForm::kJson, ViewForm::kHtml},
                                o.viewForm);
          },
-     .chooses = RunMode::kList},
+     .chooses = RunMode::kList,
+     .value = "text|json|html",
+     .help = "list every entry of the area"},
     {.name = "--report",
      .takesValue = true,
      .take =
          [](OwnOptions& o, std::string_view value) {
            return takeViewForm(value, {ViewForm::kText, ViewForm::kJson}, o.viewForm);
          },
-     .chooses = RunMode::kReport},
+     .chooses = RunMode::kReport,
+     .value = "text|json",
+     .help = "audit the area: missing files, uploads, blanks"},
     {.name = "--output",
      .takesValue = true,
      .take = [](OwnOptions& o, std::string_view value) { return takeFileName(value, o.output); },
-     .modes = kViews},
+     .modes = kViews,
+     .value = "FILE",
+     .help = "write the list or the report to FILE"},
     {.name = "--new",
      .takesValue = true,
      .take = [](OwnOptions& o, std::string_view value) { return takeDays(value, o.newDays); },
-     .modes = modeBit(RunMode::kList)},
+     .modes = modeBit(RunMode::kList),
+     .value = "DAYS",
+     .help = "list only files that arrived within DAYS days"},
     // The summary is of the catalogue jobs of a run.
     {.name = "--summary",
      .takesValue = true,
      .take = [](OwnOptions& o, std::string_view value) { return takeFileName(value, o.summary); },
-     .modes = kJobs},
+     .modes = kJobs,
+     .value = "FILE",
+     .help = "write a JSON summary of the run to FILE"},
     {.name = "--codepage",
      .takesValue = true,
-     .take = [](OwnOptions& o, std::string_view value) { return takeCodePage(value, o.codePage); }},
+     .take = [](OwnOptions& o, std::string_view value) { return takeCodePage(value, o.codePage); },
+     .value = "N",
+     .help = "the code page of the catalogues (default 866)"},
 };
+
+// Every option has its line of the help, and tells what its value is when
+// it takes one: the compiler holds a new row to both.
+constexpr bool everyRuleHelps() {
+  for (const OptionRule& rule : kRules) {
+    if (rule.help.empty() || rule.takesValue == rule.value.empty()) return false;
+  }
+  return true;
+}
+static_assert(everyRuleHelps(), "an own option without its help line or its value's name");
 
 const OptionRule* ruleFor(std::string_view name) {
   for (const OptionRule& rule : kRules) {
@@ -262,6 +303,12 @@ std::vector<std::string_view> ownOptionNames() {
   std::vector<std::string_view> names;
   for (const OptionRule& rule : kRules) names.push_back(rule.name);
   return names;
+}
+
+std::vector<OptionHelp> ownOptionHelp() {
+  std::vector<OptionHelp> lines;
+  for (const OptionRule& rule : kRules) lines.push_back({rule.name, rule.value, rule.help});
+  return lines;
 }
 
 std::string takeOwnOption(std::string_view argument, OwnOptions& options) {

@@ -82,4 +82,13 @@ bool isOwnOption(std::string_view argument);
 // The names of the own options, in the order of the help screen.
 std::vector<std::string_view> ownOptionNames();
 
+// An own option's line of the help: its name, what its value is (empty for
+// a flag) and what it does.
+struct OptionHelp {
+  std::string_view name;
+  std::string_view value;
+  std::string_view help;
+};
+std::vector<OptionHelp> ownOptionHelp();
+
 }  // namespace tavlorn

@@ -10,10 +10,12 @@
 
 #include "app/own_options.h"
 #include "catalogue/records.h"
+#include "screen/log_output.h"
 #include "screen/markup.h"
 #include "support/exit_statuses.h"
 #include "support/run.h"
 #include "support/screen_rows.h"
+#include "support/string_sink.h"
 #include "support/temp_dir.h"
 
 namespace tavlorn {
@@ -127,17 +129,45 @@ TEST(Help, ADirectoryWithoutCatalogueEndsWithTheNotFoundScreenAndStatusThree) {
   EXPECT_EQ(dir.list(), std::vector<std::string>{"other.txt"});
 }
 
-// --help and -h show the help screen with tavlorn's own options below it.
-std::vector<Row> helpRowsWithOwnOptions() {
-  std::vector<Row> rows = helpRows();
-  rows.insert(
-      rows.end() - 1,
-      Row{{"Own: ", 11},
-          {"--help -h --version --diff --check --add-new --refill --exclude --tic-dir", 14}});
-  rows.insert(
-      rows.end() - 1,
-      Row{{"--keep-going --max-entries --list --report --output --new --summary --codepage", 14}});
-  return rows;
+// What a run printed, as its log holds it: also the lines scrolled off the screen.
+std::string printedBy(const std::vector<std::string>& arguments, const std::string& directory) {
+  std::string log;
+  EXPECT_EQ(
+      testing::runProgramWith(std::make_unique<LogOutput>(
+                                  std::make_unique<testing::SharedSink>(log), CharacterSet::kUtf8),
+                              directory, arguments),
+      kExitNormal);
+  return log;
+}
+
+// --help and -h print the DOS help screen and then a line for each own
+// option: its name and value and what it does, within 79 columns.
+TEST(Help, TheLongFormListsEachOwnOptionOnALineOfItsOwnBelowTheSwitches) {
+  testing::TempDir dir;
+  const std::string help = printedBy({"--help"}, dir.path());
+  EXPECT_EQ(printedBy({"-h"}, dir.path()), help);
+  std::string screen;
+  for (const Row& row : helpRows()) {
+    for (const Segment& segment : row) screen += segment.text;
+    screen += "\n";
+  }
+  ASSERT_TRUE(help.starts_with(screen.substr(0, screen.size() - 1))) << help;
+  std::istringstream lines(help.substr(screen.size() - 1));
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  ASSERT_GE(rows.size(), 3u) << help;
+  EXPECT_EQ(rows[1], "Own options (the manual, man tavlorn, tells each in full):");
+  const std::vector<OptionHelp> options = ownOptionHelp();
+  ASSERT_EQ(rows.size(), options.size() + 3) << help;  // a blank line before, one after
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    const std::string& row = rows[i + 2];
+    std::string name = "  " + std::string(options[i].name);
+    if (!options[i].value.empty()) name += "=" + std::string(options[i].value);
+    EXPECT_TRUE(row.starts_with(name + " ")) << row;
+    EXPECT_TRUE(row.ends_with(" " + std::string(options[i].help))) << row;
+    EXPECT_LE(row.size(), 79u) << row;
+  }
+  EXPECT_EQ(rows.back(), "");
 }
 
 TEST(Help, AskedForOnTheCommandLineEndsWithStatusZero) {
@@ -147,8 +177,8 @@ TEST(Help, AskedForOnTheCommandLineEndsWithStatusZero) {
        {std::vector<std::string>{"?"}, {"/N", "/?"}, {"--help"}, {"-h"}}) {
     const testing::RunResult run = testing::runProgramIn(dir.path(), arguments);
     EXPECT_EQ(run.status, kExitNormal) << arguments[0];
-    const bool own = arguments[0].starts_with("-");
-    expectScreen(run.console->screen(), own ? helpRowsWithOwnOptions() : helpRows());
+    // The long forms scroll on below the switches (see above).
+    if (!arguments[0].starts_with("-")) expectScreen(run.console->screen(), helpRows());
     EXPECT_EQ(run.console->screen().bellCount(), 0);
   }
   EXPECT_EQ(dir.read("FILES.BBS"), "A.ZIP  x\r\n");
@@ -204,19 +234,16 @@ std::string readmeTableHeads() {
   return heads;
 }
 
-// An option is added in one table; the help screen lists it from there,
+// An option is added in one table; --help lists it from there,
 // and the manual and the README must tell of it too.
 TEST(OwnOptions, EachIsOnTheHelpScreenInTheManualAndInTheReadme) {
-  Console console;
-  showHelp(console, HelpScreen::kAsked, true);
-  std::string screen;
-  for (int row = 1; row <= kScreenRows; ++row) screen += console.screen().rowText(row) + "\n";
-  const std::set<std::string> shown = optionNamesIn(screen);
+  testing::TempDir dir;
+  const std::set<std::string> shown = optionNamesIn(printedBy({"--help"}, dir.path()));
   const std::set<std::string> manual = optionNamesIn(manualOptionTags());
   const std::set<std::string> readme = optionNamesIn(readmeTableHeads());
   ASSERT_FALSE(ownOptionNames().empty());
   for (const std::string_view name : ownOptionNames()) {
-    EXPECT_TRUE(shown.contains(std::string(name))) << name << " is not on the help screen";
+    EXPECT_TRUE(shown.contains(std::string(name))) << name << " is not in --help";
     EXPECT_TRUE(manual.contains(std::string(name))) << name << " has no entry in the manual";
     EXPECT_TRUE(readme.contains(std::string(name))) << name << " is in no table of the README";
   }
