@@ -259,7 +259,8 @@ ExitStatus runProgram(ProgramContext& context, const std::vector<std::string>& a
   RunReport& filled = report ? *report : ignored;
   const std::int64_t start = nanosecondsNow();
   std::optional<RunSummary> summary;
-  ExitStatus status;
+  // A run that gets nowhere ends as a failure.
+  ExitStatus status = ExitStatus::kFailure;
   std::string reason;
   try {
     try {

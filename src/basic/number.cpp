@@ -75,13 +75,10 @@ double readBased(std::string_view text) {
     if (magnitude > 0xFFFFFFFFu) throw Failure(ErrorCode::kOverflow);
   }
   // Based constants are bit patterns: the top bit of the 16- or 32-bit word is the sign.
-  std::int64_t value;
   const bool shortValue = magnitude <= 0xFFFFu;
-  if (shortValue) {
-    value = static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude));
-  } else {
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
-  }
+  const std::int64_t value =
+      shortValue ? std::int64_t{static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude))}
+                 : std::int64_t{static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude))};
   if (at < text.size() && text[at] == '%' && !shortValue) throw Failure(ErrorCode::kTypeMismatch);
   return static_cast<double>(value);
 }

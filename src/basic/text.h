@@ -23,7 +23,7 @@ inline std::string_view trimLeft(std::string_view text) {
   // Eight bytes at a time while there are eight: a continuation line starts
   // with a dozen blanks. The first byte that is none ends the count.
   constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
-  for (std::uint64_t eight; first + 8 <= text.size(); first += 8) {
+  for (std::uint64_t eight = 0; first + 8 <= text.size(); first += 8) {
     std::memcpy(&eight, text.data() + first, 8);
     if (eight != kEightBlanks) {
       const std::uint64_t others = eight ^ kEightBlanks;

@@ -68,7 +68,7 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
     const Entry& entry = measuring ? order.anyNext() : order.next();
     screen.showEntry(entry.name);
     const std::size_t start = out.size();
-    std::int64_t length;
+    std::int64_t length = 0;
     try {
       const std::span<const std::string_view> lines = gatherer.gather(entry);
       length = measuring ? descriptionLength(lines)

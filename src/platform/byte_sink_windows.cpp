@@ -16,7 +16,7 @@ namespace tavlorn {
 namespace {
 
 bool isConsole(HANDLE handle) {
-  DWORD mode;
+  DWORD mode = 0;
   return ::GetConsoleMode(handle, &mode) != 0;
 }
 

@@ -84,7 +84,7 @@ void waitForOneKey(int input) {
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   if (::tcsetattr(input, TCSANOW, &modes) == 0) {
-    char key;
+    char key = 0;
     while (::read(input, &key, 1) < 0 && errno == EINTR) {
     }
   }

@@ -37,7 +37,7 @@ BOOL WINAPI endByInterrupt(DWORD event) {
     return FALSE;
   }
   if (resetColourOnInterrupt != 0) {
-    DWORD wrote;
+    DWORD wrote = 0;
     ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), kReset, sizeof kReset - 1, &wrote, nullptr);
   }
   restoreOutputMode();
@@ -98,7 +98,7 @@ void installInterruptHandlers(bool resetColour) {
 void waitForOneKey(int input) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands a HANDLE out as an intptr_t
   const HANDLE console = reinterpret_cast<HANDLE>(::_get_osfhandle(input));
-  DWORD mode;
+  DWORD mode = 0;
   if (::GetConsoleMode(console, &mode) == 0) return;
   // Input records come whatever the line mode; Ctrl-C still interrupts.
   ::FlushConsoleInputBuffer(console);

@@ -71,9 +71,9 @@ char32_t nextCharacter(std::string_view text, std::size_t& at) {
   constexpr char32_t kInvalid = 0xFFFFFFFF;
   const auto lead = static_cast<unsigned char>(text[at++]);
   if (lead < 0x80) return lead;
-  int more;
-  char32_t c;
-  char32_t least;
+  int more = 0;
+  char32_t c = 0;
+  char32_t least = 0;
   if (lead >= 0xC2 && lead <= 0xDF) {
     more = 1, c = lead & 0x1F, least = 0x80;
   } else if (lead >= 0xE0 && lead <= 0xEF) {

@@ -151,7 +151,7 @@ TEST(FailingStreams, AReaderThatLeavesEarlyStopsTheWalkBetweenTwoCatalogues) {
   const int reading = startOnFifo(tree, files, {"/ALL"}, pid);
   ASSERT_GE(reading, 0);
   std::string seen;
-  char byte;
+  char byte = 0;
   for (int lines = 0; lines < 3 && ::read(reading, &byte, 1) == 1;) {
     seen += byte;
     if (byte == '\n') ++lines;

@@ -136,7 +136,7 @@ TEST(Summary, APreviewsCountsAreThoseOfItsSummaryLines) {
     fromSummary.push_back(line);
   }
   std::vector<std::string> fromErrors;
-  for (std::size_t at = 0, end; (end = run.errors.find('\n', at)) != std::string::npos;
+  for (std::size_t at = 0, end = 0; (end = run.errors.find('\n', at)) != std::string::npos;
        at = end + 1) {
     fromErrors.push_back(run.errors.substr(at, end - at));
   }

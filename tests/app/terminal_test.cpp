@@ -179,7 +179,7 @@ std::string outputOf(const std::string& directory, const std::vector<std::string
   std::string output;
   char chunk[4096];
   // A pseudo-terminal reports EIO once the program's side is closed.
-  for (ssize_t got; (got = ::read(readEnd, chunk, sizeof chunk)) > 0;) {
+  for (ssize_t got = 0; (got = ::read(readEnd, chunk, sizeof chunk)) > 0;) {
     output.append(chunk, static_cast<std::size_t>(got));
   }
   ::close(readEnd);

@@ -184,69 +184,114 @@ bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-std::string applyStrictly(const std::string& before, const std::string& diff, int context,
-                          std::string& fault) {
-  const std::vector<std::string> old = linesOf(before);
-  const std::vector<std::string> lines = linesOf(diff);
-  const auto fail = [&](const std::string& what, std::size_t at) {
-    fault = what + " at diff line " + std::to_string(at + 1);
-    return std::string();
-  };
-  if (!diff.empty() && diff.back() != '\n') return fail("no final newline", lines.size());
-  if (lines.size() < 3 || !startsWith(lines[0], "--- a/F\n") || !startsWith(lines[1], "+++ ")) {
-    return fail("no file header", 0);
+// The hunks of a diff applied one by one to the lines of `before`.
+class StrictApplier {
+ public:
+  StrictApplier(const std::string& before, const std::string& diff, int context)
+      : old_(linesOf(before)), lines_(linesOf(diff)), context_(context) {}
+
+  // The new bytes; empty with `fault_` set where the diff is not strict.
+  std::string apply() {
+    if (lines_.size() < 3 || !startsWith(lines_[0], "--- a/F\n") ||
+        !startsWith(lines_[1], "+++ ")) {
+      fail("no file header");
+      return {};
+    }
+    at_ = 2;
+    while (at_ < lines_.size()) {
+      if (!hunk()) return {};
+    }
+    for (; pos_ < old_.size(); ++pos_) out_ += old_[pos_];
+    return out_;
   }
-  std::string out;
-  long outLines = 0;
-  std::size_t pos = 0;  // next line of `old`
-  std::size_t at = 2;
-  const auto noNewline = [&](std::size_t i) {
-    return i < lines.size() && lines[i] == "\\ No newline at end of file\n";
-  };
-  while (at < lines.size()) {
-    std::string_view header = lines[at];
-    long oldFirst, oldCount, newFirst, newCount;
-    if (!startsWith(header, "@@ -")) return fail("no hunk header", at);
+
+  std::string fault_;
+
+ private:
+  bool fail(const std::string& what) {
+    fault_ = what + " at diff line " + std::to_string(at_ + 1);
+    return false;
+  }
+
+  bool noNewline(std::size_t i) const {
+    return i < lines_.size() && lines_[i] == "\\ No newline at end of file\n";
+  }
+
+  // The hunk whose header is at `at_`: the old lines before it copied, then
+  // its own lines checked and applied.
+  bool hunk() {
+    std::string_view header = lines_[at_];
+    long oldFirst = 0, oldCount = 0, newFirst = 0, newCount = 0;
+    if (!startsWith(header, "@@ -")) return fail("no hunk header");
     header.remove_prefix(4);
     if (!readRange(header, oldFirst, oldCount) || !startsWith(header, " +")) {
-      return fail("bad old range", at);
+      return fail("bad old range");
     }
     header.remove_prefix(2);
     if (!readRange(header, newFirst, newCount) || header != " @@\n") {
-      return fail("bad new range", at);
+      return fail("bad new range");
     }
-    if (oldFirst < static_cast<long>(pos) || oldFirst + oldCount > static_cast<long>(old.size())) {
-      return fail("hunk out of place", at);
+    if (oldFirst < static_cast<long>(pos_) ||
+        oldFirst + oldCount > static_cast<long>(old_.size())) {
+      return fail("hunk out of place");
     }
-    for (; static_cast<long>(pos) < oldFirst; ++pos, ++outLines) out += old[pos];
-    if (newFirst != outLines) return fail("new start does not follow", at);
-    ++at;
+    for (; static_cast<long>(pos_) < oldFirst; ++pos_, ++outLines_) out_ += old_[pos_];
+    if (newFirst != outLines_) return fail("new start does not follow");
+    ++at_;
+    return body(oldCount, newCount);
+  }
+
+  bool body(long oldCount, long newCount) {
     long oldSeen = 0, newSeen = 0, contextRun = 0, changes = 0;
     while (oldSeen < oldCount || newSeen < newCount) {
-      if (at >= lines.size()) return fail("hunk ends early", at);
-      const char kind = lines[at][0];
-      std::string text = lines[at].substr(1);
-      if (noNewline(at + 1)) text.pop_back();
+      if (at_ >= lines_.size()) return fail("hunk ends early");
+      const char kind = lines_[at_][0];
+      std::string text = lines_[at_].substr(1);
+      if (noNewline(at_ + 1)) text.pop_back();
       if (kind == ' ' || kind == '-') {
-        if (pos >= old.size() || old[pos] != text) return fail("line differs from old", at);
-        ++pos, ++oldSeen;
+        if (pos_ >= old_.size() || old_[pos_] != text) {
+          return fail("line differs from old");
+        }
+        ++pos_, ++oldSeen;
       }
-      if (kind == ' ' || kind == '+') out += text, ++newSeen, ++outLines;
-      if (kind != ' ' && kind != '-' && kind != '+') return fail("unknown line", at);
+      if (kind == ' ' || kind == '+') out_ += text, ++newSeen, ++outLines_;
+      if (kind != ' ' && kind != '-' && kind != '+') return fail("unknown line");
       if (kind == ' ') {
         ++contextRun;
       } else {
-        if (contextRun > (changes == 0 ? context : 2 * context)) return fail("much context", at);
+        if (contextRun > (changes == 0 ? context_ : 2 * context_)) {
+          return fail("much context");
+        }
         contextRun = 0;
         ++changes;
       }
-      at += noNewline(at + 1) ? 2 : 1;
+      at_ += noNewline(at_ + 1) ? 2 : 1;
     }
-    if (changes == 0 || contextRun > context)
-      return fail("hunk without change or much context", at);
-    if (oldSeen != oldCount || newSeen != newCount) return fail("counts differ", at);
+    if (changes == 0 || contextRun > context_) {
+      return fail("hunk without change or much context");
+    }
+    if (oldSeen != oldCount || newSeen != newCount) return fail("counts differ");
+    return true;
   }
-  for (; pos < old.size(); ++pos) out += old[pos];
+
+  const std::vector<std::string> old_;
+  const std::vector<std::string> lines_;
+  const int context_;
+  std::size_t at_ = 0;   // next line of the diff
+  std::size_t pos_ = 0;  // next line of `old_`
+  long outLines_ = 0;
+  std::string out_;
+};
+
+std::string applyStrictly(const std::string& before, const std::string& diff, int context,
+                          std::string& fault) {
+  if (!diff.empty() && diff.back() != '\n') {
+    fault = "no final newline at diff line " + std::to_string(linesOf(diff).size() + 1);
+    return {};
+  }
+  StrictApplier applier(before, diff, context);
+  std::string out = applier.apply();
+  fault = applier.fault_;
   return out;
 }
 

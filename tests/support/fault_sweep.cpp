@@ -90,6 +90,58 @@ void prepareArea(const FaultSweep& sweep, const TempDir& dir) {
   }
 }
 
+// The run without a fault, which the others are measured against.
+struct CleanRun {
+  std::string area;                // where it ran, as its calls name paths
+  std::vector<std::string> fresh;  // each catalogue as it left it
+  std::vector<CallRecord> calls;   // every call it made
+};
+
+// False, with the test failures said, when the clean run went wrong itself.
+bool runCleanly(const FaultSweep& sweep, CleanRun& clean) {
+  TempDir dir;
+  clean.area = dir.path();
+  prepareArea(sweep, dir);
+  RecordingCalls recording;
+  if (sweep.setUpCalls) sweep.setUpCalls(recording);
+  const RunResult run = runProgramIn(dir.path(), sweep.arguments, recording);
+  EXPECT_EQ(run.status, kExitNormal) << run.screenText();
+  for (const CatalogueSpot& spot : sweep.catalogues) {
+    const std::string now = dir.read(in(spot, spot.catalogue));
+    EXPECT_NE(now, spot.old) << "a fixture catalogue that the job leaves as it is";
+    clean.fresh.push_back(now);
+  }
+  clean.calls = recording.records();
+  return !::testing::Test::HasFailure();
+}
+
+// What is wrong with the way a run with a failing call ended: a failure is
+// reported and ends with status 1; one passed over by design ends as the
+// sweep says, without the report.
+std::vector<std::string> endingFaults(const RunResult& run, bool reported,
+                                      const std::optional<ByDesign>& byDesign) {
+  std::vector<std::string> found;
+  if (!byDesign) {
+    if (run.status != kExitFailure || !reported) {
+      found.push_back("ended with status " + std::to_string(run.status) +
+                      (reported ? "" : " and no failure report"));
+    }
+    return found;
+  }
+  if (run.status != byDesign->status || reported) {
+    found.push_back("a failure passed over by design ended with status " +
+                    std::to_string(run.status) + (reported ? " and the failure report" : ""));
+  }
+  if (run.screenText().find(byDesign->screen) == std::string::npos) {
+    found.push_back("the screen does not show \"" + byDesign->screen + "\"");
+  }
+  const bool errorsRight = byDesign->errors.empty()
+                               ? run.errors.empty()
+                               : run.errors.find(byDesign->errors) != std::string::npos;
+  if (!errorsRight) found.push_back("standard error holds \"" + run.errors + "\"");
+  return found;
+}
+
 }  // namespace
 
 const std::vector<int>& sweptErrors() {
@@ -99,31 +151,14 @@ const std::vector<int>& sweptErrors() {
 
 SweepFigures sweepFaults(const FaultSweep& sweep) {
   SweepFigures figures;
-  std::vector<std::string> fresh;
-  std::vector<CallRecord> calls;
-  std::string cleanArea;
-  {
-    TempDir dir;
-    cleanArea = dir.path();
-    prepareArea(sweep, dir);
-    RecordingCalls recording;
-    if (sweep.setUpCalls) sweep.setUpCalls(recording);
-    const RunResult run = runProgramIn(dir.path(), sweep.arguments, recording);
-    EXPECT_EQ(run.status, kExitNormal) << run.screenText();
-    for (const CatalogueSpot& spot : sweep.catalogues) {
-      const std::string now = dir.read(in(spot, spot.catalogue));
-      EXPECT_NE(now, spot.old) << "a fixture catalogue that the job leaves as it is";
-      fresh.push_back(now);
-    }
-    calls = recording.records();
-    if (::testing::Test::HasFailure()) return figures;
-  }
-  figures.calls = static_cast<long>(calls.size());
+  CleanRun clean;
+  if (!runCleanly(sweep, clean)) return figures;
+  figures.calls = static_cast<long>(clean.calls.size());
 
   std::vector<std::string> faults;
-  for (std::size_t index = 0; index < calls.size(); ++index) {
+  for (std::size_t index = 0; index < clean.calls.size(); ++index) {
     for (const int error : sweptErrors()) {
-      const CallRecord& call = calls[index];
+      const CallRecord& call = clean.calls[index];
       const std::string label = "call " + std::to_string(index + 1) + " (" +
                                 callKindName(call.kind) + " " + call.path + ") failing with " +
                                 std::strerror(error) + ": ";
@@ -137,34 +172,19 @@ SweepFigures sweepFaults(const FaultSweep& sweep) {
       ++figures.points;
       if (!faulty.failed()) faults.push_back(label + "the call was never made");
       std::optional<ByDesign> byDesign =
-          sweep.passedOver ? sweep.passedOver(calls, index, error) : std::nullopt;
-      const bool reported = showsFailureReport(run);
-      if (reported) ++figures.reports;
+          sweep.passedOver ? sweep.passedOver(clean.calls, index, error) : std::nullopt;
       if (byDesign) {
         ++figures.passedOver;
-        byDesign->screen = inArea(byDesign->screen, cleanArea, dir.path());
-        byDesign->errors = inArea(byDesign->errors, cleanArea, dir.path());
-        if (run.status != byDesign->status || reported) {
-          faults.push_back(label + "a failure passed over by design ended with status " +
-                           std::to_string(run.status) +
-                           (reported ? " and the failure report" : ""));
-        }
-        if (run.screenText().find(byDesign->screen) == std::string::npos) {
-          faults.push_back(label + "the screen does not show \"" + byDesign->screen + "\"");
-        }
-        const bool errorsRight = byDesign->errors.empty()
-                                     ? run.errors.empty()
-                                     : run.errors.find(byDesign->errors) != std::string::npos;
-        if (!errorsRight) {
-          faults.push_back(label + "standard error holds \"" + run.errors + "\"");
-        }
-      } else if (run.status != kExitFailure || !reported) {
-        faults.push_back(label + "ended with status " + std::to_string(run.status) +
-                         (reported ? "" : " and no failure report"));
+        byDesign->screen = inArea(byDesign->screen, clean.area, dir.path());
+        byDesign->errors = inArea(byDesign->errors, clean.area, dir.path());
       }
+      const bool reported = showsFailureReport(run);
+      if (reported) ++figures.reports;
+      for (const std::string& fault : endingFaults(run, reported, byDesign))
+        faults.push_back(label + fault);
       if (openDescriptorCount() != descriptors)
         faults.push_back(label + "a descriptor was left open");
-      for (const std::string& problem : problems(sweep, dir, fresh))
+      for (const std::string& problem : problems(sweep, dir, clean.fresh))
         faults.push_back(label + problem);
     }
   }

@@ -15,7 +15,7 @@ std::string outputOf(const std::string& command) {
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return output;
   std::array<char, 4096> chunk;
-  std::size_t got;
+  std::size_t got = 0;
   while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
     output.append(chunk.data(), got);
   ::pclose(pipe);

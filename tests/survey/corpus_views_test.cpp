@@ -38,7 +38,8 @@ Listed entriesOfTextList(const std::string& list) {
   constexpr std::size_t kLead = 24;
   Listed listed;
   bool inTable = false;
-  for (std::size_t at = 0, end; (end = list.find("\r\n", at)) != std::string::npos; at = end + 2) {
+  for (std::size_t at = 0, end = 0; (end = list.find("\r\n", at)) != std::string::npos;
+       at = end + 2) {
     const std::string line = list.substr(at, end - at);
     if (line.starts_with("-----")) {
       inTable = true;
