@@ -24,7 +24,8 @@ int numberAfter(std::string_view text, std::string_view name) {
   try {
     return toInteger(textToNumber(word));
   } catch (Failure& failure) {
-    failure.addContext(Text(name) + Text(word), "is no whole number from -32768 to 32767");
+    failure.addContext(std::string(name) + std::string(word),
+                       "is no whole number from -32768 to 32767");
     throw;
   }
 }
@@ -64,7 +65,7 @@ Switches parseSwitches(std::string_view commandText, const Settings& given) {
   if (present(t, "/K")) settings.descriptionLimit = numberAfter(t, "/K");
   if (present(t, "/F")) settings.firstColumn = numberAfter(t, "/F");
   if (present(t, "/T")) settings.prefix = prefixAfter(t);
-  if (present(t, "/C")) settings.extraLinesFile = Text(wordAfter(t, findText(t, "/C")));
+  if (present(t, "/C")) settings.extraLinesFile = std::string(wordAfter(t, findText(t, "/C")));
   return switches;
 }
 

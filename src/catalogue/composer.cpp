@@ -46,7 +46,7 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
   // takes such pieces into its cache in large pages, at a fraction of what
   // pieces that straddle them cost.
   constexpr std::size_t kPiece = 64 * 1024;
-  Text out;
+  std::string out;
   // Room for a piece and the entry that goes beyond it.
   out.reserve(kPiece + 8 * 1024);
   Text scratch;

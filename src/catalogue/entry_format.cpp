@@ -4,6 +4,7 @@
 #include <string>
 
 #include "basic/failure.h"
+#include "basic/text.h"
 
 namespace tavlorn {
 
@@ -45,7 +46,7 @@ std::size_t paddingOf(std::size_t text, int column) {
   return text < width ? width - text : 1;
 }
 
-void appendField(Text& out, std::string_view text, int column, const char* switchName) {
+void appendField(std::string& out, std::string_view text, int column, const char* switchName) {
   if (!fieldFits(column)) failField(column, switchName);
   out.append(text);
   out.append(paddingOf(text.size(), column), ' ');
@@ -57,7 +58,7 @@ void appendField(Text& out, std::string_view text, int column, const char* switc
 // gives that room back.
 class Layout {
  public:
-  Layout(Text& out, std::size_t size) : out_(out), end_(out.size() + size) {
+  Layout(std::string& out, std::size_t size) : out_(out), end_(out.size() + size) {
     out.resize(end_ + kBlanks.size());
     at_ = out.data() + (end_ - size);
   }
@@ -88,7 +89,7 @@ class Layout {
  private:
   static constexpr std::string_view kBlanks = "                ";  // 16
 
-  Text& out_;
+  std::string& out_;
   std::size_t end_;
   char* at_;
 };
@@ -129,7 +130,7 @@ std::string_view withoutSizeAndDate(std::string_view line) {
 class EntryLayout {
  public:
   EntryLayout(const Settings& settings, std::string_view name,
-              std::span<const std::string_view> lines, std::string_view lineEnd, Text& out)
+              std::span<const std::string_view> lines, std::string_view lineEnd, std::string& out)
       : settings_(settings),
         name_(name),
         lines_(lines),
@@ -222,7 +223,7 @@ class EntryLayout {
   std::string_view name_;
   std::span<const std::string_view> lines_;
   std::string_view lineEnd_;
-  Text& out_;
+  std::string& out_;
   const std::size_t start_;  // where the entry begins in `out`
   std::size_t joinedEnd_;    // the end of a first line put together there
 
@@ -253,7 +254,7 @@ bool laterEntriesMayFail(const Settings& settings) {
 
 std::int64_t formatEntry(const Settings& settings, std::string_view name,
                          std::span<const std::string_view> lines, std::string_view lineEnd,
-                         Text& out) {
+                         std::string& out) {
   const std::int64_t length = descriptionLength(lines);
   if (settings.descriptionLimit && length > *settings.descriptionLimit) {
     appendField(out, name, settings.firstColumn, "/F");

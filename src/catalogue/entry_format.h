@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
-#include "basic/text.h"
 #include "catalogue/settings.h"
 
 namespace tavlorn {
@@ -19,7 +19,7 @@ namespace tavlorn {
 // where a field needs it.
 std::int64_t formatEntry(const Settings& settings, std::string_view name,
                          std::span<const std::string_view> lines, std::string_view lineEnd,
-                         Text& out);
+                         std::string& out);
 
 // The description's length that formatEntry returns: its lines' bytes.
 std::int64_t descriptionLength(std::span<const std::string_view> lines);

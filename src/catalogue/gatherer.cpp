@@ -5,7 +5,7 @@
 namespace tavlorn {
 
 DescriptionGatherer::DescriptionGatherer(const FileImage& catalogue, Files& files,
-                                         const std::optional<Text>& extraLinesFile)
+                                         const std::optional<std::string>& extraLinesFile)
     : catalogue_(catalogue), files_(files), extraLinesFile_(extraLinesFile) {}
 
 std::string_view DescriptionGatherer::scratchLine(std::size_t index) {

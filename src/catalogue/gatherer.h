@@ -19,7 +19,7 @@ class DescriptionGatherer {
   // missing file fails there, after the new catalogue was created and before
   // any entry is written.
   DescriptionGatherer(const FileImage& catalogue, Files& files,
-                      const std::optional<Text>& extraLinesFile);
+                      const std::optional<std::string>& extraLinesFile);
 
   // The text of the entry's line, then its continuation lines, then the /C
   // lines merged in: a /C line equal to a line held replaces it and drops
@@ -35,7 +35,7 @@ class DescriptionGatherer {
 
   const FileImage& catalogue_;
   Files& files_;
-  const std::optional<Text>& extraLinesFile_;
+  const std::optional<std::string>& extraLinesFile_;
   std::optional<std::vector<Text>> extraLines_;
   // Never shrunk, so that their storage is reused from entry to entry.
   std::vector<std::string_view> lines_;

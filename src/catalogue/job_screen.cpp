@@ -194,7 +194,7 @@ void JobScreen::endWriting() {
 }
 
 void JobScreen::reportUndeleted(std::string_view name, std::string_view reason) {
-  console_.printText("Could not delete " + Text(name) + ": " + Text(reason));
+  console_.printText("Could not delete " + std::string(name) + ": " + std::string(reason));
   console_.printLineEnd();
 }
 

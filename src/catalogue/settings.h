@@ -11,15 +11,15 @@
 namespace tavlorn {
 
 struct Settings {
-  bool existOnly = false;               // /E: keep only entries whose file is present
-  bool descriptionOnNextLine = false;   // PR: the first description line below the name
-  bool stripSizeAndDate = false;        // /N
-  bool stripCounters = false;           // /S
-  int firstColumn = 14;                 // /Fn: the column of the first description line
-  int nextColumn = 14;                  // /Dn: the column of description lines 2 and on
-  std::optional<int> descriptionLimit;  // /Kn: longer descriptions are dropped
-  std::optional<Text> prefix;           // /T"text"
-  std::optional<Text> extraLinesFile;   // /Cfilename
+  bool existOnly = false;                     // /E: keep only entries whose file is present
+  bool descriptionOnNextLine = false;         // PR: the first description line below the name
+  bool stripSizeAndDate = false;              // /N
+  bool stripCounters = false;                 // /S
+  int firstColumn = 14;                       // /Fn: the column of the first description line
+  int nextColumn = 14;                        // /Dn: the column of description lines 2 and on
+  std::optional<int> descriptionLimit;        // /Kn: longer descriptions are dropped
+  std::optional<Text> prefix;                 // /T"text"
+  std::optional<std::string> extraLinesFile;  // /Cfilename
   bool addNew = false;         // --add-new: an entry for every file the catalogue does not list
   int capacity = kMaxEntries;  // --max-entries: the entries one catalogue may hold
   bool refill = false;         // --refill: descriptions for the listed entries that have none

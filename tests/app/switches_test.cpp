@@ -88,7 +88,7 @@ TEST(ParseSwitches, TakesThePrefixTextAndTheExtraLinesFile) {
     const bool prefixed = c.arguments[0].find("/T") != std::string::npos ||
                           c.arguments[0].find("/t") != std::string::npos;
     EXPECT_EQ(o.prefix, prefixed ? std::optional<Text>(c.prefix) : std::nullopt);
-    EXPECT_EQ(o.extraLinesFile, c.file.empty() ? std::nullopt : std::optional<Text>(c.file));
+    EXPECT_EQ(o.extraLinesFile, c.file.empty() ? std::nullopt : std::optional<std::string>(c.file));
   }
 }
 
