@@ -50,9 +50,12 @@ void showHelp(Console& console, HelpScreen screen, bool ownOptions, int capacity
   printPlain(console, "Program is intended for sorting and formatting file FILES.BBS.");
   console.printText("Maximum amount of files in FILES.BBS:");
   printMarkup(console, "%12%" + decimalText(capacity) + "%15%. Old file is renamed to FILES.BAK");
-  printMarkup(console,
-              "%11%Usage: %13%tavlorn.exe%14% [PR] [/E] [/N] [/S] [/ALL] [/Fn] /[Dn] /[T'text']");
-  printMarkup(console, blanks(20) + "[/Cfilename]");
+  // The program as this system calls it. The second row's bracket stands
+  // under the P of [PR], as on DOS, whatever the name's length.
+  const std::string program = kProgramFile;
+  printMarkup(console, "%11%Usage: %13%" + program +
+                           "%14% [PR] [/E] [/N] [/S] [/ALL] [/Fn] /[Dn] /[T'text']");
+  printMarkup(console, blanks(std::ssize("Usage: " + program + " [")) + "[/Cfilename]");
   printMarkup(console,
               "%14%PR%15%   - To Begin description not after filename, but on following line");
   printMarkup(console, "%14%/E%15%   - To Add information on EXIST files ONLY");

@@ -27,6 +27,16 @@ struct Segment {
 };
 using Row = std::vector<Segment>;
 
+// The program as each system calls it, and the second row of the usage
+// under the P of [PR] after it.
+#ifdef _WIN32
+const std::string kProgram = "tavlorn.exe";
+const std::string kUsageIndent(20, ' ');
+#else
+const std::string kProgram = "tavlorn";
+const std::string kUsageIndent(16, ' ');
+#endif
+
 const std::vector<Row>& helpRows() {
   static const std::vector<Row> rows = {
       {{"Ver ", 4}, {"2.31", 15}, {" - ", 8}, {"the FILES.BBS sorter and formatter", 11}},
@@ -36,10 +46,8 @@ const std::vector<Row>& helpRows() {
       {{"Maximum amount of files in FILES.BBS:", 15},
        {" 3300", 12},
        {". Old file is renamed to FILES.BAK", 15}},
-      {{"Usage: ", 11},
-       {"tavlorn.exe", 13},
-       {" [PR] [/E] [/N] [/S] [/ALL] [/Fn] /[Dn] /[T'text']", 14}},
-      {{std::string(20, ' ') + "[/Cfilename]", 14}},
+      {{"Usage: ", 11}, {kProgram, 13}, {" [PR] [/E] [/N] [/S] [/ALL] [/Fn] /[Dn] /[T'text']", 14}},
+      {{kUsageIndent + "[/Cfilename]", 14}},
       {{"PR", 14}, {"   - To Begin description not after filename, but on following line", 15}},
       {{"/E", 14}, {"   - To Add information on EXIST files ONLY", 15}},
       {{"/N", 14},
