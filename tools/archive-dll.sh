@@ -4,8 +4,8 @@
 #
 #   sh tools/archive-dll.sh VENDOR_DIR OUT_DIR
 #
-# VENDOR_DIR holds libarchive-3.8.9.tar.gz, xz-5.8.3.tar.gz and their
-# SHA256SUMS; nothing is ever fetched. OUT_DIR gets archive.dll (the name
+# VENDOR_DIR holds libarchive-3.8.9.tar.gz and xz-5.8.3.tar.gz, which must
+# have the checksums tools/vendor.sha256 pins; nothing is ever fetched. OUT_DIR gets archive.dll (the name
 # tavlorn.exe loads) and the licences of what went into it, LIBARCHIVE.TXT,
 # LIBLZMA.TXT and ZLIB.TXT: libarchive, and liblzma (from xz) and zlib
 # (Debian's libz-mingw-w64-dev) linked into it statically. Every other
@@ -14,7 +14,7 @@
 #
 # Without the tarballs it says so in one line, leaves OUT_DIR without a DLL
 # and ends with status 0: the zip is then made without it. A tarball whose
-# checksum differs ends the build with status 1. A DLL built from the same
+# checksum differs from the pinned one ends the build with status 1. A DLL built from the same
 # sources by the same script is kept.
 
 set -eu
@@ -34,30 +34,25 @@ mingw=x86_64-w64-mingw32
 zlib_library=/usr/$mingw/lib/libz.a
 zlib_include=/usr/$mingw/include
 
-if [ ! -f "$vendor/$libarchive.tar.gz" ] || [ ! -f "$vendor/$xz.tar.gz" ] ||
-  [ ! -f "$vendor/SHA256SUMS" ]; then
+if [ ! -f "$vendor/$libarchive.tar.gz" ] || [ ! -f "$vendor/$xz.tar.gz" ]; then
   rm -f "$out/archive.dll" "$out/stamp" "$out"/*.TXT
-  echo "archive.dll: no $libarchive.tar.gz, $xz.tar.gz and SHA256SUMS in '$vendor'" \
+  echo "archive.dll: no $libarchive.tar.gz and $xz.tar.gz in '$vendor'" \
     "(make VENDOR=dir): the zip is made without it, so --add-new gives no descriptions there"
   exit 0
 fi
 
 # The checksums first: nothing of a tarball is unpacked before it is known.
-for tarball in "$libarchive.tar.gz" "$xz.tar.gz"; do
-  expected=$(awk -v name="$tarball" '$2 == name || $2 == "*" name { print $1 }' "$vendor/SHA256SUMS")
-  actual=$(sha256sum "$vendor/$tarball" | cut -d' ' -f1)
-  if [ -z "$expected" ] || [ "$expected" != "$actual" ]; then
-    echo "archive.dll: $vendor/$tarball does not have the checksum that $vendor/SHA256SUMS gives" >&2
-    exit 1
-  fi
-done
+sh "$here/tools/check-vendor.sh" "$vendor" "$libarchive.tar.gz" "$xz.tar.gz" || {
+  echo "archive.dll: not built" >&2
+  exit 1
+}
 [ -f "$zlib_library" ] || {
   echo "archive.dll: $zlib_library is missing (Debian package libz-mingw-w64-dev)" >&2
   exit 1
 }
 
 # The sources, this script and the toolchain decide the DLL.
-stamp=$(cat "$vendor/SHA256SUMS" "$0" "$here/cmake/mingw-w64-x86_64.cmake" "$zlib_library" |
+stamp=$(cat "$here/tools/vendor.sha256" "$0" "$here/cmake/mingw-w64-x86_64.cmake" "$zlib_library" |
   sha256sum | cut -d' ' -f1)
 if [ -f "$out/archive.dll" ] && [ "$(cat "$out/stamp" 2>/dev/null)" = "$stamp" ]; then
   exit 0
