@@ -54,8 +54,9 @@ fuzz:
 # and the unit tests (run them under wine with .ci/windows.sh).
 WINDOWS_CMAKE = $(CMAKE) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTAVLORN_WERROR=ON
 # The upstream sources of archive.dll, which the zip carries for --add-new:
-# libarchive-3.8.9.tar.gz, xz-5.8.3.tar.gz and their SHA256SUMS (see
-# tools/archive-dll.sh). Without them the zip is made without the DLL.
+# libarchive-3.8.9.tar.gz and xz-5.8.3.tar.gz, with the checksums that
+# tools/vendor.sha256 pins (see tools/archive-dll.sh). Without them the zip is
+# made without the DLL. Its README.TXT is the guide for Windows.
 VENDOR ?= vendor
 WINDOWS_ZIP = $(BUILD)/windows/zip
 
@@ -69,7 +70,7 @@ windows-zip: prerequisites-windows-zip windows
 	rm -rf $(WINDOWS_ZIP) $(BUILD)/windows/tavlorn-windows.zip
 	mkdir -p $(WINDOWS_ZIP)
 	cp $(BUILD)/windows/tavlorn.exe $(WINDOWS_ZIP)/
-	sed 's/$$/\r/' README.md > $(WINDOWS_ZIP)/README.TXT
+	sed 's/$$/\r/' docs/README-windows.txt > $(WINDOWS_ZIP)/README.TXT
 	groff -man -Tascii -P-cbou docs/tavlorn.1 | sed 's/$$/\r/' > $(WINDOWS_ZIP)/TAVLORN.TXT
 	sed 's/$$/\r/' LICENSE > $(WINDOWS_ZIP)/LICENSE.TXT
 	if [ -f $(BUILD)/windows/archive-dll/archive.dll ]; then \

@@ -60,8 +60,17 @@ make windows-zip BUILD="$build" VENDOR="$vendor"
 # The programs as a sysop gets them: the zip unpacked into a folder.
 unpacked=$(mktemp -d /tmp/tavlorn-zip-XXXXXX)
 bsdtar -xf "$build/windows/tavlorn-windows.zip" -C "$unpacked"
-if [ -f "$vendor/SHA256SUMS" ] && [ ! -f "$unpacked/archive.dll" ]; then
+if [ -f "$vendor/libarchive-3.8.9.tar.gz" ] && [ ! -f "$unpacked/archive.dll" ]; then
   echo "the sources of archive.dll are at $vendor, but the zip holds no archive.dll"
+  exit 1
+fi
+# README.TXT is the guide for Windows, as Notepad shows it: plain ASCII with
+# CR LF, and no word of the Linux build.
+if LC_ALL=C grep -vqE $'^[ -~]*\r$' "$unpacked/README.TXT" ||
+    grep -qE 'apt-get|sudo|make (demo|test|windows)' "$unpacked/README.TXT"; then
+  echo "README.TXT is not the Windows guide in plain ASCII with CR LF (docs/README-windows.txt):"
+  LC_ALL=C grep -nvE $'^[ -~]*\r$' "$unpacked/README.TXT" | head -5
+  grep -nE 'apt-get|sudo|make (demo|test|windows)' "$unpacked/README.TXT" | head -5
   exit 1
 fi
 for file in "$unpacked"/*.exe "$unpacked"/*.dll; do
@@ -72,6 +81,24 @@ for file in "$unpacked"/*.exe "$unpacked"/*.dll; do
     exit 1
   fi
 done
+
+# The repository's own checksums decide, not a checksum file that came with
+# the tarballs: a changed tarball with sums that agree with it is refused
+# before anything of it is unpacked.
+step "a vendored tarball other than the pinned one is refused"
+forged=$(mktemp -d /tmp/tavlorn-forged-XXXXXX)
+printf 'not libarchive\n' | gzip >"$forged/libarchive-3.8.9.tar.gz"
+printf 'not xz\n' | gzip >"$forged/xz-5.8.3.tar.gz"
+(cd "$forged" && sha256sum ./*.tar.gz | sed 's| \./| |' >SHA256SUMS)
+refused=0
+sh tools/archive-dll.sh "$forged" "$forged/out" 2>"$forged/err" >/dev/null || refused=$?
+if [ "$refused" != 1 ] || [ -e "$forged/out/archive.dll" ] ||
+    ! grep -q 'libarchive-3.8.9.tar.gz has the SHA-256 .* not 5fb3e2b4' "$forged/err"; then
+  echo "tools/archive-dll.sh took a tarball that tools/vendor.sha256 does not pin (status $refused):"
+  cat "$forged/err"
+  exit 1
+fi
+rm -rf "$forged"
 
 step "make release (the Linux program to compare with)"
 make release BUILD="$build/ci-windows"

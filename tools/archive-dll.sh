@@ -64,7 +64,7 @@ rm -rf "$work" "$out/archive.dll" "$out/stamp"
 mkdir -p "$work"
 tar -xzf "$vendor/$xz.tar.gz" -C "$work"
 tar -xzf "$vendor/$libarchive.tar.gz" -C "$work"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 toolchain=$here/cmake/mingw-w64-x86_64.cmake
 log=$work/build.log
 # The builds are quiet; on a failure the end of their log tells why.
