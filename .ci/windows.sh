@@ -6,17 +6,18 @@
 # Prints how long each step took; any failure fails the run. BUILD (default
 # build) is where the builds go; TAVLORN_CORPUS, when set, names a directory of
 # further catalogues (*.bbs) for the unit tests and the comparison, beside the
-# project's own (tests/corpus).
+# project's own (tests/corpus); VENDOR, when set, the directory of the
+# upstream tarballs that archive.dll is built from (else make's default,
+# vendor/ in the checkout).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
-vendor=${VENDOR:-../shared/vendor}
+vendor=${VENDOR:-vendor}
 
 # libarchive-dev: its headers for both builds (the programs load the library
 # at run time). libz-mingw-w64-dev: zlib for archive.dll, which the zip
-# carries when the upstream sources are at VENDOR (default ../shared/vendor,
-# beside the checkout). libarchive-tools: bsdtar, which makes the uploads
-# the two programs describe.
+# carries when the upstream sources are at VENDOR. libarchive-tools: bsdtar,
+# which makes the uploads the two programs describe.
 packages=(g++ cmake make zip groff-base googletest libarchive-dev libarchive13 libarchive-tools
           g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64 libz-mingw-w64-dev
           wine wine64 locales)
