@@ -15,7 +15,7 @@ SANITIZE_CXX ?= c++
 TAVLORN_CORPUS ?=
 CORPUS_OPTION = -DTAVLORN_CORPUS='$(abspath $(TAVLORN_CORPUS))'
 
-.PHONY: all release test test-sanitize demo bench fuzz install uninstall format clean windows windows-zip windows-test
+.PHONY: all release test test-sanitize demo bench fuzz install uninstall format clean windows windows-zip windows-test cross-test
 
 all: release
 
@@ -82,6 +82,13 @@ windows-test:
 	$(WINDOWS_CMAKE) -S . -B $(BUILD)/windows-test -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CORPUS_OPTION)
 	$(CMAKE) --build $(BUILD)/windows-test -j $(JOBS)
 
+# The unit tests for another Debian architecture (ARCH=arm64, armhf), built
+# with Debian's cross compilers and that architecture's libraries (see
+# cmake/debian-cross.cmake); .ci/cross.sh runs them under qemu-user.
+cross-test:
+	$(CMAKE) -S . -B $(BUILD)/cross-$(ARCH) -DCMAKE_TOOLCHAIN_FILE=cmake/debian-cross.cmake -DTAVLORN_CROSS_ARCH=$(ARCH) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLORN_WERROR=ON $(CORPUS_OPTION)
+	$(CMAKE) --build $(BUILD)/cross-$(ARCH) -j $(JOBS) --target tavlorn_tests
+
 # The program is installed stripped. CMake lists what it installed in
 # install_manifest.txt; uninstall removes exactly that (with DESTDIR, as
 # install was given it).
@@ -109,7 +116,7 @@ clean:
 # root) or names the Debian packages that a target needs; when all are there
 # it costs a few milliseconds. demo and install build through release,
 # windows-zip (which asks for its own) through windows.
-PREREQUISITES = build test bench deb windows windows-zip windows-test
+PREREQUISITES = build test bench deb windows windows-zip windows-test cross-test
 .PHONY: $(PREREQUISITES:%=prerequisites-%) deb
 release: prerequisites-build
 test: prerequisites-test
@@ -117,14 +124,21 @@ bench: prerequisites-bench
 deb: prerequisites-deb
 windows: prerequisites-windows
 windows-test: prerequisites-windows-test
+cross-test: prerequisites-cross-test
 $(PREREQUISITES:%=prerequisites-%):
-	@CMAKE='$(CMAKE)' sh tools/prerequisites.sh $(@:prerequisites-%=%)
+	@CMAKE='$(CMAKE)' $(PREREQUISITES_ARCH) sh tools/prerequisites.sh $(@:prerequisites-%=%)
+prerequisites-deb prerequisites-cross-test: PREREQUISITES_ARCH = ARCH='$(ARCH)'
 
 # dpkg-buildpackage writes its results beside the source tree, so it builds a
 # copy of the tree under $(BUILD)/deb and everything stays inside $(BUILD).
+# ARCH names the Debian architecture of the package (default: this
+# machine's); another one, such as arm64 or armhf, is cross-built with
+# Debian's crossbuild-essential-ARCH and that architecture's libarchive-dev.
+NATIVE_ARCH = $(shell dpkg --print-architecture 2>/dev/null)
+ARCH ?= $(NATIVE_ARCH)
 deb:
-	rm -rf $(BUILD)/deb
-	mkdir -p $(BUILD)/deb/tavlorn
-	tar -cf - --exclude=./.git --exclude=./build --exclude=./$(BUILD) --exclude=./bench/out . | tar -xf - -C $(BUILD)/deb/tavlorn
-	cd $(BUILD)/deb/tavlorn && dpkg-buildpackage -us -uc -b
-	@echo "$(BUILD)/deb/tavlorn_$$(dpkg-parsechangelog -l debian/changelog -S Version)_$$(dpkg-architecture -qDEB_HOST_ARCH).deb"
+	rm -rf $(BUILD)/deb/tavlorn-$(ARCH) $(BUILD)/deb/*_$(ARCH).*
+	mkdir -p $(BUILD)/deb/tavlorn-$(ARCH)
+	tar -cf - --exclude=./.git --exclude=./build --exclude=./$(BUILD) --exclude=./bench/out . | tar -xf - -C $(BUILD)/deb/tavlorn-$(ARCH)
+	cd $(BUILD)/deb/tavlorn-$(ARCH) && dpkg-buildpackage -us -uc -b -J$(JOBS) $(if $(filter-out $(NATIVE_ARCH),$(ARCH)),--host-arch=$(ARCH))
+	@echo "$(BUILD)/deb/tavlorn_$$(dpkg-parsechangelog -l debian/changelog -S Version)_$(ARCH).deb"

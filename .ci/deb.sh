@@ -2,9 +2,16 @@
 # CI: builds the Debian package, checks it with lintian, installs it, runs the
 # installed program and finds its manual page, and removes it again (also when
 # a step fails). Runs as root without standard input; any failure fails it.
+#
+# ARCH names the package's Debian architecture (default: this machine's).
+# Another one, such as arm64, is cross-built (make deb ARCH=...), installed
+# beside this machine's packages (dpkg --add-architecture) and run under
+# qemu-user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)
+native=$(dpkg --print-architecture)
+arch=${ARCH:-$native}
 
 installed=no
 remove() {
@@ -27,6 +34,14 @@ finish() {
 trap finish EXIT
 
 packages=(build-essential debhelper dpkg-dev fakeroot lintian man-db cmake libarchive-dev)
+# The installed program of another architecture runs through qemu-user:
+# qemu-aarch64 for arm64, qemu-arm for armhf.
+run=()
+if [ "$arch" != "$native" ]; then
+  packages+=("crossbuild-essential-$arch" "libarchive-dev:$arch" qemu-user)
+  run=("qemu-$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_CPU 2>/dev/null)")
+  dpkg --print-foreign-architectures | grep -qx "$arch" || dpkg --add-architecture "$arch"
+fi
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f '${db:Status-Abbrev}' "$package" 2>/dev/null | grep -q '^ii' ||
@@ -57,9 +72,9 @@ if dpkg-query -W -f '${db:Status-Abbrev}' tavlorn 2>/dev/null | grep -q '^ii'; t
   exit 1
 fi
 
-echo "== make deb"
-make deb </dev/null
-deb=build/deb/tavlorn_${package_version#*:}_$(dpkg-architecture -qDEB_HOST_ARCH).deb
+echo "== make deb ARCH=$arch"
+make deb ARCH="$arch" </dev/null
+deb=build/deb/tavlorn_${package_version#*:}_$arch.deb
 [ -f "$deb" ] || {
   echo "deb: make deb did not leave $deb" >&2
   exit 1
@@ -81,8 +96,8 @@ installed=yes
 dpkg --path-include='/usr/share/man/man1/tavlorn.1.gz' --path-include='/usr/share/doc/tavlorn/*' \
   -i "$deb"
 
-echo "== tavlorn --version"
-shown=$(/usr/bin/tavlorn --version)
+echo "== ${run[*]:+${run[*]} }tavlorn --version"
+shown=$("${run[@]}" /usr/bin/tavlorn --version)
 echo "$shown"
 if [ "$shown" != "tavlorn $version" ]; then
   echo "deb: the installed tavlorn says \"$shown\", not \"tavlorn $version\"" >&2

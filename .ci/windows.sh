@@ -102,7 +102,7 @@ fi
 rm -rf "$forged"
 
 step "make release (the Linux program to compare with)"
-make release BUILD="$build/ci-windows"
+make release BUILD="$build/ci-release"
 
 step "make windows-test (the unit tests, mingw-w64)"
 make windows-test BUILD="$build"
@@ -119,7 +119,7 @@ step "unit tests under wine"
 (cd "$build/windows-test/tests" && wine ./tavlorn_tests.exe --gtest_brief=1)
 
 step "Linux and Windows programs side by side"
-.ci/windows-compare.sh "$build/ci-windows/release/tavlorn" "$unpacked/tavlorn.exe" \
+.ci/compare.sh windows "$build/ci-release/release/tavlorn" "$unpacked/tavlorn.exe" \
   ${TAVLORN_CORPUS:+"$TAVLORN_CORPUS"}
 
 # archive.dll has no bzip2, zstd or lz4 of its own. For those, libarchive

@@ -1,7 +1,11 @@
 #!/bin/sh
 # Makes sure that what a make target needs is on this machine before it starts:
 #
-#   sh tools/prerequisites.sh build|test|bench|deb|windows|windows-zip|windows-test
+#   sh tools/prerequisites.sh build|test|bench|deb|windows|windows-zip|windows-test|cross-test
+#
+# For deb and cross-test, ARCH names a Debian architecture that is not this
+# machine's: the cross-build then needs that architecture added to dpkg
+# (dpkg --add-architecture, done too when run as root) and its packages.
 #
 # A missing Debian package is installed with apt-get when run as root;
 # otherwise the script stops at once and prints the apt-get line to run. When
@@ -14,7 +18,7 @@
 set -u
 
 usage() {
-  echo "usage: sh tools/prerequisites.sh build|test|bench|deb|windows|windows-zip|windows-test" >&2
+  echo "usage: sh tools/prerequisites.sh build|test|bench|deb|windows|windows-zip|windows-test|cross-test" >&2
   exit 2
 }
 [ $# -eq 1 ] || usage
@@ -23,9 +27,11 @@ usage() {
 compiler="g++:c++"
 [ -z "${CXX:-}" ] || compiler=""
 
-# Each entry is PACKAGE or PACKAGE:COMMAND. Optional ones are installed along
-# with the rest, but their absence only gets a note.
+# Each entry is PACKAGE or PACKAGE:COMMAND, or PACKAGE:ARCH for a library of
+# another architecture (one dpkg knows: $foreign). Optional ones are
+# installed along with the rest, but their absence only gets a note.
 optional=""
+foreign=""
 case $1 in
   build)
     # libarchive's headers: --add-new loads the library itself only when it
@@ -57,9 +63,31 @@ case $1 in
     ;;
   deb)
     # What dpkg-buildpackage checks for itself: build-essential and the
-    # package's build dependencies.
+    # package's build dependencies; for another architecture its cross
+    # compilers and its libarchive-dev.
     required="build-essential debhelper dpkg-dev cmake libarchive-dev"
     what="make deb and its package build"
+    native=$(dpkg --print-architecture 2>/dev/null || true)
+    if [ -n "${ARCH:-}" ] && [ "$ARCH" != "$native" ]; then
+      foreign=$ARCH
+      required="$required crossbuild-essential-$ARCH libarchive-dev:$ARCH"
+      what="make deb ARCH=$ARCH and its cross-build"
+    fi
+    ;;
+  cross-test)
+    # The architecture's cross compilers, and its libarchive and GoogleTest
+    # beside this machine's; qemu-user runs the tests (.ci/cross.sh).
+    native=$(dpkg --print-architecture 2>/dev/null || true)
+    if [ -z "${ARCH:-}" ] || [ "$ARCH" = "$native" ]; then
+      echo "prerequisites: cross-test needs ARCH=, another architecture than this machine's ($native)" >&2
+      exit 2
+    fi
+    foreign=$ARCH
+    cpu=$(dpkg-architecture -a"$ARCH" -qDEB_HOST_GNU_CPU 2>/dev/null || echo "$ARCH")
+    required="cmake:${CMAKE:-cmake} crossbuild-essential-$ARCH libarchive-dev:$ARCH
+              libgtest-dev:$ARCH"
+    optional="qemu-user:qemu-$cpu"
+    what="the unit tests for $ARCH"
     ;;
   windows | windows-zip | windows-test)
     # mingw-w64's compilers with POSIX threads (std::thread needs them), its
@@ -93,6 +121,7 @@ missing() {
   libraries=""
   for entry in $1; do
     case $entry in
+      *:"$foreign") libraries="$libraries $entry" ;;
       *:*) command -v "${entry#*:}" >/dev/null 2>&1 || packages="$packages ${entry%%:*}" ;;
       *) libraries="$libraries $entry" ;;
     esac
@@ -102,9 +131,16 @@ missing() {
       # One dpkg-query for all of them; a package it does not know is missing
       # too. Its files are there when the second letter of the status is i,
       # whatever was last asked of it (ri: a removal that dependencies held off).
+      # A library of several architectures is named with its own
+      # (libarchive-dev:amd64): this machine's is left off.
       # shellcheck disable=SC2086 # one word a package
-      installed=" $(dpkg-query -W -f '${Package} ${db:Status-Abbrev}\n' $libraries 2>/dev/null |
-        awk 'substr($2, 2, 1) == "i" { printf "%s ", $1 }')"
+      installed=" $(dpkg-query -W -f '${binary:Package} ${db:Status-Abbrev}\n' $libraries 2>/dev/null |
+        awk -v native=":$(dpkg --print-architecture)" 'substr($2, 2, 1) == "i" {
+          name = $1
+          if (substr(name, length(name) - length(native) + 1) == native)
+            name = substr(name, 1, length(name) - length(native))
+          printf "%s ", name
+        }')"
       for package in $libraries; do
         case $installed in
           *" $package "*) ;;
@@ -129,6 +165,10 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "prerequisites: installing $all for $what with apt-get"
   # No standard input and no questions: this may run from cron or CI.
   export DEBIAN_FRONTEND=noninteractive
+  if [ -n "$foreign" ] && ! dpkg --print-foreign-architectures | grep -qx "$foreign"; then
+    echo "prerequisites: adding the architecture $foreign to dpkg"
+    dpkg --add-architecture "$foreign" || exit 1
+  fi
   # shellcheck disable=SC2086 # one word a package
   if apt-get update -qq </dev/null &&
     apt-get install -y -qq --no-install-recommends $all </dev/null; then
@@ -148,6 +188,9 @@ if [ -n "$needed" ]; then
   {
     echo "prerequisites: packages for $what are not installed. Install them with:"
     echo
+    if [ -n "$foreign" ] && ! dpkg --print-foreign-architectures | grep -qx "$foreign"; then
+      echo "    ${sudo}dpkg --add-architecture $foreign && ${sudo}apt-get update"
+    fi
     echo "    ${sudo}apt-get install $all"
     echo
   } >&2
@@ -155,6 +198,7 @@ if [ -n "$needed" ]; then
 fi
 case $1 in
   windows-test) effect="the Windows tests can be built but not run here" ;;
+  cross-test) effect="the tests for $ARCH can be built but not run here" ;;
   *) effect="some tests will be skipped" ;;
 esac
 echo "prerequisites: $wanted is not installed, so $effect" \

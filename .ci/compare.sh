@@ -1,21 +1,41 @@
 #!/usr/bin/env bash
-# Runs the Linux build and the Windows build (under wine) side by side on the
-# same file areas with the same switches, and fails unless each pair left the
-# same files with the same bytes and ended with the same exit status; for the
-# previews (--diff, --check) standard output must be the same bytes too.
+# Runs this machine's Linux build and another build of tavlorn side by side on
+# the same file areas with the same switches, and fails unless each pair left
+# the same files with the same bytes and ended with the same exit status:
 #
-#   .ci/windows-compare.sh LINUX_PROGRAM WINDOWS_PROGRAM [CORPUS_DIR]
+#   .ci/compare.sh windows LINUX_PROGRAM WINDOWS_PROGRAM [CORPUS_DIR]
+#   .ci/compare.sh linux LINUX_PROGRAM OTHER_PROGRAM [CORPUS_DIR]
+#
+# windows: the other runs under wine, in the prefix that WINEPREFIX names
+# (.ci/windows.sh makes one); for the previews (--diff, --check) standard
+# output must be the same bytes too. linux: the other is a Linux program of
+# another architecture, run through EMULATOR (qemu-aarch64, say; empty: as
+# it is); standard output and standard error must be the same bytes in every
+# run.
 #
 # Every catalogue of the project's corpus (tests/corpus) is compared, and
 # those of CORPUS_DIR (*.bbs) as well when it is given.
-# WINEPREFIX must name a prepared prefix (.ci/windows.sh makes one).
 set -euo pipefail
 
-linux=$(realpath "$1")
-windows=$(realpath "$2")
-corpus=${3:-}
-: "${WINEPREFIX:?WINEPREFIX must be set}"
-export WINEDEBUG=-all
+system=$1
+linux=$(realpath "$2")
+other=$(realpath "$3")
+corpus=${4:-}
+case $system in
+  windows)
+    : "${WINEPREFIX:?WINEPREFIX must be set}"
+    export WINEDEBUG=-all
+    runner=(wine)
+    ;;
+  linux)
+    # shellcheck disable=SC2206 # the emulator and its options, one word each
+    runner=(${EMULATOR:-})
+    ;;
+  *)
+    echo "usage: .ci/compare.sh windows|linux LINUX_PROGRAM OTHER_PROGRAM [CORPUS_DIR]" >&2
+    exit 2
+    ;;
+esac
 here=$(realpath "$(dirname "$0")/..")
 
 work=$(mktemp -d /tmp/tavlorn-compare-XXXXXX)
@@ -25,32 +45,45 @@ switch_sets=("" "/N /S" "/E" "PR /F20 /D5" "/K40" "--diff /N /S" "--check" "--ad
 failures=0
 cases=0
 
-# run_pair NAME AREA_MAKER SWITCHES [COMPARE]: AREA_MAKER DIR fills a fresh
-# directory; both programs run in copies of it.
+# run_pair NAME AREA_MAKER SWITCHES [COMPARE]: AREA_MAKER DIR SYSTEM fills a
+# fresh directory for a program of SYSTEM (linux, windows). Both programs run
+# in the same directory, one after the other, so that what they show of its
+# path is the same; then it is kept as NAME/linux and NAME/other.
 run_pair() {
   local name=$1 maker=$2 switches=$3 compare=${4:-tree}
-  local a="$work/$name/linux" b="$work/$name/windows"
-  mkdir -p "$a" "$b"
-  "$maker" "$a" linux
-  "$maker" "$b" windows
+  # Two programs of one system see the same names: all of the area.
+  [ "$system" = windows ] || compare=tree
+  local area="$work/$name/area" a="$work/$name/linux" b="$work/$name/other"
   local status_a=0 status_b=0
+  mkdir -p "$area"
+  "$maker" "$area" linux
   # Word splitting of $switches is wanted: each switch is an argument.
   # shellcheck disable=SC2086
-  (cd "$a" && "$linux" $switches </dev/null >"$work/$name/linux.out" 2>"$work/$name/linux.err") ||
+  (cd "$area" && "$linux" $switches </dev/null >"$work/$name/linux.out" 2>"$work/$name/linux.err") ||
     status_a=$?
+  mv "$area" "$a"
+  mkdir -p "$area"
+  "$maker" "$area" "$system"
   # shellcheck disable=SC2086
-  (cd "$b" && wine "$windows" $switches </dev/null >"$work/$name/windows.out" \
-    2>"$work/$name/windows.err") || status_b=$?
+  (cd "$area" && "${runner[@]}" "$other" $switches </dev/null >"$work/$name/other.out" \
+    2>"$work/$name/other.err") || status_b=$?
+  mv "$area" "$b"
   cases=$((cases + 1))
   local problem=""
-  [ "$status_a" = "$status_b" ] || problem="exit status $status_a on Linux, $status_b on Windows"
+  [ "$status_a" = "$status_b" ] || problem="exit status $status_a here, $status_b there"
   # A preview's standard output is the diff or the list of catalogues that
   # would change, with paths relative to the area: the same bytes on both.
   # (A run's own standard output is the screen's log, which names the
-  # directories as each system spells them.)
-  if [ -z "$problem" ] && [[ " $switches " == *" --diff "* || " $switches " == *" --check "* ]]; then
-    cmp "$work/$name/linux.out" "$work/$name/windows.out" >"$work/$name/diff" 2>&1 ||
+  # directories as each system spells them; on the same system it is the
+  # same too, and so are the lines of standard error.)
+  if [ -z "$problem" ] && { [ "$system" = linux ] ||
+    [[ " $switches " == *" --diff "* || " $switches " == *" --check "* ]]; }; then
+    cmp "$work/$name/linux.out" "$work/$name/other.out" >"$work/$name/diff" 2>&1 ||
       problem="standard output differs"
+  fi
+  if [ -z "$problem" ] && [ "$system" = linux ]; then
+    cmp "$work/$name/linux.err" "$work/$name/other.err" >"$work/$name/diff" 2>&1 ||
+      problem="standard error differs"
   fi
   if [ -z "$problem" ]; then
     if [ "$compare" = tree ]; then
@@ -73,10 +106,10 @@ run_pair() {
     failures=$((failures + 1))
     echo "FAIL $name [$switches]: $problem"
     cat "$work/$name/diff" 2>/dev/null | head -20 || true
-    echo "-- Linux:"
+    echo "-- $linux:"
     head -20 "$work/$name/linux.out" "$work/$name/linux.err"
-    echo "-- Windows:"
-    head -20 "$work/$name/windows.out" "$work/$name/windows.err"
+    echo "-- $other:"
+    head -20 "$work/$name/other.out" "$work/$name/other.err"
   fi
 }
 
@@ -150,30 +183,31 @@ done
 
 # The descriptions must really be there (two programs that read no archive
 # would agree as well), and no upload may have given a line. The Windows
-# program reads archives through the archive.dll beside it.
+# program reads archives through the archive.dll beside it, a Linux one
+# through its architecture's libarchive.
 upload_sets=("--add-new" "--add-new /N PR /D5")
-if [ ! -f "$(dirname "$windows")/archive.dll" ]; then
-  echo "SKIP the uploads: no archive.dll beside $windows"
+if [ "$system" = windows ] && [ ! -f "$(dirname "$other")/archive.dll" ]; then
+  echo "SKIP the uploads: no archive.dll beside $other"
   upload_sets=()
 fi
 for switches in "${upload_sets[@]}"; do
   name="uploads-$(printf '%s' "$switches" | tr -c 'a-zA-Z0-9' '-')"
   run_pair "$name" uploads_area "$switches"
   for text in "Super Game v1.0" "the best game" "A tool in one line"; do
-    count=$(grep -c "$text" "$work/$name/windows/FILES.BBS" || true)
+    count=$(grep -c "$text" "$work/$name/other/FILES.BBS" || true)
     # GAME.ZIP, GAME7.7Z and GAMESRC.TGZ carry the FILE_ID.DIZ, TOOL.ZIP the DESC.SDI.
     expected=3
     [ "$text" != "A tool in one line" ] || expected=1
     if [ "$count" != "$expected" ]; then
       failures=$((failures + 1))
-      echo "FAIL $name [$switches]: '$text' stands $count times in the Windows catalogue, not $expected"
-      cat "$work/$name/windows/FILES.BBS" "$work/$name/windows.err"
+      echo "FAIL $name [$switches]: '$text' stands $count times in $other's catalogue, not $expected"
+      cat "$work/$name/other/FILES.BBS" "$work/$name/other.err"
     fi
   done
-  for side in linux windows; do
+  for side in linux other; do
     if [ -s "$work/$name/$side.err" ]; then
       failures=$((failures + 1))
-      echo "FAIL $name [$switches]: standard error on $side:"
+      echo "FAIL $name [$switches]: standard error of the $side program:"
       cat "$work/$name/$side.err"
     fi
   done
