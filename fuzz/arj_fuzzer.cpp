@@ -38,7 +38,8 @@ std::string withHeaderCrcs(std::string archive) {
     putFour(archive, at + 4 + size,
             tavlorn::crc32(0, std::string_view(archive).substr(at + 4, size)));
     at += 4 + size + 4;
-    for (std::size_t extended; at + 2 <= archive.size() && (extended = twoAt(archive, at)) != 0;) {
+    for (std::size_t extended = 0;
+         at + 2 <= archive.size() && (extended = twoAt(archive, at)) != 0;) {
       if (at + 2 + extended + 4 > archive.size()) return archive;
       putFour(archive, at + 2 + extended,
               tavlorn::crc32(0, std::string_view(archive).substr(at + 2, extended)));

@@ -141,7 +141,7 @@ std::size_t arjHeaderOf(const std::string& archive, const std::string& name) {
   // Past a header at `at` and its extended headers; its packed bytes follow.
   const auto pastHeader = [&archive](std::size_t at) {
     at += 4 + twoAt(archive, at + 2) + 4;
-    for (std::size_t size; (size = twoAt(archive, at)) != 0;) at += 2 + size + 4;
+    for (std::size_t size = 0; (size = twoAt(archive, at)) != 0;) at += 2 + size + 4;
     return at + 2;
   };
   for (std::size_t at = pastHeader(0); at + 4 <= archive.size() && twoAt(archive, at + 2) != 0;) {
