@@ -7,12 +7,11 @@
 #include <string>
 
 #include "basic/failure.h"
+#include "basic/wide.h"
 
 namespace tavlorn {
 
 namespace {
-
-__extension__ typedef unsigned __int128 Wide;
 
 // Significant digits beyond this many add magnitude only.
 constexpr int kMaxSignificantDigits = 18;
@@ -224,9 +223,9 @@ Extended quotientOf(Wide a, Wide b) {
     n *= 2;
     --scale;
   }
-  const Wide top = n << 63;
-  Wide m = top / d;
-  const Wide remainder = top % d;
+  const Wide::Division division = (n << 63).dividedBy(d);
+  Wide m = division.quotient;
+  const Wide remainder = division.remainder;
   if (remainder * 2 > d || (remainder * 2 == d && (m & 1) != 0)) ++m;
   if (m >> 64 != 0) {
     m >>= 1;
@@ -260,8 +259,8 @@ std::int64_t floorOf(Extended value, bool negative) {
   const Wide p = value.significand;
   const Wide whole = right >= 64 ? 0 : p >> right;
   const bool fraction = right >= 64 || (p & ((Wide{1} << right) - 1)) != 0;
-  if (!negative) return static_cast<std::int64_t>(whole);
-  return -static_cast<std::int64_t>(whole) - (fraction ? 1 : 0);
+  if (!negative) return static_cast<std::int64_t>(whole.low());
+  return -static_cast<std::int64_t>(whole.low()) - (fraction ? 1 : 0);
 }
 
 }  // namespace

@@ -31,13 +31,14 @@ JobResult CatalogueJob::run() {
   CatalogueOutput& output = context_.output;
   // A job that only reads needs only that no run rewrites the catalogue meanwhile.
   DirectoryLock lock = context_.files.lockDirectory(names.directory, output.changesFiles());
-  JobResult result;
-  try {
-    result = runLocked(names);
-  } catch (...) {
-    output.abandon();
-    throw;
-  }
+  const JobResult result = [&] {
+    try {
+      return runLocked(names);
+    } catch (...) {
+      output.abandon();
+      throw;
+    }
+  }();
   lock.release();
   context_.totals.lastJob = catalogue_.counts;
   return result;
