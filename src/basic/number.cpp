@@ -227,7 +227,7 @@ Extended quotientOf(Wide a, Wide b) {
   Wide m = division.quotient;
   const Wide remainder = division.remainder;
   if (remainder * 2 > d || (remainder * 2 == d && (m & 1) != 0)) ++m;
-  if (m >> 64 != 0) {
+  if ((m >> 64) != 0) {
     m >>= 1;
     ++scale;
   }
@@ -239,12 +239,12 @@ Extended quotientOf(Wide a, Wide b) {
 Extended timesHundred(Extended value) {
   Wide p = value.significand * 100;
   int drop = 0;
-  while (p >> (64 + drop) != 0) ++drop;
+  while ((p >> (64 + drop)) != 0) ++drop;
   const Wide lost = p & ((Wide{1} << drop) - 1);
   const Wide half = Wide{1} << (drop - 1);
   p >>= drop;
   if (lost > half || (lost == half && (p & 1) != 0)) ++p;
-  if (p >> 64 != 0) {
+  if ((p >> 64) != 0) {
     p >>= 1;
     ++drop;
   }

@@ -10,7 +10,7 @@ namespace tavlorn {
 class Wide {
  public:
   constexpr Wide() = default;
-  constexpr Wide(std::uint64_t low) : low_(low) {}  // NOLINT(google-explicit-constructor)
+  constexpr Wide(std::uint64_t low) : low_(low) {}  // implicit, as a wider integer is
 
   constexpr std::uint64_t low() const { return low_; }
   constexpr bool operator==(const Wide& other) const = default;
