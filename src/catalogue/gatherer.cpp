@@ -40,7 +40,7 @@ std::span<const std::string_view> DescriptionGatherer::gather(const Entry& entry
     const std::size_t count = catalogue_.lineCount();
     for (std::size_t line = entry.line + 1; line < count; ++line) {
       const std::string_view text = lineAt(line);
-      if (startsEntry(text)) break;
+      if (isEntryLine(text)) break;
       lines_.push_back(trimBoth(text));
     }
   }

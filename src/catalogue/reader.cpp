@@ -89,8 +89,9 @@ bool readCatalogue(Catalogue& catalogue, const PresenceTest& isPresent, ReadObse
   const bool followed = observer.followsProgress();
   for (std::size_t line = 0; line < lines; ++line) {
     const std::string_view text = imageLine(image, line, scratch);
-    if (!startsEntry(text) && inHeader) ++counts.headerLines;
-    if (startsEntry(text)) {
+    if (!isEntryLine(text)) {
+      if (inHeader) ++counts.headerLines;
+    } else {
       if (inHeader) catalogue.headerEnd = line;
       inHeader = false;
       const std::string_view name = entryName(text);

@@ -49,8 +49,8 @@ struct JobCounts {
 };
 
 // One catalogue as the job reads it: its bytes, where its header ends (the
-// lines before the first entry line, empty or beginning with a blank, belong
-// to no entry and are kept on top), its entries and their counts.
+// lines before the first entry line belong to no entry and are kept on top),
+// its entries and their counts.
 struct Catalogue {
   FileImage image;
   std::size_t headerEnd = 0;  // the index of the first entry line, or the count of lines

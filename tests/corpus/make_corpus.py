@@ -15,7 +15,9 @@ areas from DOS BBSes and CD-ROM collections: the DOS layout with its
 13-column name field, names glued to one blank or longer than 13 bytes,
 header lines, the end mark ^Z (and a ^Z that is none), LF line ends, CP866
 and CP437 text, download counters, size and date columns, duplicates and
-continuation lines in many columns.
+continuation lines in many columns, and the lines no name can begin: ANSI
+menus, the dialects that mark further lines with a tab, "+", "|" or ">",
+headings between entries, and the DOS names that end in one dot.
 """
 
 import os
@@ -324,6 +326,111 @@ def mixed_ends():
             lines(["AFTER.ZIP    The last entry"]))
 
 
+ESC = "\x1b"
+
+
+def ansi_menu():
+    """A CD-ROM area that opens with an ANSI menu in CP437: every line of the
+    menu begins with ESC, and many of them are the same line (an empty row of
+    the box, a colour and a vertical bar); a second, smaller block of ANSI
+    lines stands between two entries. None of them is an entry line: the
+    menu stays on top as it is, the block moves with the entry before it."""
+    row = ESC + "[44m" + ESC + "[1;37m│"
+    menu = [
+        ESC + "[2J" + ESC + "[0;1;44m┌──────────────────────────────────┐",
+        row, row,
+        ESC + "[44m" + ESC + "[1;37m│  " + ESC + "[33mGAMES AND DEMOS, DISC 4" + ESC + "[37m  │",
+        row, row, row,
+        ESC + "[44m" + ESC + "[1;37m│  [1] Arcade   [2] Adventure        │",
+        row, row,
+        ESC + "[44m" + ESC + "[1;37m└──────────────────────────────────┘" + ESC + "[0m",
+        "",
+    ]
+    return lines(menu + [
+        "TETRIX.ZIP   Falling blocks in sixteen colours",
+        "PINBALL.ZIP  Three tables, tilt and multiball",
+        "             Needs a VGA card.",
+        ESC + "[1;31m-------- Adventure --------" + ESC + "[0m",
+        row,
+        "CASTLE.ZIP   A text adventure in a haunted castle",
+        "ZORKISH.ZIP  Another text adventure",
+    ], CRLF, "cp437")
+
+
+def tab_dialect():
+    """The dialect that indents further lines with a tab: every further
+    line begins with one or two tabs, an entry's whole description can be on
+    them, and a tab line stands before the first entry as a header."""
+    return lines([
+        "\tFILE AREA 12: MODEM AND FAX",
+        "TELIX322.ZIP Telix 3.22, the communications program",
+        "\tScripts, a phone book and the file transfer protocols.",
+        "\tShareware.",
+        "FAXIT.ZIP",
+        "\tSends and receives faxes with a class 2 modem",
+        "\t\tIndented twice: a note of the uploader",
+        "BBSLIST.TXT  Phone numbers of the boards in this area",
+        "\tUpdated every month",
+        "ANSWER.ZIP   Answering machine for voice modems",
+    ])
+
+
+def marked_continuations():
+    """Further lines marked in column 1, as other listers write them: "+"
+    (the mark of one BBS program), "|" and ">" (two others); a line of each
+    kind before the first entry, and an entry whose only further lines are
+    marked."""
+    return lines([
+        "| Uploads are checked for viruses before they are listed.",
+        "ZMODEM.ZIP   Z-modem for the door kit",
+        "+ Supports crash recovery",
+        "+ Batch transfers",
+        "QWKMAIL.ZIP  Offline mail reader",
+        "| For QWK packets",
+        "|   with a spell checker",
+        "ARCHIVE.ZIP  Archive tools",
+        "> pack, unpack and test",
+        "> convert between the formats",
+        "NODES.TXT    The nodes of this net",
+    ])
+
+
+def headings():
+    """Headings between entries: a name in square brackets, a line of
+    stars, a rule of equals signs; one heading on top; a long name quoted in
+    double quotes (the double quote is no byte of a file name, but such a
+    line names its file: it stays an entry line)."""
+    return lines([
+        "[Utilities]",
+        "=============================================",
+        "DISKFIX.ZIP  Repairs lost clusters",
+        "UNDEL.ZIP    Brings deleted files back",
+        "[Games]",
+        "CHESS.ZIP    Chess for two players",
+        "*** New uploads ***",
+        "BREAKOUT.ZIP Bricks and a bat",
+        "\".github\" Templates for the project pages",
+        "=============================================",
+        "ALPHA.ZIP    Sorted first, the headings stay where they were read",
+    ])
+
+
+def dot_names():
+    """A CD-ROM's list as a DOS program wrote it: names with an empty
+    extension end in one dot (PART01. is the file PART01), beside names with
+    no dot at all, a name that ends in a dot after another one (A.B.), which
+    names only itself, and the same name with and without its dot (two
+    entries, as they are two names)."""
+    return lines([
+        "PART01.      First part of the archive",
+        "PART02.      Second part",
+        "README.      Read this first",
+        "INSTALL      Installs the parts",
+        "A.B.         A name with a dot before the last one",
+        "PART02       The same name without its dot",
+    ])
+
+
 # A made-up vocabulary for the large area.
 SYLLABLES = ["ab", "ba", "cor", "da", "el", "fin", "gar", "hu", "in", "jo", "ka", "lum",
              "mor", "nu", "op", "pra", "qua", "ri", "sol", "ta", "ul", "vex", "wi", "zo"]
@@ -393,6 +500,11 @@ CATALOGUES = [
     ("13-header-only.bbs", header_only),
     ("14-mixed-ends.bbs", mixed_ends),
     ("15-large-area.bbs", large_area),
+    ("16-ansi-menu.bbs", ansi_menu),
+    ("17-tab-dialect.bbs", tab_dialect),
+    ("18-marked-continuations.bbs", marked_continuations),
+    ("19-headings.bbs", headings),
+    ("20-dot-names.bbs", dot_names),
 ]
 
 

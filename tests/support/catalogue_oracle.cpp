@@ -55,8 +55,7 @@ std::vector<std::string> linesOf(const std::string& bytes, bool* lineFeedEnds = 
 }
 
 bool isEntry(const std::string& line) {
-  const std::size_t last = line.find_last_not_of(' ');
-  return last != std::string::npos && line.front() != ' ';
+  return oracleIsEntryLine(line);
 }
 
 std::string nameOf(const std::string& line) {
@@ -64,6 +63,16 @@ std::string nameOf(const std::string& line) {
 }
 
 }  // namespace
+
+// A line that begins with a byte no file name may hold (a control byte, a
+// wildcard, or one of + , : ; < = > [ ] |; the double quote is no such byte
+// here, since catalogues quote long names) is no entry line either.
+bool oracleIsEntryLine(std::string_view line) {
+  const std::size_t last = line.find_last_not_of(' ');
+  if (last == std::string_view::npos || line.front() == ' ') return false;
+  const auto first = static_cast<unsigned char>(line.front());
+  return first >= 32 && std::string_view("*?+,:;<=>[]|").find(line.front()) == std::string_view::npos;
+}
 
 std::vector<std::string> oracleEntryNames(const std::string& catalogue) {
   std::vector<std::string> names;

@@ -4,14 +4,18 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavlorn::testing {
 
 // The names of the entry lines, in their order: an entry line is one that,
-// blanks at its end removed, is not empty and does not begin with a blank;
-// its name is its bytes up to the first blank.
+// blanks at its end removed, is not empty and begins neither with a blank nor
+// with a byte that no name may begin with; its name is its bytes up to the
+// first blank.
 std::vector<std::string> oracleEntryNames(const std::string& catalogue);
+// Whether `line` is an entry line by that rule.
+bool oracleIsEntryLine(std::string_view line);
 
 // The lines before the first entry line, each with its line end, as they stand
 // in the file (up to its end mark).

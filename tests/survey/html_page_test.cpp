@@ -97,7 +97,7 @@ TEST(HtmlPage, ShowsEveryEntryOnceWithItsTextInARealBrowser) {
              "DIZ.ZIP      \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xBB\r\n"
              "             \xBA COOL \xBA  caf\x82\r\n"
              "             \xC8\xCD\xCD\xCD\xCD\xCD\xCD\xBC\r\n"
-             "<script>x</script> <b>not bold</b> & \"quoted\" &amp;\r\n"
+             "x<script>x</script> <b>not bold</b> & \"quoted\" &amp;\r\n"
              "A&B.ZIP      Tom & Jerry\r\n"
              "DIZ.ZIP      the same name again: not an entry\r\n");
   area.write("DIZ.ZIP", "zip");
@@ -122,7 +122,7 @@ TEST(HtmlPage, ShowsEveryEntryOnceWithItsTextInARealBrowser) {
             "\u2554\u2550\u2550\u2550\u2550\u2550\u2550\u2557\n"
             "\u2551 COOL \u2551  caf\u00E9\n"
             "\u255A\u2550\u2550\u2550\u2550\u2550\u2550\u255D");
-  EXPECT_EQ(rows[1].name, "<script>x</script>");
+  EXPECT_EQ(rows[1].name, "x<script>x</script>");
   EXPECT_EQ(rows[1].description, "<b>not bold</b> & \"quoted\" &amp;");
   EXPECT_EQ(rows[2].name, "A&B.ZIP");
   EXPECT_EQ(rows[2].description, "Tom & Jerry");
