@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "basic/text.h"
+#include "files/names.h"
 
 namespace tavlorn {
 
@@ -38,6 +39,12 @@ DirectoryNames::DirectoryNames(std::vector<DirectoryEntry> entries) : entries_(s
 }
 
 const DirectoryEntry* DirectoryNames::find(std::string_view name) const {
+  if (const DirectoryEntry* found = findAsWritten(name)) return found;
+  const std::string_view bare = withoutEmptyExtension(name);
+  return bare.empty() ? nullptr : findAsWritten(bare);
+}
+
+const DirectoryEntry* DirectoryNames::findAsWritten(std::string_view name) const {
   const auto exact = std::lower_bound(entries_.begin(), entries_.end(), name,
                                       [](const DirectoryEntry& entry, std::string_view n) {
                                         return compareText(entry.name, n) < 0;

@@ -16,12 +16,15 @@ class DirectoryNames {
  public:
   explicit DirectoryNames(std::vector<DirectoryEntry> entries);
 
-  // The entry `name` resolves to, or null.
+  // The entry `name` resolves to, or null; a name that ends in one dot and
+  // matches nothing as written is looked up without it (see names.h).
   const DirectoryEntry* find(std::string_view name) const;
   // Every entry, in byte order of the names.
   const std::vector<DirectoryEntry>& entries() const { return entries_; }
 
  private:
+  const DirectoryEntry* findAsWritten(std::string_view name) const;
+
   std::vector<DirectoryEntry> entries_;
   // Indexes into entries_, ordered by the names in capitals, then in bytes.
   std::vector<std::uint32_t> byCapitals_;

@@ -73,6 +73,15 @@ void checkFileName(std::string_view name) {
   }
 }
 
+std::string_view withoutEmptyExtension(std::string_view name) {
+  if (name.size() < 2 || name.back() != '.') return {};
+  std::size_t start = name.size() - 1;
+  while (start > 0 && !isPathSeparator(name[start - 1])) --start;
+  const std::string_view part = name.substr(start, name.size() - 1 - start);
+  if (part.empty() || part.find('.') != std::string_view::npos) return {};
+  return name.substr(0, name.size() - 1);
+}
+
 std::string joinPath(const std::string& directory, std::string_view name) {
   std::string path = directory;
   if (path.empty() || !isPathSeparator(path.back())) path.push_back(pathSeparator());
@@ -244,10 +253,9 @@ void resolvePart(SystemCalls& os, std::string& path, const std::string& part, bo
   }
 }
 
-}  // namespace
-
-ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
-                         std::string_view name, HeldDirectory* held) {
+// The name as it is written, each part looked up as resolveName says.
+ResolvedName resolveAsWritten(SystemCalls& os, const std::string& currentDirectory,
+                              std::string_view name, HeldDirectory* held) {
   const NameParts split = splitParts(currentDirectory, belowCurrent(currentDirectory, name));
   ResolvedName result;
   std::string path = split.root;
@@ -271,6 +279,18 @@ ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
   }
   result.path = std::move(path);
   return result;
+}
+
+}  // namespace
+
+ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
+                         std::string_view name, HeldDirectory* held) {
+  ResolvedName result = resolveAsWritten(os, currentDirectory, name, held);
+  if (result.exists || !result.directoryFound) return result;
+  const std::string_view bare = withoutEmptyExtension(name);
+  if (bare.empty()) return result;
+  ResolvedName withoutDot = resolveAsWritten(os, currentDirectory, bare, held);
+  return withoutDot.exists ? withoutDot : result;
 }
 
 }  // namespace tavlorn

@@ -42,12 +42,20 @@ bool isRefused(unsigned char c);
 // absolute path ("C:\" on Windows) is not looked at.
 void checkFileName(std::string_view name);
 
+// The name a DOS list means by `name` when its last part ends in one dot
+// (PART01.: DOS never stores the dot of an empty extension, so lists made
+// there name the file PART01 so): `name` less that dot. Empty when the part
+// holds another dot (A.B. names only itself) or is the dot alone.
+std::string_view withoutEmptyExtension(std::string_view name);
+
 // "\" and "/" both separate directories; "." is dropped and ".." removes the
 // directory before it (above the root: "Bad file name"); a name whose parts
 // cancel each other ("D/..") names that directory. Each part is looked
 // up without regard to letter case: the entry spelt exactly as asked wins,
 // else the first match in byte order. Unmatched parts keep their spelling.
-// A directory that `held` holds is listed from there.
+// A name whose last part ends in one dot that matches nothing as written is
+// looked up withoutEmptyExtension. A directory that `held` holds is listed
+// from there.
 ResolvedName resolveName(SystemCalls& os, const std::string& currentDirectory,
                          std::string_view name, HeldDirectory* held = nullptr);
 

@@ -98,6 +98,45 @@ TEST(ResolveName, WalksDirectoriesInAnyLetterCaseWithEitherSeparator) {
   EXPECT_FAILS_WITH(ErrorCode::kBadFileName, resolveName(os, dir.path(), "/../X"));
 }
 
+// A DOS list names the file PART01 as PART01.: the dot of an empty
+// extension, which DOS never stores. The name as written wins where a file
+// has it; a name with another dot (A.B.) names only itself.
+TEST(ResolveName, ANameEndingInOneDotNamesTheFileWithoutIt) {
+  testing::TempDir dir;
+  dir.makeDirectory("Sub");
+  for (const char* name : {"PART01", "Sub/Part03", "A.B", "README"}) dir.write(name, "x");
+  const bool keepsFinalDots = [&] {
+    // Windows drops a final dot itself: "part02." is stored as "part02".
+    dir.write("part02.", "x");
+    return dir.exists("part02.") && !dir.exists("part02");
+  }();
+  SystemCalls& os = SystemCalls::real();
+  std::vector<DirectoryEntry> entries;
+  ASSERT_EQ(os.listDirectory(dir.path(), entries), 0);
+  const DirectoryNames names(std::move(entries));
+  const struct {
+    const char* asked;
+    const char* found;  // from the directory; null: nothing
+  } cases[] = {
+      {"PART01.", "PART01"},       {"part01.", "PART01"},
+      {"PART02.", "part02."},      {"Sub/PART03.", "Sub/Part03"},
+      {"A.B.", nullptr},           {"PART01..", nullptr},
+      {"NONE.", nullptr},          {"README", "README"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    if (!keepsFinalDots && std::string_view(c.asked) == "PART02.") continue;
+    const ResolvedName resolved = resolveName(os, dir.path(), c.asked);
+    EXPECT_EQ(resolved.exists, c.found != nullptr);
+    if (c.found) {
+      EXPECT_EQ(resolved.path, dir.at(c.found));
+    }
+    if (std::string_view(c.asked).find('/') != std::string_view::npos) continue;
+    const DirectoryEntry* entry = names.find(c.asked);
+    EXPECT_EQ(entry ? entry->name : "(none)", c.found ? c.found : "(none)") << "DirectoryNames";
+  }
+}
+
 TEST(CheckFileName, RefusesControlAndReservedCharactersAndWildcards) {
   for (const char* bad : {"A\"B", "A+B", "A,B", "A:B", "A;B", "A<B", "A=B", "A>B", "A[B", "A]B",
                           "A|B", "A\033B", "A\tB", "A\x1F", "A*", "A?B", "*.*"}) {
