@@ -35,6 +35,12 @@ class DirectoryFiles {
   }
 
   ListedFile fileNamed(const std::string& name) {
+    try {
+      checkFileName(name);
+    } catch (const Failure&) {
+      // No file can have this name, and /E fails on it.
+      return {false, 0, 0, FileState::kUnusable};
+    }
     if (name.find_first_of("/\\") != std::string::npos) return fileOnPath(name);
     // Listed already, the directory tells which spelling to ask for.
     if (names_) {
@@ -54,8 +60,10 @@ class DirectoryFiles {
 
  private:
   static ListedFile fileOf(const FileStatus& status) {
-    if (status.kind != FileKind::kRegular || status.size == 0) return {};
-    return {true, status.size, status.modified};
+    if (status.kind == FileKind::kDirectory) return {false, 0, 0, FileState::kDirectory};
+    if (status.kind != FileKind::kRegular) return {};
+    if (status.size == 0) return {false, 0, 0, FileState::kEmpty};
+    return {true, status.size, status.modified, FileState::kPresent};
   }
 
   // What the system says of `path`; nothing where no file can be (a name too
@@ -72,13 +80,15 @@ class DirectoryFiles {
 
   // A name with directories in it, resolved as every name is.
   ListedFile fileOnPath(const std::string& name) {
+    ResolvedName resolved;
     try {
-      checkFileName(name);
-    } catch (const Failure&) {
-      // A name no file can have names no file that is there.
-      return {};
+      resolved = files_.resolveIn(directory_, name);
+    } catch (const Failure& failure) {
+      // ".." above the root: the name names nothing /E could look up.
+      if (failure.code() != ErrorCode::kBadFileName) throw;
+      return {false, 0, 0, FileState::kUnusable};
     }
-    const ResolvedName resolved = files_.resolveIn(directory_, name);
+    if (resolved.throughFile) return {false, 0, 0, FileState::kUnusable};
     if (!resolved.exists) return {};
     const std::optional<FileStatus> status = examine(resolved.path);
     return status ? fileOf(*status) : ListedFile{};

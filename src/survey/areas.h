@@ -18,12 +18,23 @@
 
 namespace tavlorn {
 
-// The file an entry names, as /E would judge it: present when it is a
-// regular file (or a link to one) that is not empty.
+// What stands under an entry's name, as /E judges it.
+enum class FileState {
+  kPresent,  // a regular file (or a link to one) that is not empty
+  kMissing,  // nothing, or no regular file (a FIFO, a device)
+  kEmpty,    // a regular file of no bytes: absent to /E
+  // /E fails on the whole catalogue at such a name: a directory, and a name
+  // that no file may have (a refused byte, a wildcard), or whose path runs
+  // through a file.
+  kDirectory,
+  kUnusable,
+};
+
 struct ListedFile {
-  bool present = false;
+  bool present = false;  // state is kPresent
   std::int64_t size = 0;      // when present
   std::int64_t modified = 0;  // when present: nanoseconds since the epoch
+  FileState state = FileState::kMissing;
 };
 
 // One catalogue, read as a run reads it, and the files of its directory.

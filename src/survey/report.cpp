@@ -1,9 +1,12 @@
 // --report: the audit of the area, one finding at a time.
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "catalogue/lines.h"
 #include "catalogue/placeholders.h"
 #include "survey/entry_lines.h"
 #include "survey/report_forms.h"
@@ -88,13 +91,16 @@ class Auditor : public AreaVisitor {
     ++totals_.areas;
     totals_.entries += static_cast<std::int64_t>(area.catalogue.entries.size());
     const std::vector<Entry>& entries = area.catalogue.entries;
+    spellings_.clear();
     EntryLines(area.catalogue, area.full)
         .forEach(
             [&](const EntryText& text) {
               const std::string_view name = entries[text.index].name;
-              const Finding finding{FindingKind::kMissing, area.path, name,
-                                    text.lineNumber,       {},        {}};
-              if (!area.files[text.index].present) report(finding);
+              const Finding finding{
+                  .kind = FindingKind::kMissing, .path = area.path, .name = name, .line = text.lineNumber};
+              if (const std::optional<FindingKind> kind = fileFinding(area.files[text.index])) {
+                report(withKind(finding, *kind));
+              }
               std::vector<std::string_view>& description = description_;
               descriptionOf(text.lines, description);
               bool empty = true;
@@ -106,19 +112,30 @@ class Auditor : public AreaVisitor {
                 placeholder.text = description.front();
                 report(placeholder);
               }
-              const std::uint32_t first = names_.firstArea(name, index);
-              if (first != index) {
+              // Names are distinct bytes within a catalogue: one spelt
+              // otherwise in capitals is a second spelling of the same name.
+              const Text& first = spellings_.try_emplace(upperCase(name), name).first->second;
+              if (first != name) {
+                Finding twin = withKind(finding, FindingKind::kLetterCase);
+                twin.other = first;
+                report(twin);
+              }
+              const std::uint32_t firstArea = names_.firstArea(name, index);
+              if (firstArea != index) {
                 Finding elsewhere = withKind(finding, FindingKind::kListedElsewhere);
-                elsewhere.other = paths_[first];
+                elsewhere.other = paths_[firstArea];
                 report(elsewhere);
               }
             },
             [&](const DuplicateLine& line) {
-              report(Finding{
-                  FindingKind::kDuplicateLine, area.path, line.name, line.lineNumber, {}, {}});
+              report(Finding{.kind = FindingKind::kDuplicateLine,
+                             .path = area.path,
+                             .name = line.name,
+                             .line = line.lineNumber});
             });
+    reportKeptLines(area);
     for (const UnlistedFile& file : area.unlisted) {
-      report(Finding{FindingKind::kUnlisted, area.path, file.name, 0, {}, {}});
+      report(Finding{.kind = FindingKind::kUnlisted, .path = area.path, .name = file.name});
     }
     form_.endArea();
   }
@@ -139,6 +156,41 @@ class Auditor : public AreaVisitor {
     return finding;
   }
 
+  // What the next run meets at the entry's file, beside a file that is there.
+  static std::optional<FindingKind> fileFinding(const ListedFile& file) {
+    switch (file.state) {
+      case FileState::kPresent: return std::nullopt;
+      case FileState::kMissing: return FindingKind::kMissing;
+      case FileState::kEmpty: return FindingKind::kEmptyFile;
+      case FileState::kDirectory: return FindingKind::kDirectory;
+      case FileState::kUnusable: return FindingKind::kUnusableName;
+    }
+    return FindingKind::kMissing;
+  }
+
+  // The lines no name can begin that stand among the entries, once for the
+  // catalogue: at the first of them, with the entry line before it.
+  void reportKeptLines(const Area& area) {
+    const FileImage& image = area.catalogue.image;
+    Finding kept{.kind = FindingKind::kKeptLines, .path = area.path};
+    Text scratch;
+    std::size_t entryLine = 0;
+    for (std::size_t line = area.catalogue.headerEnd; line < image.lineCount(); ++line) {
+      const std::string_view text = imageLine(image, line, scratch);
+      const LineKind kind = lineKind(text);
+      if (kind == LineKind::kEntry) entryLine = line;
+      if (kind != LineKind::kMarked) continue;
+      if (kept.count++ > 0) continue;
+      kept.line = line + 1;
+      keptText_.assign(trimRight(text));
+      keptName_.assign(entryName(imageLine(image, entryLine, scratch)));
+    }
+    if (kept.count == 0) return;
+    kept.text = keptText_;
+    kept.name = keptName_;
+    report(kept);
+  }
+
   void begin() {
     if (begun_) return;
     begun_ = true;
@@ -153,6 +205,10 @@ class Auditor : public AreaVisitor {
   ReportForm& form_;
   ViewOutput& out_;
   std::vector<std::string_view> description_;
+  // The spellings of the catalogue's names, by the names in capitals.
+  std::unordered_map<Text, Text> spellings_;
+  Text keptText_;
+  Text keptName_;
   bool begun_ = false;
   ReportTotals totals_;
   // The catalogues seen, and for every name the first that lists it.

@@ -16,7 +16,9 @@ class TextReport : public ReportForm {
 
   void finding(const Finding& f) override {
     out_.appendBytes(f.path);
-    if (f.kind == FindingKind::kDuplicateLine) out_.append(": line " + std::to_string(f.line));
+    if (f.kind == FindingKind::kDuplicateLine || f.kind == FindingKind::kKeptLines) {
+      out_.append(": line " + std::to_string(f.line));
+    }
     out_.append(": ");
     out_.appendBytes(f.name);
     switch (f.kind) {
@@ -34,6 +36,24 @@ class TextReport : public ReportForm {
       case FindingKind::kDuplicateLine:
         out_.append(": duplicate entry line, dropped by the next run");
         break;
+      case FindingKind::kDirectory: out_.append(": a directory, not a file: /E fails on it"); break;
+      case FindingKind::kUnusableName:
+        out_.append(": a name no file may have: /E fails on it");
+        break;
+      case FindingKind::kEmptyFile: out_.append(": empty: /E counts it as absent"); break;
+      case FindingKind::kLetterCase:
+        out_.append(": the same name as ");
+        out_.appendBytes(f.other);
+        out_.append(" but for letter case");
+        break;
+      case FindingKind::kKeptLines:
+        out_.append(": " + std::to_string(f.count) +
+                    (f.count == 1 ? " line that no name can begin follows"
+                                  : " lines that no name can begin follow") +
+                    " entries, the first after this one: ");
+        out_.appendBytes(f.text);
+        out_.append("; each stays with the entry before it, so a heading moves with that entry");
+        break;
     }
     out_.append("\n");
     out_.flushWhenLarge();
@@ -48,12 +68,14 @@ class TextReport : public ReportForm {
 
 // The kinds as JSON names them, in the order of FindingKind.
 constexpr std::array<std::string_view, kFindingKinds> kKindNames = {
-    "missing",       "unlisted", "listed-elsewhere", "empty-description", "placeholder-description",
-    "duplicate-line"};
+    "missing",        "unlisted",       "listed-elsewhere", "empty-description",
+    "placeholder-description", "duplicate-line", "directory", "unusable-name",
+    "empty-file",     "letter-case",    "kept-lines"};
 // The totals' names of the kinds.
 constexpr std::array<std::string_view, kFindingKinds> kTotalNames = {
-    "missing",      "unlisted",       "listed_elsewhere", "empty_descriptions",
-    "placeholders", "duplicate_lines"};
+    "missing",     "unlisted",       "listed_elsewhere", "empty_descriptions",
+    "placeholders", "duplicate_lines", "directories",     "unusable_names",
+    "empty_files", "letter_case",    "kept_lines"};
 
 class JsonReport : public ReportForm {
  public:
@@ -79,12 +101,20 @@ class JsonReport : public ReportForm {
     json_.key("other");
     if (f.kind == FindingKind::kListedElsewhere) {
       forms.appendJsonFileSystemText(json_.value(), f.other);
+    } else if (f.kind == FindingKind::kLetterCase) {
+      forms.appendJsonBytes(json_.value(), f.other);
     } else {
       json_.null();
     }
     json_.key("text");
-    if (f.kind == FindingKind::kPlaceholderDescription) {
+    if (f.kind == FindingKind::kPlaceholderDescription || f.kind == FindingKind::kKeptLines) {
       forms.appendJsonBytes(json_.value(), f.text);
+    } else {
+      json_.null();
+    }
+    json_.key("count");
+    if (f.kind == FindingKind::kKeptLines) {
+      json_.number(f.count);
     } else {
       json_.null();
     }

@@ -17,16 +17,29 @@ enum class FindingKind {
   kEmptyDescription,        // an entry without any description
   kPlaceholderDescription,  // an entry whose description is a placeholder
   kDuplicateLine,           // an entry line of a name held already: the next run drops it
+  // What the next run meets beside what it drops:
+  kDirectory,     // the name is a directory's: /E fails on the catalogue
+  kUnusableName,  // a name no file may have: /E fails on the catalogue
+  kEmptyFile,     // the file is empty: /E counts it as absent
+  kLetterCase,    // the same name as an earlier entry's but for letter case
+  // Lines no name can begin that stand among the entries: each stays with
+  // the entry before it (a heading moves with that entry when sorted). Once
+  // a catalogue, at the first of them.
+  kKeptLines,
 };
-inline constexpr std::size_t kFindingKinds = 6;
+inline constexpr std::size_t kFindingKinds = 11;
 
 struct Finding {
-  FindingKind kind;
-  std::string_view path;   // the catalogue from the start directory
-  std::string_view name;   // the entry's or the file's name
+  FindingKind kind = FindingKind::kMissing;
+  std::string_view path{};  // the catalogue from the start directory
+  std::string_view name{};  // the entry's or the file's name (kKeptLines: the entry before)
   std::size_t line = 0;    // of the entry line, from 1; 0 for a file no entry lists
-  std::string_view other;  // kListedElsewhere: the catalogue that lists it first
-  std::string_view text;   // kPlaceholderDescription: the placeholder
+  // kListedElsewhere: the catalogue that lists it first; kLetterCase: the
+  // name as the earlier entry spells it.
+  std::string_view other{};
+  // kPlaceholderDescription: the placeholder; kKeptLines: the first line.
+  std::string_view text{};
+  std::int64_t count = 0;  // kKeptLines: how many
 };
 
 struct ReportTotals {

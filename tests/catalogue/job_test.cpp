@@ -246,6 +246,38 @@ TEST(CatalogueJob, KeepsOnlyPresentFilesWithExistOnly) {
   EXPECT_EQ(run.report.totals.processedCount, 5);
 }
 
+// A line that begins with a byte no name may hold is a header line before
+// the first entry and a further line of the entry before it after that:
+// gathered, kept and laid out as such, never taken for a name.
+TEST(CatalogueJob, ALineNoNameCanBeginIsAContinuationLine) {
+  const std::string menuRow = "\x1B[44m\x1B[1;37m\xB3";
+  expectJobs({
+      {"an ANSI menu on top keeps every line, the repeated ones too",
+       {},
+       menuRow + "\r\n" + menuRow + "\r\n\x1B[0m\r\nB.ZIP bee\r\nA.ZIP ay\r\n",
+       menuRow + "\r\n" + menuRow + "\r\n\x1B[0m\r\nA.ZIP        ay\r\nB.ZIP        bee\r\n"},
+      {"tab, +, | and > further lines keep their mark after the column",
+       {},
+       "B.ZIP        bee\r\n\tTAB\r\n+ plus\r\nA.ZIP        ay\r\n| bar\r\n> gt\r\n",
+       "A.ZIP        ay\r\n" + kBlank13 + "| bar\r\n" + kBlank13 + "> gt\r\nB.ZIP        bee\r\n" +
+           kBlank13 + "\tTAB\r\n" + kBlank13 + "+ plus\r\n"},
+      {"a heading moves with the entry before it; a duplicate takes its lines along",
+       {},
+       "Z.ZIP        zed\r\n[Games]\r\n*** New ***\r\nA.ZIP        ay\r\n=====\r\n"
+       "Z.ZIP        again\r\n[Dropped]\r\n",
+       "A.ZIP        ay\r\n" + kBlank13 + "=====\r\nZ.ZIP        zed\r\n" + kBlank13 +
+           "[Games]\r\n" + kBlank13 + "*** New ***\r\n"},
+      {"a whole description on a tab line moves up, and /N edits only it",
+       {"/N", "/S"},
+       "A.ZIP\r\n\t23491 28/07/98 Game [231]\r\n\t12 Tabs stay\r\n",
+       "A.ZIP        \t23491 28/07/98 Game\r\n" + kBlank13 + "\t12 Tabs stay\r\n"},
+      {"a quoted long name stays an entry line, and so does a byte from 128 on",
+       {},
+       "\".github\" Templates\r\n\xB0\xB1 Block\r\n",
+       "\".github\"    Templates\r\n\xB0\xB1" + std::string(11, ' ') + "Block\r\n"},
+  });
+}
+
 TEST(CatalogueJob, ANameThatCannotBeAFileEndsTheRunAndKeepsTheCatalogue) {
   // The presence test and the /C file tell a missing file from a name that
   // runs through a file or names a directory: only the first is absent.

@@ -397,9 +397,7 @@ def marked_continuations():
 
 def headings():
     """Headings between entries: a name in square brackets, a line of
-    stars, a rule of equals signs; one heading on top; a long name quoted in
-    double quotes (the double quote is no byte of a file name, but such a
-    line names its file: it stays an entry line)."""
+    stars, a rule of equals signs; a heading and a rule on top."""
     return lines([
         "[Utilities]",
         "=============================================",
@@ -409,7 +407,6 @@ def headings():
         "CHESS.ZIP    Chess for two players",
         "*** New uploads ***",
         "BREAKOUT.ZIP Bricks and a bat",
-        "\".github\" Templates for the project pages",
         "=============================================",
         "ALPHA.ZIP    Sorted first, the headings stay where they were read",
     ])

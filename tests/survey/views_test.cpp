@@ -105,7 +105,7 @@ TEST(Views, ShowTheAreaAsTheCataloguesHoldIt) {
        "FILES.BBS: line 6: B.ZIP: duplicate entry line, dropped by the next run\n"
        "FILES.BBS: GONE.ZIP: missing\n"
        "FILES.BBS: GONE.ZIP: placeholder description: No description available\n"
-       "FILES.BBS: E.ZIP: missing\n"
+       "FILES.BBS: E.ZIP: empty: /E counts it as absent\n"
        "FILES.BBS: E.ZIP: empty description\n"
        "FILES.BBS: NEW.ZIP: not listed\n"
        "sub/files.bbs: A.ZIP: missing\n"
@@ -116,7 +116,7 @@ TEST(Views, ShowTheAreaAsTheCataloguesHoldIt) {
        "FILES.BBS: line 6: B.ZIP: duplicate entry line, dropped by the next run\n"
        "FILES.BBS: GONE.ZIP: missing\n"
        "FILES.BBS: GONE.ZIP: placeholder description: No description available\n"
-       "FILES.BBS: E.ZIP: missing\n"
+       "FILES.BBS: E.ZIP: empty: /E counts it as absent\n"
        "FILES.BBS: E.ZIP: empty description\n"},
       // One directory: nothing below it counts, nothing of it is elsewhere.
       {{"--report=text"},
@@ -124,7 +124,7 @@ TEST(Views, ShowTheAreaAsTheCataloguesHoldIt) {
        "FILES.BBS: line 6: B.ZIP: duplicate entry line, dropped by the next run\n"
        "FILES.BBS: GONE.ZIP: missing\n"
        "FILES.BBS: GONE.ZIP: placeholder description: No description available\n"
-       "FILES.BBS: E.ZIP: missing\n"
+       "FILES.BBS: E.ZIP: empty: /E counts it as absent\n"
        "FILES.BBS: E.ZIP: empty description\n"
        "FILES.BBS: NEW.ZIP: not listed\n"},
   };
@@ -182,6 +182,58 @@ TEST(Views, AReportNamesWhatAnEarlierCatalogueListsInAnyLetterCase) {
   }
 }
 
+// The audit names what the next run will meet, and each claim holds: /E
+// fails on the catalogue at a directory or a name no file may have, counts
+// an empty file as absent, and a heading among the entries stays with the
+// entry before it when the catalogue is sorted.
+TEST(Views, TheAuditNamesWhatTheNextRunWillMeet) {
+  const struct {
+    const char* label;
+    std::string catalogue;
+    std::vector<std::string> files;  // beside A.ZIP
+    std::string finding;             // the one line of the text report
+    int statusOfE;                   // what `tavlorn /E` then ends with
+  } cases[] = {
+      {"a directory", "DIR.ZIP      d\r\nA.ZIP        a\r\n", {"DIR.ZIP/"},
+       "FILES.BBS: DIR.ZIP: a directory, not a file: /E fails on it\n", kExitFailure},
+      {"a name no file may have", "A+B.ZIP      p\r\nA.ZIP        a\r\n", {"A+B.ZIP"},
+       "FILES.BBS: A+B.ZIP: a name no file may have: /E fails on it\n", kExitFailure},
+      {"an empty file", "EMPTY.ZIP    e\r\nA.ZIP        a\r\n", {"EMPTY.ZIP="},
+       "FILES.BBS: EMPTY.ZIP: empty: /E counts it as absent\n", kExitNormal},
+      {"two spellings of one name", "A.ZIP        a\r\na.zip        b\r\n", {},
+       "FILES.BBS: a.zip: the same name as A.ZIP but for letter case\n", kExitNormal},
+      {"lines no name can begin among the entries",
+       "[Top]\r\nZ.ZIP        z\r\n[Games]\r\n\tmore\r\nA.ZIP        a\r\n",
+       {"Z.ZIP"},
+       "FILES.BBS: line 3: Z.ZIP: 2 lines that no name can begin follow entries, the first after "
+       "this one: [Games]; each stays with the entry before it, so a heading moves with that "
+       "entry\n",
+       kExitNormal},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir area;
+    area.write("FILES.BBS", c.catalogue);
+    area.write("A.ZIP", "x");
+    // "NAME/" is a directory, "NAME=" an empty file.
+    for (const std::string& file : c.files) {
+      if (file.ends_with('/')) {
+        area.makeDirectory(file.substr(0, file.size() - 1));
+      } else {
+        area.write(file.substr(0, file.find('=')), file.ends_with('=') ? "" : "x");
+      }
+    }
+    const RunResult report = testing::runProgramIn(area.path(), {"--report=text"});
+    EXPECT_EQ(report.status, kExitWouldChange) << report.errors;
+    EXPECT_EQ(report.output, c.finding);
+    const RunResult json = testing::runProgramIn(area.path(), {"--report=json"});
+    EXPECT_EQ(testing::checkedJson(json.output, "report")["totals"]["findings"].number, 1);
+
+    const RunResult run = testing::runProgramIn(area.path(), {"/E"});
+    EXPECT_EQ(run.status, c.statusOfE) << run.screenText();
+  }
+}
+
 TEST(Views, WithoutACatalogueSayWhyAndShowNothing) {
   TempDir area;
   area.write("A.ZIP", "a");
@@ -235,7 +287,8 @@ TEST(Views, TheJsonFormsFollowTheManualsSchemas) {
   EXPECT_EQ(elsewhere["other"].string, "FILES.BBS");
   EXPECT_EQ(elsewhere["line"].number, 1);
   EXPECT_EQ(reported["totals"]["findings"].number, 8);
-  EXPECT_EQ(reported["totals"]["missing"].number, 3);
+  EXPECT_EQ(reported["totals"]["missing"].number, 2);
+  EXPECT_EQ(reported["totals"]["empty_files"].number, 1);
 }
 
 TEST(Views, DecodeTheCodePageGivenAndEscapeWhatJsonCannotHold) {
