@@ -108,6 +108,9 @@ ExitStatus runJobs(ProgramContext& context, const Run& run, Files& files, const 
     run.report.endDirectory = files.currentDirectory();
     return statusOf(result);
   }
+  if (const std::optional<JobResult> passed = passOverTwoCatalogues(jobs, rules)) {
+    return statusOf(*passed);
+  }
   if (files.isPresent("files.bbs") || settings.addNew) {
     CatalogueJob job(jobs);
     const JobResult result =

@@ -1,5 +1,7 @@
 #include "catalogue/catalogue_names.h"
 
+#include "files/file_errors.h"
+
 namespace tavlorn {
 
 namespace {
@@ -22,6 +24,19 @@ CatalogueNames catalogueNamesFor(const std::string& directory, const std::string
   if (isAllLower(catalogueOnDisk)) names.sorted = "files.srt", names.backup = "files.bak";
   names.named = names.pathOf(names.catalogue);
   return names;
+}
+
+std::string whyPassedOver(const FoundFiles::PassedOver& directory) {
+  const std::vector<std::string>& names = directory.matches;
+  if (names.size() < 2) return failedCallText(FileOperation::kList, directory.reason);
+  std::string text = "holds " +
+                     (names.size() == 2 ? std::string("two") : std::to_string(names.size())) +
+                     " catalogues, ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text + (names.size() == 2 ? ": neither is read or changed" : ": none is read or changed");
 }
 
 CatalogueNames locateCatalogue(Files& files) {

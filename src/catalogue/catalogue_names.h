@@ -23,6 +23,11 @@ struct CatalogueNames {
 };
 CatalogueNames catalogueNamesFor(const std::string& directory, const std::string& catalogueOnDisk);
 
+// Why a search for catalogues passed `directory` over, in the words of a line
+// on standard error: "cannot list: Permission denied", or "holds two
+// catalogues, FILES.BBS and files.bbs: neither is read or changed".
+std::string whyPassedOver(const FoundFiles::PassedOver& directory);
+
 // The catalogue of the current directory of `files` and the names beside it.
 // A catalogue that is a symbolic link is replaced where the link points: the
 // names are then those of the file it resolves to, in that file's directory.

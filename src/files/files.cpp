@@ -197,6 +197,14 @@ void Files::visitAll(std::string_view name, FoundFileVisitor& visitor) {
   visitFiles(os_, currentDirectory_, name, visitor);
 }
 
+std::vector<std::string> Files::spellingsHere(std::string_view name) {
+  FoundFiles found = findFilesIn(os_, currentDirectory_, name);
+  if (found.passedOver.empty()) return {};
+  FoundFiles::PassedOver& here = found.passedOver.front();
+  if (here.error != 0) failCall(os_, FileOperation::kList, here.error, currentDirectory_);
+  return std::move(here.matches);
+}
+
 DirectoryLock Files::lockDirectory(const std::string& directory, bool exclusive) {
   return DirectoryLock(os_, directory, exclusive, &held_);
 }

@@ -13,12 +13,15 @@ struct FoundFiles {
   // Absolute paths: a directory's own match first, then its subdirectories
   // in byte order of their names, depth first.
   std::vector<std::string> paths;
-  // A directory that could not be read, where its matches would have come.
+  // A directory that could not be read, or that holds more than one file of
+  // the name (FILES.BBS beside files.bbs: none of them is the one), where
+  // its matches would have come.
   struct PassedOver {
     std::string directory;
-    std::size_t before;  // the index in `paths` its matches would have had
-    int error;
-    std::string reason;  // the system's words for `error`
+    std::size_t before;                // the index in `paths` its matches would have had
+    int error;                         // 0 when it holds several files of the name
+    std::string reason;                // the system's words for `error`
+    std::vector<std::string> matches;  // the names of those files, in byte order
   };
   std::vector<PassedOver> passedOver;
 };
@@ -41,5 +44,8 @@ class FoundFileVisitor {
 
 void visitFiles(SystemCalls& os, const std::string& directory, std::string_view name,
                 FoundFileVisitor& visitor);
+
+// The same in `directory` alone, not below it.
+FoundFiles findFilesIn(SystemCalls& os, const std::string& directory, std::string_view name);
 
 }  // namespace tavlorn

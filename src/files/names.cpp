@@ -116,6 +116,16 @@ std::string pathBelow(const std::string& start, const std::string& path) {
   return below;
 }
 
+std::string pathFromStart(const std::string& start, const std::string& path) {
+  const std::string below = pathBelow(start, path);
+  if (below != path) return below;
+  std::string_view bare = path;
+  while (bare.size() > 1 && isPathSeparator(bare.back())) bare.remove_suffix(1);
+  std::string_view from = start;
+  while (from.size() > 1 && isPathSeparator(from.back())) from.remove_suffix(1);
+  return bare == from ? "." : path;
+}
+
 namespace {
 
 // A path below the current directory (as the job names its own files) is

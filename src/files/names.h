@@ -69,5 +69,8 @@ std::string directoryOf(const std::string& path);
 // `start`, with "/" between directories whatever this system's separator;
 // `path` as it is when it is not below `start`.
 std::string pathBelow(const std::string& start, const std::string& path);
+// The same for a line that names a file or directory of the run: "." for
+// `start` itself.
+std::string pathFromStart(const std::string& start, const std::string& path);
 
 }  // namespace tavlorn

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "catalogue/catalogue_names.h"
 #include "catalogue/reader.h"
 #include "files/directory_names.h"
 #include "files/file_errors.h"
@@ -111,9 +112,11 @@ class Walker : public FoundFileVisitor {
   }
 
   void passedOver(const FoundFiles::PassedOver& directory) override {
-    walk_.errors.write(failedCallLine(FileOperation::kList, pathBelow(start_, directory.directory),
-                                      directory.reason));
+    const std::string shown = pathFromStart(start_, directory.directory);
+    const std::string why = whyPassedOver(directory);
+    walk_.errors.write(errorLine(shown + ": " + why));
     seen_.passedOver = true;
+    visitor_.passedOver(shown, why);
   }
 
   // Reads the catalogue at `path` and shows its area to the visitor; a
@@ -183,7 +186,9 @@ AreasSeen visitAreas(const AreaWalk& walk, AreaVisitor& visitor) {
   Files& files = walk.files;
   Walker walker(walk, visitor);
   if (!walk.rules.allDirectories) {
-    if (!files.isPresent("files.bbs")) {
+    if (std::vector<std::string> names = files.spellingsHere("files.bbs"); !names.empty()) {
+      walker.passedOver({files.currentDirectory(), 0, 0, {}, std::move(names)});
+    } else if (!files.isPresent("files.bbs")) {
       walker.seen().noCatalogue = true;
     } else {
       walker.visit(files.resolvedPath("files.bbs"), std::nullopt);

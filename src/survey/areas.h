@@ -31,7 +31,7 @@ enum class FileState {
 };
 
 struct ListedFile {
-  bool present = false;  // state is kPresent
+  bool present = false;       // state is kPresent
   std::int64_t size = 0;      // when present
   std::int64_t modified = 0;  // when present: nanoseconds since the epoch
   FileState state = FileState::kMissing;
@@ -56,6 +56,11 @@ class AreaVisitor {
   virtual ~AreaVisitor() = default;
   // A failure here ends the walk: it concerns the view's own output.
   virtual void visit(const Area& area) = 0;
+  // A directory the walk passed over, where its catalogues would have come:
+  // `directory` from the start directory, `why` in the words of its line on
+  // standard error. The view says so itself, so that it never looks whole
+  // when it is not.
+  virtual void passedOver(std::string_view directory, std::string_view why) = 0;
 };
 
 // How the walk goes, as the view asks.

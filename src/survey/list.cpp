@@ -47,6 +47,11 @@ class Lister : public AreaVisitor {
     totals_.add(counts);
   }
 
+  void passedOver(std::string_view directory, std::string_view why) override {
+    begin();
+    form_.passedOver(directory, why);
+  }
+
   void end() {
     begin();
     form_.end(areas_, totals_);
@@ -83,6 +88,16 @@ std::string countsText(const ListCounts& counts) {
   return counted(counts.entries, "entry", "entries") + ", " + std::to_string(counts.present) +
          " present, " + std::to_string(counts.missing) + " missing, " +
          counted(counts.bytes, "byte", "bytes");
+}
+
+std::string totalText(std::int64_t areas, const ListCounts& totals, std::int64_t passedOver) {
+  std::string text =
+      std::to_string(areas) + (areas == 1 ? " catalogue, " : " catalogues, ") + countsText(totals);
+  if (passedOver > 0) {
+    text += ", " + std::to_string(passedOver) +
+            (passedOver == 1 ? " directory passed over" : " directories passed over");
+  }
+  return text;
 }
 
 ViewEnd showList(const ViewContext& context, ViewForm form, std::optional<int> newDays,

@@ -30,6 +30,9 @@ struct ListCounts {
 
 // "3 entries, 2 present, 1 missing, 1234 bytes".
 std::string countsText(const ListCounts& counts);
+// The total line's words: "2 catalogues, 3 entries, ...", and ", 1 directory
+// passed over" when the walk passed any over.
+std::string totalText(std::int64_t areas, const ListCounts& totals, std::int64_t passedOver);
 
 struct ListedEntry {
   std::string_view name;
@@ -47,6 +50,9 @@ class ListForm {
   virtual void startArea(std::string_view path, const ListCounts& counts) = 0;
   virtual void entry(const ListedEntry& entry) = 0;
   virtual void endArea(const ListCounts& counts) = 0;
+  // A directory the walk passed over, where its catalogues would have come
+  // (see AreaVisitor::passedOver).
+  virtual void passedOver(std::string_view directory, std::string_view why) = 0;
   virtual void end(std::int64_t areas, const ListCounts& totals) = 0;
 };
 

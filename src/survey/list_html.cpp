@@ -79,9 +79,19 @@ class HtmlList : public ListForm {
     out_.flush();
   }
 
+  void passedOver(std::string_view directory, std::string_view why) override {
+    ++passedOver_;
+    std::string& out = out_.buffer();
+    out += "<section class=\"passed-over\">\n<h2>";
+    out_.forms().appendHtmlFileSystemText(out, directory);
+    out += "</h2>\n<p class=\"counts\">Passed over: ";
+    out_.forms().appendHtmlFileSystemText(out, why);
+    out += "</p>\n</section>\n";
+    out_.flush();
+  }
+
   void end(std::int64_t areas, const ListCounts& totals) override {
-    out_.append("<footer>\n<p class=\"counts\">Total: " + std::to_string(areas) +
-                (areas == 1 ? " catalogue, " : " catalogues, ") + countsText(totals) +
+    out_.append("<footer>\n<p class=\"counts\">Total: " + totalText(areas, totals, passedOver_) +
                 "</p>\n</footer>\n</body>\n</html>\n");
     out_.flush();
   }
@@ -90,6 +100,7 @@ class HtmlList : public ListForm {
   ViewOutput& out_;
   std::vector<std::string_view> description_;
   std::int64_t areas_ = 0;
+  std::int64_t passedOver_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The JSON list: one object, the areas in walk order, one entry a line.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "survey/entry_lines.h"
 #include "survey/iso_time.h"
@@ -59,7 +61,20 @@ class JsonList : public ListForm {
     out_.flush();
   }
 
+  // Held for the end: the areas' array is written as the walk goes.
+  void passedOver(std::string_view directory, std::string_view why) override {
+    passedOver_.emplace_back(directory, why);
+  }
+
   void end(std::int64_t areas, const ListCounts& totals) override {
+    json_.endArray();
+    json_.key("passed_over").beginArray(JsonWriter::Layout::kLines);
+    for (const auto& [directory, why] : passedOver_) {
+      json_.beginObject();
+      out_.forms().appendJsonFileSystemText(json_.key("path").value(), directory);
+      out_.forms().appendJsonFileSystemText(json_.key("reason").value(), why);
+      json_.endObject();
+    }
     json_.endArray();
     json_.key("totals").beginObject();
     json_.key("areas").number(areas);
@@ -82,6 +97,8 @@ class JsonList : public ListForm {
   ViewOutput& out_;
   JsonWriter json_;
   std::vector<std::string_view> description_;
+  // The directories passed over, for their array after the areas'.
+  std::vector<std::pair<std::string, std::string>> passedOver_;
 };
 
 }  // namespace

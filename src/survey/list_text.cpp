@@ -64,17 +64,28 @@ class TextList : public ListForm {
     out_.flush();
   }
 
+  void passedOver(std::string_view directory, std::string_view why) override {
+    ++passedOver_;
+    out_.appendBytes(directory);
+    out_.append(kLineEnd);
+    out_.append("Passed over: ");
+    out_.appendBytes(why);
+    out_.append(kLineEnd);
+    out_.append(kLineEnd);
+    out_.flush();
+  }
+
   void end(std::int64_t areas, const ListCounts& totals) override {
     out_.append(std::string(79, '='));
     out_.append(kLineEnd);
-    out_.append("Total: " + std::to_string(areas) +
-                (areas == 1 ? " catalogue, " : " catalogues, ") + countsText(totals));
+    out_.append("Total: " + totalText(areas, totals, passedOver_));
     out_.append(kLineEnd);
     out_.flush();
   }
 
  private:
   ViewOutput& out_;
+  std::int64_t passedOver_ = 0;
 };
 
 }  // namespace

@@ -96,8 +96,10 @@ class Auditor : public AreaVisitor {
         .forEach(
             [&](const EntryText& text) {
               const std::string_view name = entries[text.index].name;
-              const Finding finding{
-                  .kind = FindingKind::kMissing, .path = area.path, .name = name, .line = text.lineNumber};
+              const Finding finding{.kind = FindingKind::kMissing,
+                                    .path = area.path,
+                                    .name = name,
+                                    .line = text.lineNumber};
               if (const std::optional<FindingKind> kind = fileFinding(area.files[text.index])) {
                 report(withKind(finding, *kind));
               }
@@ -138,6 +140,11 @@ class Auditor : public AreaVisitor {
       report(Finding{.kind = FindingKind::kUnlisted, .path = area.path, .name = file.name});
     }
     form_.endArea();
+  }
+
+  void passedOver(std::string_view directory, std::string_view why) override {
+    begin();
+    form_.passedOver(directory, why);
   }
 
   // Ends the report; true when it found anything.

@@ -1,6 +1,8 @@
 #include "survey/report_forms.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "survey/json_writer.h"
 
@@ -60,6 +62,13 @@ class TextReport : public ReportForm {
   }
 
   void endArea() override { out_.flush(); }
+  void passedOver(std::string_view directory, std::string_view why) override {
+    out_.appendBytes(directory);
+    out_.append(": passed over: ");
+    out_.appendBytes(why);
+    out_.append("\n");
+    out_.flush();
+  }
   void end(const ReportTotals&) override { out_.flush(); }
 
  private:
@@ -67,15 +76,22 @@ class TextReport : public ReportForm {
 };
 
 // The kinds as JSON names them, in the order of FindingKind.
-constexpr std::array<std::string_view, kFindingKinds> kKindNames = {
-    "missing",        "unlisted",       "listed-elsewhere", "empty-description",
-    "placeholder-description", "duplicate-line", "directory", "unusable-name",
-    "empty-file",     "letter-case",    "kept-lines"};
+constexpr std::array<std::string_view, kFindingKinds> kKindNames = {"missing",
+                                                                    "unlisted",
+                                                                    "listed-elsewhere",
+                                                                    "empty-description",
+                                                                    "placeholder-description",
+                                                                    "duplicate-line",
+                                                                    "directory",
+                                                                    "unusable-name",
+                                                                    "empty-file",
+                                                                    "letter-case",
+                                                                    "kept-lines"};
 // The totals' names of the kinds.
 constexpr std::array<std::string_view, kFindingKinds> kTotalNames = {
-    "missing",     "unlisted",       "listed_elsewhere", "empty_descriptions",
-    "placeholders", "duplicate_lines", "directories",     "unusable_names",
-    "empty_files", "letter_case",    "kept_lines"};
+    "missing",      "unlisted",        "listed_elsewhere", "empty_descriptions",
+    "placeholders", "duplicate_lines", "directories",      "unusable_names",
+    "empty_files",  "letter_case",     "kept_lines"};
 
 class JsonReport : public ReportForm {
  public:
@@ -124,9 +140,22 @@ class JsonReport : public ReportForm {
 
   void endArea() override { out_.flush(); }
 
+  // Held for the end: the findings' array is written as the walk goes.
+  void passedOver(std::string_view directory, std::string_view why) override {
+    passedOver_.emplace_back(directory, why);
+  }
+
   void end(const ReportTotals& totals) override {
     std::int64_t all = 0;
     for (const std::int64_t count : totals.findings) all += count;
+    json_.endArray();
+    json_.key("passed_over").beginArray(JsonWriter::Layout::kLines);
+    for (const auto& [directory, why] : passedOver_) {
+      json_.beginObject();
+      out_.forms().appendJsonFileSystemText(json_.key("path").value(), directory);
+      out_.forms().appendJsonFileSystemText(json_.key("reason").value(), why);
+      json_.endObject();
+    }
     json_.endArray();
     json_.key("totals").beginObject();
     json_.key("areas").number(totals.areas);
@@ -143,6 +172,8 @@ class JsonReport : public ReportForm {
  private:
   ViewOutput& out_;
   JsonWriter json_;
+  // The directories passed over, for their array after the findings'.
+  std::vector<std::pair<std::string, std::string>> passedOver_;
 };
 
 }  // namespace

@@ -33,7 +33,7 @@ struct Finding {
   FindingKind kind = FindingKind::kMissing;
   std::string_view path{};  // the catalogue from the start directory
   std::string_view name{};  // the entry's or the file's name (kKeptLines: the entry before)
-  std::size_t line = 0;    // of the entry line, from 1; 0 for a file no entry lists
+  std::size_t line = 0;     // of the entry line, from 1; 0 for a file no entry lists
   // kListedElsewhere: the catalogue that lists it first; kLetterCase: the
   // name as the earlier entry spells it.
   std::string_view other{};
@@ -55,6 +55,9 @@ class ReportForm {
   virtual void finding(const Finding& finding) = 0;
   // After each catalogue.
   virtual void endArea() = 0;
+  // A directory the walk passed over (see AreaVisitor::passedOver): no
+  // finding, but the report says so where its catalogues would have come.
+  virtual void passedOver(std::string_view directory, std::string_view why) = 0;
   virtual void end(const ReportTotals& totals) = 0;
 };
 

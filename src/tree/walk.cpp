@@ -1,6 +1,7 @@
 #include "tree/walk.h"
 
 #include "basic/failure.h"
+#include "catalogue/catalogue_names.h"
 #include "files/file_errors.h"
 #include "files/line_reader.h"
 #include "tree/walk_screen.h"
@@ -21,23 +22,29 @@ void writeListFile(Files& files, const FoundFiles& found) {
   output.close();
 }
 
-// Shows the directories the listing could not read whose catalogues would
-// have come before list line `before`, and writes each one's reason to
-// standard error.
+// Shows the directories the listing passed over (it could not read them, or
+// they hold two catalogues) whose catalogues would have come before list
+// line `before`, and writes each one's reason to standard error, naming it
+// from the start directory.
 class PassedOver {
  public:
   PassedOver(WalkScreen& screen, ByteSink& errors,
-             const std::vector<FoundFiles::PassedOver>& directories, WalkObserver& observer)
-      : screen_(screen), errors_(errors), directories_(directories), observer_(observer) {}
+             const std::vector<FoundFiles::PassedOver>& directories, WalkObserver& observer,
+             std::string start)
+      : screen_(screen),
+        errors_(errors),
+        directories_(directories),
+        observer_(observer),
+        start_(std::move(start)) {}
 
   void showUpTo(std::size_t before) {
     for (; next_ < directories_.size() && directories_[next_].before <= before; ++next_) {
       const FoundFiles::PassedOver& directory = directories_[next_];
       // The screen first, so that the reason follows its line.
       screen_.passedOver(directory.directory);
-      errors_.write(failedCallLine(FileOperation::kList, directory.directory, directory.reason));
-      observer_.passedOver(directory.directory,
-                           failedCallText(FileOperation::kList, directory.reason));
+      const std::string why = whyPassedOver(directory);
+      errors_.write(errorLine(pathFromStart(start_, directory.directory) + ": " + why));
+      observer_.passedOver(directory.directory, why);
     }
   }
   bool any() const { return !directories_.empty(); }
@@ -47,6 +54,7 @@ class PassedOver {
   ByteSink& errors_;
   const std::vector<FoundFiles::PassedOver>& directories_;
   WalkObserver& observer_;
+  std::string start_;
   std::size_t next_ = 0;
 };
 
@@ -86,7 +94,7 @@ class TreeWalk {
         found_(listTree()),
         writesList_(context.output.changesFiles()),
         lines_(files_, found_, writeList()),
-        passedOver_(screen_, context.errors, found_.passedOver, rules.observer),
+        passedOver_(screen_, context.errors, found_.passedOver, rules.observer, start_),
         walked_(passedOver_.any() ? JobResult::kLeftAsItIs : JobResult::kDone) {}
 
   std::size_t size() const { return lines_.size(); }
@@ -217,6 +225,18 @@ JobResult walkTree(const JobContext& context, const WalkRules& rules) {
     if (!walk.runJobAt(listed)) return JobResult::kTableFull;
   }
   return walk.endAtHome();
+}
+
+std::optional<JobResult> passOverTwoCatalogues(const JobContext& context, const WalkRules& rules) {
+  Files& files = context.files;
+  std::vector<std::string> names = files.spellingsHere("files.bbs");
+  if (names.empty()) return std::nullopt;
+  WalkScreen screen(context.console);
+  const std::vector<FoundFiles::PassedOver> here = {
+      {files.currentDirectory(), 0, 0, {}, std::move(names)}};
+  PassedOver(screen, context.errors, here, rules.observer, std::string(context.startDirectory))
+      .showUpTo(0);
+  return JobResult::kLeftAsItIs;
 }
 
 }  // namespace tavlorn

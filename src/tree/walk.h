@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "basic/failure.h"
@@ -93,5 +94,11 @@ JobResult runObservedJob(CatalogueJob& job, const std::string& catalogue, const 
 // walk at home, the list deleted; a full table or a failure that ends it
 // leaves it where it stands, the list left too.
 JobResult walkTree(const JobContext& context, const WalkRules& rules);
+
+// Before the job on the file layer's current directory alone: where the
+// directory holds two catalogues (FILES.BBS beside files.bbs) there is no
+// one catalogue to take, so it is passed over as the walk passes it over,
+// and the result is kLeftAsItIs; else nothing, and the job may run.
+std::optional<JobResult> passOverTwoCatalogues(const JobContext& context, const WalkRules& rules);
 
 }  // namespace tavlorn

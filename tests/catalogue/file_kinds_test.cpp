@@ -209,7 +209,7 @@ TEST(FileKinds, ADirectoryTheUserMayNotReadIsPassedOverInItsPlace) {
   EXPECT_EQ(dir.read("a/FILES.BBS"), kTwoSorted);
   EXPECT_EQ(dir.read("z/FILES.BBS"), kTwoSorted);
   EXPECT_EQ(dir.read("locked/FILES.BBS"), kTwoEntries);
-  EXPECT_EQ(run.errors, "tavlorn: " + dir.at("locked") + ": cannot list: Permission denied\n");
+  EXPECT_EQ(run.errors, "tavlorn: locked: cannot list: Permission denied\n");
   // In the log: after a's job, before z's.
   const std::size_t passed = run.output.find("Passed over: " + dir.at("locked") + "\n");
   ASSERT_NE(passed, std::string::npos) << run.output;

@@ -101,6 +101,29 @@ TEST(FindFiles, PassesOverDirectoriesThatCannotBeReadAndSaysWhere) {
   }
 }
 
+// Two files of the name in one directory: neither is the one, so the
+// directory is passed over with both named; the search goes on below it.
+TEST(FindFiles, PassesOverADirectoryThatHoldsTwoOfTheName) {
+  TempDir dir;
+  dir.write("FILES.BBS", "");
+  dir.makeDirectory("b/deep");
+  dir.write("b/FILES.BBS", "big");
+  dir.write("b/files.bbs", "small");
+  dir.write("b/deep/FILES.BBS", "");
+  testing::makeFifo(dir.at("b/Files.bbs"));  // no regular file: not one of them
+  if (dir.list("b").size() < 4) GTEST_SKIP() << "this file system holds one name in any case";
+  const FoundFiles found = findFiles(SystemCalls::real(), dir.path(), "files.bbs");
+  EXPECT_EQ(found.paths,
+            (std::vector<std::string>{dir.at("FILES.BBS"), dir.at("b/deep/FILES.BBS")}));
+  ASSERT_EQ(found.passedOver.size(), 1u);
+  EXPECT_EQ(found.passedOver[0].directory, dir.at("b"));
+  EXPECT_EQ(found.passedOver[0].before, 1u);
+  EXPECT_EQ(found.passedOver[0].error, 0);
+  EXPECT_EQ(found.passedOver[0].matches, (std::vector<std::string>{"FILES.BBS", "files.bbs"}));
+  EXPECT_EQ(findFilesIn(SystemCalls::real(), dir.at("b/deep"), "files.bbs").paths,
+            std::vector<std::string>{dir.at("b/deep/FILES.BBS")});
+}
+
 TEST(FindFiles, FailsWhenADirectoryCannotBeReadForAnyOtherReason) {
   TempDir dir;
   makeArea(dir);

@@ -118,10 +118,10 @@ TEST(ResolveName, ANameEndingInOneDotNamesTheFileWithoutIt) {
     const char* asked;
     const char* found;  // from the directory; null: nothing
   } cases[] = {
-      {"PART01.", "PART01"},       {"part01.", "PART01"},
-      {"PART02.", "part02."},      {"Sub/PART03.", "Sub/Part03"},
-      {"A.B.", nullptr},           {"PART01..", nullptr},
-      {"NONE.", nullptr},          {"README", "README"},
+      {"PART01.", "PART01"},  {"part01.", "PART01"},
+      {"PART02.", "part02."}, {"Sub/PART03.", "Sub/Part03"},
+      {"A.B.", nullptr},      {"PART01..", nullptr},
+      {"NONE.", nullptr},     {"README", "README"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.asked);

@@ -71,7 +71,8 @@ bool oracleIsEntryLine(std::string_view line) {
   const std::size_t last = line.find_last_not_of(' ');
   if (last == std::string_view::npos || line.front() == ' ') return false;
   const auto first = static_cast<unsigned char>(line.front());
-  return first >= 32 && std::string_view("*?+,:;<=>[]|").find(line.front()) == std::string_view::npos;
+  return first >= 32 &&
+         std::string_view("*?+,:;<=>[]|").find(line.front()) == std::string_view::npos;
 }
 
 std::vector<std::string> oracleEntryNames(const std::string& catalogue) {

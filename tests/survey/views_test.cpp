@@ -194,14 +194,26 @@ TEST(Views, TheAuditNamesWhatTheNextRunWillMeet) {
     std::string finding;             // the one line of the text report
     int statusOfE;                   // what `tavlorn /E` then ends with
   } cases[] = {
-      {"a directory", "DIR.ZIP      d\r\nA.ZIP        a\r\n", {"DIR.ZIP/"},
-       "FILES.BBS: DIR.ZIP: a directory, not a file: /E fails on it\n", kExitFailure},
-      {"a name no file may have", "A+B.ZIP      p\r\nA.ZIP        a\r\n", {"A+B.ZIP"},
-       "FILES.BBS: A+B.ZIP: a name no file may have: /E fails on it\n", kExitFailure},
-      {"an empty file", "EMPTY.ZIP    e\r\nA.ZIP        a\r\n", {"EMPTY.ZIP="},
-       "FILES.BBS: EMPTY.ZIP: empty: /E counts it as absent\n", kExitNormal},
-      {"two spellings of one name", "A.ZIP        a\r\na.zip        b\r\n", {},
-       "FILES.BBS: a.zip: the same name as A.ZIP but for letter case\n", kExitNormal},
+      {"a directory",
+       "DIR.ZIP      d\r\nA.ZIP        a\r\n",
+       {"DIR.ZIP/"},
+       "FILES.BBS: DIR.ZIP: a directory, not a file: /E fails on it\n",
+       kExitFailure},
+      {"a name no file may have",
+       "A+B.ZIP      p\r\nA.ZIP        a\r\n",
+       {"A+B.ZIP"},
+       "FILES.BBS: A+B.ZIP: a name no file may have: /E fails on it\n",
+       kExitFailure},
+      {"an empty file",
+       "EMPTY.ZIP    e\r\nA.ZIP        a\r\n",
+       {"EMPTY.ZIP="},
+       "FILES.BBS: EMPTY.ZIP: empty: /E counts it as absent\n",
+       kExitNormal},
+      {"two spellings of one name",
+       "A.ZIP        a\r\na.zip        b\r\n",
+       {},
+       "FILES.BBS: a.zip: the same name as A.ZIP but for letter case\n",
+       kExitNormal},
       {"lines no name can begin among the entries",
        "[Top]\r\nZ.ZIP        z\r\n[Games]\r\n\tmore\r\nA.ZIP        a\r\n",
        {"Z.ZIP"},
@@ -548,7 +560,9 @@ TEST(Views, AFullTableAndADirectoryPassedOverSetTheStatus) {
   calls.failPath(CallKind::kListDirectory, "locked", EACCES);
   const RunResult passed = testing::runProgramIn(tree.path(), {"--report=text", "/ALL"}, calls);
   EXPECT_EQ(passed.status, kExitLeftAsItIs);
-  EXPECT_EQ(passed.output, "");
+  // The report says so itself, where the directory's catalogues would have come.
+  EXPECT_EQ(passed.output,
+            std::string("locked: passed over: cannot list: ") + std::strerror(EACCES) + "\n");
   EXPECT_EQ(passed.errors,
             std::string("tavlorn: locked: cannot list: ") + std::strerror(EACCES) + "\n");
 }

@@ -36,9 +36,12 @@ std::optional<ByDesign> passedOverByDesign(const std::vector<CallRecord>& calls,
     ++lookUp;
   }
   if (index >= lookUp) return std::nullopt;
+  // The line names the directory from the start, the first one listed.
   const std::string& directory = calls[index].path;
+  const std::string& start = calls.front().path;
+  const std::string shown = directory == start ? "." : directory.substr(start.size() + 1);
   return ByDesign{kExitLeftAsItIs, "Passed over: " + directory,
-                  "tavlorn: " + directory + ": cannot list: Permission denied\n"};
+                  "tavlorn: " + shown + ": cannot list: Permission denied\n"};
 }
 
 TEST(TreeFaults, EveryFailedCallEndsInTheReportWithEveryCatalogueWhole) {

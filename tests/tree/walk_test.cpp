@@ -212,7 +212,7 @@ TEST(WalkTree, PassesOverADirectoryItCannotListAndEndsWithStatusFour) {
     EXPECT_EQ(dir.list(unreadable), std::vector<std::string>{"FILES.BBS"});
     EXPECT_FALSE(dir.exists("filesbbs.dat"));
     EXPECT_EQ(run.report.endDirectory, dir.path());
-    EXPECT_EQ(run.errors, "tavlorn: " + dir.at(unreadable) + ": cannot list: Permission denied\n");
+    EXPECT_EQ(run.errors, "tavlorn: " + unreadable + ": cannot list: Permission denied\n");
     EXPECT_FALSE(testing::screenShowsFailure(run, "Permission denied"));
   }
 }
@@ -275,7 +275,7 @@ TEST(WalkTree, KeepGoingAndThePreviewsGoOnPastEveryAreaThatCannotBeDone) {
   const std::string bigLeft =
       "tavlorn: big/FILES.BBS: more names than the entry table holds (3300), left as it is; "
       "--max-entries=N raises the capacity (up to 1000000)\n";
-  const std::string locked = "tavlorn: <tree>/locked: cannot list: Permission denied\n";
+  const std::string locked = "tavlorn: locked: cannot list: Permission denied\n";
   const std::string stuck = "tavlorn: <tree>/stuck/FILES.SRT: cannot rename: Input/output error\n";
   const auto diffOf = [](const std::string& area) {
     return "--- a/" + area + "/FILES.BBS\n+++ b/" + area +
