@@ -567,5 +567,68 @@ TEST(Views, AFullTableAndADirectoryPassedOverSetTheStatus) {
             std::string("tavlorn: locked: cannot list: ") + std::strerror(EACCES) + "\n");
 }
 
+// A view whose walk passed over a directory says so in itself, where the
+// directory's catalogues would have come, so that a page or a list put in
+// place with --output never looks whole when it is not: status 4, or 5 for
+// an audit with findings.
+TEST(Views, AViewThatPassedOverADirectorySaysSoInItself) {
+  TempDir tree;
+  tree.write("FILES.BBS", "A.ZIP a\r\n");
+  tree.write("A.ZIP", "a");
+  tree.makeDirectory("locked");
+  tree.write("locked/FILES.BBS", "L.ZIP l\r\n");
+  tree.makeDirectory("twice");
+  tree.write("twice/FILES.BBS", "T.ZIP t\r\n");
+  tree.write("twice/files.bbs", "S.ZIP s\r\n");
+  const bool twoSpellings = tree.list("twice").size() == 2;
+  const std::string twice = "twice: holds two catalogues, FILES.BBS and files.bbs: neither is "
+                            "read or changed";
+  const struct {
+    const char* form;
+    int status;
+    std::vector<std::string> shown;  // what the view holds
+  } cases[] = {
+      {"--list=text",
+       kExitLeftAsItIs,
+       {"locked\r\nPassed over: cannot list: Permission denied\r\n\r\n",
+        twoSpellings ? "1 byte, 2 directories passed over\r\n" : "1 byte, 1 directory passed over\r\n"}},
+      {"--list=json",
+       kExitLeftAsItIs,
+       {"\"passed_over\":[\n{\"path\":\"locked\",\"reason\":\"cannot list: Permission denied\"}"}},
+      {"--list=html",
+       kExitLeftAsItIs,
+       {"<h2>locked</h2>\n<p class=\"counts\">Passed over: cannot list: Permission denied</p>"}},
+      {"--report=text", kExitLeftAsItIs, {"locked: passed over: cannot list: Permission denied\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    TempDir out;
+    testing::FaultyCalls calls;
+    calls.failPath(CallKind::kListDirectory, "/locked", EACCES);
+    const RunResult run = testing::runProgramIn(
+        tree.path(), {c.form, "/ALL", "--output=" + out.at("view")}, calls);
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    const std::string view = out.read("view");
+    for (const std::string& shown : c.shown) {
+      EXPECT_NE(view.find(shown), std::string::npos) << shown << " is not in:\n" << view;
+    }
+    EXPECT_NE(run.errors.find("tavlorn: locked: cannot list: Permission denied\n"),
+              std::string::npos)
+        << run.errors;
+    if (twoSpellings) {
+      EXPECT_NE(view.find(twice.substr(twice.find(": ") + 2)), std::string::npos) << view;
+      EXPECT_NE(run.errors.find("tavlorn: " + twice + "\n"), std::string::npos) << run.errors;
+      EXPECT_EQ(view.find("T.ZIP"), std::string::npos) << view;
+      EXPECT_EQ(view.find("S.ZIP"), std::string::npos) << view;
+    }
+  }
+  // An audit with findings ends with 5 all the same.
+  tree.write("FILES.BBS", "A.ZIP a\r\nGONE.ZIP g\r\n");
+  testing::FaultyCalls calls;
+  calls.failPath(CallKind::kListDirectory, "/locked", EACCES);
+  EXPECT_EQ(testing::runProgramIn(tree.path(), {"--report=json", "/ALL"}, calls).status,
+            kExitWouldChange);
+}
+
 }  // namespace
 }  // namespace tavlorn
