@@ -33,7 +33,8 @@ void failureReport(Console& console, const Failure& failure) {
 }
 
 std::string reasonLine(const Failure& failure) {
-  return errorLine(reasonText(failure));
+  const std::string& area = failure.context().area;
+  return errorLine(area.empty() ? reasonText(failure) : area + ": " + reasonText(failure));
 }
 
 std::string reasonText(const Failure& failure) {

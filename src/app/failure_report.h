@@ -23,10 +23,11 @@ void failureReport(Console& console, const Failure& failure);
 // there is no return to the system to wait for.
 void showFailure(Console& console, const Failure& failure);
 
-// The line for standard error, after the console output is finished: what
-// the failure concerns and the system's reason, as errorLine words a line.
+// The line for standard error, after the console output is finished: the
+// catalogue whose job failed (when a job failed), what the failure concerns
+// and the system's reason, as errorLine words a line.
 std::string reasonLine(const Failure& failure);
-// The reason line's text, without the prefix and the line end.
+// The reason line's text without the catalogue, the prefix and the line end.
 std::string reasonText(const Failure& failure);
 
 }  // namespace tavlorn

@@ -60,7 +60,7 @@ void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
     return;
   }
   if (result == JobResult::kLeftAsItIs) {
-    errors_.write(errorLine(path + ": Nothing is present: FILES.BBS left as it is."));
+    errors_.write(errorLine(path + ": " + kNothingPresent));
     return;
   }
   if (result != JobResult::kDone && result != JobResult::kUploadsLeft) return;

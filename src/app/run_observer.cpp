@@ -11,9 +11,13 @@ std::string capacityHint() {
 }
 
 void RunObserver::jobEnded(const CatalogueJob& job, JobResult result) {
-  if (result != JobResult::kTableFull) return;
   const std::string path = pathBelow(startDirectory_, job.path());
-  errors_.write(errorLine(path + ": " + job.whyFull() + ", left as it is; " + capacityHint()));
+  if (result == JobResult::kTableFull) {
+    errors_.write(errorLine(path + ": " + job.whyFull() + ", left as it is; " + capacityHint()));
+  } else if (result == JobResult::kLeftAsItIs) {
+    // The screen says so too, but a cron line that drops the log mails only this.
+    errors_.write(errorLine(path + ": " + kNothingPresent));
+  }
 }
 
 void RunObserver::jobFailed(const std::string&, const Failure& failure) {

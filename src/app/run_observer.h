@@ -11,9 +11,9 @@
 namespace tavlorn {
 
 // A full table: one line on standard error that says how to raise the
-// capacity. A job that failed while the run goes on (--keep-going): its
-// failure line on the console and its reason line on standard error, as a
-// failure that ends the run has them. Paths are named from `startDirectory`.
+// capacity; a catalogue /E left as it is: one line that says so. A job that failed while the run
+// goes on (--keep-going): its failure line on the console and its reason line on standard error, as
+// a failure that ends the run has them. Paths are named from `startDirectory`.
 class RunObserver : public WalkObserver {
  public:
   RunObserver(Console& console, std::string startDirectory, ByteSink& errors)
@@ -34,5 +34,8 @@ class RunObserver : public WalkObserver {
 
 // How to raise the capacity, for the line of a full table.
 std::string capacityHint();
+
+// The words of the line on standard error for a catalogue /E left as it is.
+inline constexpr char kNothingPresent[] = "Nothing is present: FILES.BBS left as it is.";
 
 }  // namespace tavlorn

@@ -104,7 +104,7 @@ void RunSummary::jobEnded(const CatalogueJob& job, JobResult result) {
 }
 
 void RunSummary::jobFailed(const std::string& catalogue, const Failure& failure) {
-  record(catalogue, "failed", nullptr, reasonWords(reasonLine(failure)));
+  record(catalogue, "failed", nullptr, reasonText(failure));
 }
 
 void RunSummary::jobStopped(const std::string& catalogue, const Failure& failure) {

@@ -87,4 +87,10 @@ void Failure::addContext(std::string subject, std::string action) {
   context_.action = std::move(action);
 }
 
+void Failure::placeInArea(std::string area, std::string subject) {
+  if (!context_.area.empty()) return;
+  context_.area = std::move(area);
+  context_.subject = std::move(subject);
+}
+
 }  // namespace tavlorn

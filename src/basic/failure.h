@@ -44,6 +44,9 @@ struct FailureContext {
   std::string action;
   int error = 0;  // the errno-style number, 0 when no system call failed
   std::string reason;
+  // The catalogue whose job the failure ended, from the start directory, or
+  // empty: the reason line names it first.
+  std::string area{};
 };
 
 class Failure : public std::exception {
@@ -63,6 +66,10 @@ class Failure : public std::exception {
   // text rule does not know which switch it was reading); keeps a context
   // that is there already.
   void addContext(std::string subject, std::string action);
+  // The failure ended the job of the catalogue `area`: `subject` (the same
+  // file or directory, named from there) takes the place of the subject.
+  // Keeps an area that is there already.
+  void placeInArea(std::string area, std::string subject);
 
  private:
   ErrorCode code_;

@@ -47,6 +47,8 @@ class CatalogueJob {
   const JobCounts& counts() const { return catalogue_.counts; }
   // The catalogue as the current directory names it (a link by its own name).
   const std::string& path() const { return path_; }
+  // Where the run started, from which lines on standard error name files.
+  std::string_view startDirectory() const { return context_.startDirectory; }
   // There was no catalogue (or an empty one): --add-new made it.
   bool madeAnew() const { return catalogue_.madeAnew; }
   // After run() ended with kTableFull: why, in words for a line on standard

@@ -80,6 +80,23 @@ class ListedLines {
   std::string scratch_;
 };
 
+// Names the catalogue at `catalogue` whose job `failure` ended (or was to
+// run, in `directory`) from `start`, and the file the failure concerns from
+// there: nothing for the catalogue itself, a file beside it by its name.
+void placeInArea(Failure& failure, const std::string& catalogue, const std::string& directory,
+                 const std::string& start) {
+  const std::string& subject = failure.context().subject;
+  std::string shown = subject;
+  if (subject == catalogue) {
+    shown.clear();
+  } else if (pathBelow(directory, subject) != subject) {
+    shown = pathBelow(directory, subject);
+  } else {
+    shown = pathBelow(start, subject);
+  }
+  failure.placeInArea(pathBelow(start, catalogue), std::move(shown));
+}
+
 // The walk over the listed catalogues, in the steps that show where it ends:
 // at home after the last job, or where a job stopped it.
 class TreeWalk {
@@ -167,9 +184,10 @@ class TreeWalk {
       }
       entered = true;
       return runObservedJob(job, line, rules_);
-    } catch (const Failure& failure) {
+    } catch (Failure& failure) {
       // A directory that cannot be entered, or an observer that could not
       // take in how a job ended, fails that job.
+      if (!entered) placeInArea(failure, line, directory, start_);
       if (!rules_.keepGoing) {
         // A job's own failure was told already.
         if (!entered) rules_.observer.jobStopped(line, failure);
@@ -197,8 +215,9 @@ class TreeWalk {
 JobResult resultOrFailure(CatalogueJob& job, const std::string& catalogue, const WalkRules& rules) {
   try {
     return job.run();
-  } catch (const Failure& failure) {
+  } catch (Failure& failure) {
     const std::string& failed = job.path().empty() ? catalogue : job.path();
+    placeInArea(failure, failed, directoryOf(failed), std::string(job.startDirectory()));
     if (!rules.keepGoing) {
       rules.observer.jobStopped(failed, failure);
       throw;

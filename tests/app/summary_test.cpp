@@ -161,11 +161,12 @@ TEST(Summary, TellsAsFarAsARunGotThatFailedOrRanFull) {
   EXPECT_EQ(records(summary),
             (std::vector<std::string>{"FILES.BBS changed 2 1 0", "absent/FILES.BBS changed 1 0 0",
                                       "empty/FILES.BBS failed 0 0 0"}));
-  const std::string reason =
-      tree.at("empty/FILES.SRT") + ": cannot create: " + std::strerror(ENOSPC);
+  // The catalogue's record names the file from its directory; the run's
+  // reason, as its reason line, names the catalogue too.
+  const std::string reason = std::string("FILES.SRT: cannot create: ") + std::strerror(ENOSPC);
   EXPECT_EQ(summary["catalogues"].items[2]["reason"].string, reason);
   EXPECT_EQ(summary["status"].number, kExitFailure);
-  EXPECT_EQ(summary["reason"].string, reason);
+  EXPECT_EQ(summary["reason"].string, "empty/FILES.BBS: " + reason);
 
   // With --keep-going the walk goes past it, and the run has no reason of its own.
   TempDir again;
@@ -180,8 +181,7 @@ TEST(Summary, TellsAsFarAsARunGotThatFailedOrRanFull) {
       records(wentOn),
       (std::vector<std::string>{"FILES.BBS changed 2 1 0", "absent/FILES.BBS changed 1 0 0",
                                 "empty/FILES.BBS failed 0 0 0", "tidy/FILES.BBS unchanged 1 0 0"}));
-  EXPECT_EQ(wentOn["catalogues"].items[2]["reason"].string,
-            again.at("empty/FILES.SRT") + ": cannot create: " + std::strerror(ENOSPC));
+  EXPECT_EQ(wentOn["catalogues"].items[2]["reason"].string, reason);
   EXPECT_EQ(wentOn["status"].number, kExitFailure);
   EXPECT_EQ(wentOn["reason"].kind, Json::Kind::kNull);
 

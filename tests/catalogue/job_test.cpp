@@ -210,7 +210,7 @@ TEST(CatalogueJob, AFailureAtAContinuationLineLeavesEveryLineWrittenBeforeIt) {
   EXPECT_TRUE(testing::screenShowsFailure(run, "Illegal function call"));
   EXPECT_EQ(dir.read("FILES.SRT"), "A.ZIP        a\r\nB.ZIP        b\r\n");
   EXPECT_EQ(dir.read("FILES.BBS"), "B.ZIP b\r\n  second\r\nA.ZIP a\r\n");
-  EXPECT_EQ(run.errors, "tavlorn: /D0: leaves a field of fewer than 2 columns\n");
+  EXPECT_EQ(run.errors, "tavlorn: FILES.BBS: /D0: leaves a field of fewer than 2 columns\n");
 }
 
 TEST(CatalogueJob, AddsTheExtraLinesOnceAcrossRepeatedRuns) {

@@ -268,7 +268,8 @@ void prepareTroubles(const TempDir& dir, const std::vector<std::string>& trouble
 
 TEST(WalkTree, KeepGoingAndThePreviewsGoOnPastEveryAreaThatCannotBeDone) {
   const std::vector<std::string> all = {"bad", "big", "locked", "stuck"};
-  const std::string bad = "<tree>/bad/FILES.BBS: cannot open: Permission denied";
+  // A job's failure names its catalogue first, and the file it concerns from there.
+  const std::string bad = "cannot open: Permission denied";
   const std::string big =
       "more names than the entry table holds (3300); --max-entries=N raises the capacity (up to "
       "1000000)";
@@ -276,7 +277,8 @@ TEST(WalkTree, KeepGoingAndThePreviewsGoOnPastEveryAreaThatCannotBeDone) {
       "tavlorn: big/FILES.BBS: more names than the entry table holds (3300), left as it is; "
       "--max-entries=N raises the capacity (up to 1000000)\n";
   const std::string locked = "tavlorn: locked: cannot list: Permission denied\n";
-  const std::string stuck = "tavlorn: <tree>/stuck/FILES.SRT: cannot rename: Input/output error\n";
+  const std::string stuck =
+      "tavlorn: stuck/FILES.BBS: FILES.SRT: cannot rename: Input/output error\n";
   const auto diffOf = [](const std::string& area) {
     return "--- a/" + area + "/FILES.BBS\n+++ b/" + area +
            "/FILES.BBS\n@@ -1,2 +1,2 @@\n+A.ZIP        ay\r\n B.ZIP        bee\r\n-A.ZIP        "
@@ -298,14 +300,14 @@ TEST(WalkTree, KeepGoingAndThePreviewsGoOnPastEveryAreaThatCannotBeDone) {
        kExitFailure,
        false,
        "",
-       {"tavlorn: " + bad + "\n"}},
+       {"tavlorn: bad/FILES.BBS: " + bad + "\n"}},
       {"--keep-going: every area is tried, the failure ranks first",
        all,
        {"/ALL", "--keep-going"},
        kExitFailure,
        true,
        "",
-       {"tavlorn: " + bad + "\n", bigLeft, locked, stuck}},
+       {"tavlorn: bad/FILES.BBS: " + bad + "\n", bigLeft, locked, stuck}},
       {"--keep-going: a full table ranks before a passed-over directory",
        {"big", "locked"},
        {"/ALL", "--keep-going"},
