@@ -40,6 +40,9 @@ class PreviewReport : public WalkObserver {
   // A failure that ends the run is the run's failure report.
   void jobStopped(const std::string&, const Failure&) override {}
   void passedOver(const std::string& directory, const std::string& why) override;
+  // A preview stops only where standard output fails; the walk says what it
+  // did not reach.
+  void notReached(const std::string&, const std::string&) override {}
   // Writes what has to stand after every other diff.
   void finish();
   // Whether any catalogue would change.

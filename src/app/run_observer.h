@@ -25,6 +25,8 @@ class RunObserver : public WalkObserver {
   void jobStopped(const std::string&, const Failure&) override {}
   // The walk has shown it and written its reason already.
   void passedOver(const std::string&, const std::string&) override {}
+  // The walk has written how many were not.
+  void notReached(const std::string&, const std::string&) override {}
 
  private:
   Console& console_;

@@ -115,6 +115,10 @@ void RunSummary::passedOver(const std::string& directory, const std::string& why
   record(directory, "passed over", nullptr, why);
 }
 
+void RunSummary::notReached(const std::string& catalogue, const std::string& why) {
+  record(catalogue, "not reached", nullptr, why);
+}
+
 void RunSummary::finish(ExitStatus status, std::string_view reason, std::int64_t end) {
   const std::int64_t nanoseconds = end > start_ ? end - start_ : 0;
   char duration[32];

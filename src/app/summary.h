@@ -30,6 +30,7 @@ class RunSummary : public WalkObserver {
   void jobFailed(const std::string& catalogue, const Failure& failure) override;
   void jobStopped(const std::string& catalogue, const Failure& failure) override;
   void passedOver(const std::string& directory, const std::string& why) override;
+  void notReached(const std::string& catalogue, const std::string& why) override;
 
   // The run ended with `status`, and `reason` (the reason line, or empty)
   // said why it failed: the summary is completed and put in place.

@@ -80,6 +80,43 @@ class ListedLines {
   std::string scratch_;
 };
 
+// Tells of the areas a walk that stops never reached: each one to the
+// observer, and one line on standard error with their count and the first,
+// so that a mail of standard error says how much was not done.
+class NotReached {
+ public:
+  NotReached(ListedLines& lines, const WalkRules& rules, ByteSink& errors, std::string start)
+      : lines_(lines), rules_(rules), errors_(errors), start_(std::move(start)) {}
+
+  // The walk stops at list line `at` (its job ended it), or `before` it (it
+  // never began): the areas from the next one on, or from it, were not reached.
+  void stoppedAt(std::size_t at) { tell(at + 1, "the walk stopped at " + shown(at)); }
+  void stoppedBefore(std::size_t at) { tell(at, "the walk stopped before " + shown(at)); }
+
+ private:
+  std::string shown(std::size_t index) { return pathBelow(start_, std::string(lines_[index])); }
+
+  void tell(std::size_t from, const std::string& why) {
+    std::size_t count = 0;
+    std::string first;
+    for (std::size_t index = from; index < lines_.size(); ++index) {
+      const std::string line(lines_[index]);
+      if (line.size() < kNameWithSeparator) continue;
+      if (count++ == 0) first = pathBelow(start_, line);
+      rules_.observer.notReached(line, why);
+    }
+    if (count == 0) return;
+    errors_.write(
+        errorLine(why + ": " + std::to_string(count) +
+                  (count == 1 ? " area not reached: " : " areas not reached, the first ") + first));
+  }
+
+  ListedLines& lines_;
+  const WalkRules& rules_;
+  ByteSink& errors_;
+  std::string start_;
+};
+
 // Names the catalogue at `catalogue` whose job `failure` ended (or was to
 // run, in `directory`) from `start`, and the file the failure concerns from
 // there: nothing for the catalogue itself, a file beside it by its name.
@@ -112,6 +149,7 @@ class TreeWalk {
         writesList_(context.output.changesFiles()),
         lines_(files_, found_, writeList()),
         passedOver_(screen_, context.errors, found_.passedOver, rules.observer, start_),
+        notReached_(lines_, rules, context.errors, start_),
         walked_(passedOver_.any() ? JobResult::kLeftAsItIs : JobResult::kDone) {}
 
   std::size_t size() const { return lines_.size(); }
@@ -123,9 +161,12 @@ class TreeWalk {
     const std::string line(lines_[listed]);
     passedOver_.showUpTo(listed);
     if (line.size() < kNameWithSeparator) return true;
-    checkpointOrHome();
+    checkpointOrHome(listed);
     const JobResult result = enterAndRun(listed, line);
-    if (result == JobResult::kTableFull && !rules_.keepGoing) return false;
+    if (result == JobResult::kTableFull && !rules_.keepGoing) {
+      stoppedAt(listed);
+      return false;
+    }
     walked_ = graverResult(walked_, result);
     return true;
   }
@@ -157,12 +198,21 @@ class TreeWalk {
     if (writesList_) files_.deleteFile(kListName);
   }
 
-  // A checkpoint that stops the walk between two jobs stops it at home.
-  void checkpointOrHome() {
+  // Where the walk stops at list line `listed` without coming home: the
+  // directories passed over are named all the same, and what it never reached.
+  void stoppedAt(std::size_t listed) {
+    passedOver_.showUpTo(found_.paths.size());
+    notReached_.stoppedAt(listed);
+  }
+
+  // A checkpoint that stops the walk before list line `listed` stops it at home.
+  void checkpointOrHome(std::size_t listed) {
     if (!rules_.checkpoint) return;
     try {
       rules_.checkpoint();
     } catch (...) {
+      passedOver_.showUpTo(found_.paths.size());
+      notReached_.stoppedBefore(listed);
       comeHome();
       throw;
     }
@@ -191,6 +241,7 @@ class TreeWalk {
       if (!rules_.keepGoing) {
         // A job's own failure was told already.
         if (!entered) rules_.observer.jobStopped(line, failure);
+        stoppedAt(listed);
         throw;
       }
       rules_.observer.jobFailed(line, failure);
@@ -207,6 +258,7 @@ class TreeWalk {
   const bool writesList_;
   ListedLines lines_;
   PassedOver passedOver_;
+  NotReached notReached_;
   JobResult walked_;
 };
 

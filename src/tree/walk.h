@@ -23,9 +23,12 @@ class WalkObserver {
   // The same, when the failure goes on to end the run (the walk does not
   // keep going): only those who tell of the run afterwards need it.
   virtual void jobStopped(const std::string& catalogue, const Failure& failure) = 0;
-  // A directory of the tree could not be read: `why` in the words of a
-  // reason line ("cannot list: Permission denied").
+  // A directory of the tree was passed over: `why` in the words of its line
+  // on standard error ("cannot list: Permission denied").
   virtual void passedOver(const std::string& directory, const std::string& why) = 0;
+  // The walk stopped (a failure, a full table) before it reached the
+  // catalogue at `catalogue`: `why` says where it stopped.
+  virtual void notReached(const std::string& catalogue, const std::string& why) = 0;
 };
 
 // A walk nobody watches.
@@ -35,6 +38,7 @@ class UnwatchedWalk : public WalkObserver {
   void jobFailed(const std::string&, const Failure&) override {}
   void jobStopped(const std::string&, const Failure&) override {}
   void passedOver(const std::string&, const std::string&) override {}
+  void notReached(const std::string&, const std::string&) override {}
 };
 
 // Two observers of the same walk, told in turn.
@@ -56,6 +60,10 @@ class BothObservers : public WalkObserver {
   void passedOver(const std::string& directory, const std::string& why) override {
     first_.passedOver(directory, why);
     second_.passedOver(directory, why);
+  }
+  void notReached(const std::string& catalogue, const std::string& why) override {
+    first_.notReached(catalogue, why);
+    second_.notReached(catalogue, why);
   }
 
  private:

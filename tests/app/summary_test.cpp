@@ -158,9 +158,17 @@ TEST(Summary, TellsAsFarAsARunGotThatFailedOrRanFull) {
       testing::runProgramIn(tree.path(), {"/ALL", "--summary=" + logs.at("s.json")}, calls);
   EXPECT_EQ(failed.status, kExitFailure);
   const Json summary = testing::checkedJson(logs.read("s.json"), "summary");
+  // The area after it, which the walk never reached, is named too.
   EXPECT_EQ(records(summary),
             (std::vector<std::string>{"FILES.BBS changed 2 1 0", "absent/FILES.BBS changed 1 0 0",
-                                      "empty/FILES.BBS failed 0 0 0"}));
+                                      "empty/FILES.BBS failed 0 0 0",
+                                      "tidy/FILES.BBS not reached 0 0 0"}));
+  EXPECT_EQ(summary["catalogues"].items[3]["reason"].string, "the walk stopped at empty/FILES.BBS");
+  EXPECT_NE(
+      failed.errors.find(
+          "tavlorn: the walk stopped at empty/FILES.BBS: 1 area not reached: tidy/FILES.BBS\n"),
+      std::string::npos)
+      << failed.errors;
   // The catalogue's record names the file from its directory; the run's
   // reason, as its reason line, names the catalogue too.
   const std::string reason = std::string("FILES.SRT: cannot create: ") + std::strerror(ENOSPC);

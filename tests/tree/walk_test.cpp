@@ -294,13 +294,23 @@ TEST(WalkTree, KeepGoingAndThePreviewsGoOnPastEveryAreaThatCannotBeDone) {
     std::vector<std::string> errors;  // lines standard error holds
   };
   const Case cases[] = {
-      {"without --keep-going the first failure ends the walk",
+      {"without --keep-going the first failure ends the walk, and says what it did not reach",
        all,
        {"/ALL"},
        kExitFailure,
        false,
        "",
-       {"tavlorn: bad/FILES.BBS: " + bad + "\n"}},
+       {"tavlorn: bad/FILES.BBS: " + bad + "\n", locked,
+        "tavlorn: the walk stopped at bad/FILES.BBS: 3 areas not reached, the first "
+        "big/FILES.BBS\n"}},
+      {"without --keep-going a full table ends the walk too",
+       {"big", "locked"},
+       {"/ALL"},
+       kExitTableFull,
+       false,
+       "",
+       {bigLeft, locked,
+        "tavlorn: the walk stopped at big/FILES.BBS: 1 area not reached: z/FILES.BBS\n"}},
       {"--keep-going: every area is tried, the failure ranks first",
        all,
        {"/ALL", "--keep-going"},
