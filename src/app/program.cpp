@@ -13,6 +13,7 @@
 #include "app/summary.h"
 #include "app/switches.h"
 #include "catalogue/job.h"
+#include "catalogue/output_targets.h"
 #include "catalogue/preview_output.h"
 #include "catalogue/replacing_output.h"
 #include "files/file_errors.h"
@@ -120,6 +121,24 @@ ExitStatus runJobs(ProgramContext& context, const Run& run, Files& files, const 
   return notFound(context.console, settings.capacity);
 }
 
+// A file of --output or --summary that would replace the area's data is
+// refused as a bad value is, before anything is written.
+std::optional<ExitStatus> refuseDataTargets(ProgramContext& context, const OwnOptions& options) {
+  Files files(context.os, context.startDirectory);
+  const std::pair<const char*, const std::string&> targets[] = {{"--output=", options.output},
+                                                                {"--summary=", options.summary}};
+  for (const auto& [option, name] : targets) {
+    if (name.empty()) continue;
+    const std::string why = whyNotAnOutput(files, name, options.settings.excluded);
+    if (why.empty()) continue;
+    std::string line = option + name;
+    line.append(": ").append(why).append(" (see tavlorn --help)");
+    context.errors.write(errorLine(line));
+    return ExitStatus::kUnknownOption;
+  }
+  return std::nullopt;
+}
+
 // --diff and --check: the same jobs with their catalogues in memory, their
 // own screens drawn nowhere; only a failure shows on the console. They write
 // nothing, so nothing is left half done: every catalogue is looked at, and
@@ -224,6 +243,9 @@ ExitStatus runMode(ProgramContext& context, const CommandLine& line, RunReport& 
     case RunMode::kCheck:
     case RunMode::kList:
     case RunMode::kReport: break;
+  }
+  if (const std::optional<ExitStatus> refused = refuseDataTargets(context, options)) {
+    return *refused;
   }
   Switches switches = parseSwitches(line.commandText, options.settings);
   UnwatchedWalk nobody;

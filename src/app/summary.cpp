@@ -55,7 +55,14 @@ void RunSummary::writeOut() {
   // Taken out first: what a failed write lost is not written again with the next.
   const std::string bytes = std::move(pending_);
   pending_.clear();
-  file_.write(bytes);
+  if (failed_) return;
+  try {
+    file_.write(bytes);
+  } catch (const Failure& failure) {
+    // Told at the end, when the run's status is known: a walk does not stop
+    // for its summary.
+    failed_.emplace(failure);
+  }
 }
 
 void RunSummary::record(const std::string& path, std::string_view result, const JobCounts* counts,
@@ -135,6 +142,7 @@ void RunSummary::finish(ExitStatus status, std::string_view reason, std::int64_t
   }
   json_.endDocument();
   writeOut();
+  if (failed_) throw *failed_;
   file_.commit();
 }
 

@@ -33,7 +33,8 @@ class RunSummary : public WalkObserver {
   void notReached(const std::string& catalogue, const std::string& why) override;
 
   // The run ended with `status`, and `reason` (the reason line, or empty)
-  // said why it failed: the summary is completed and put in place.
+  // said why it failed: the summary is completed and put in place. A write
+  // that failed on the way fails here.
   void finish(ExitStatus status, std::string_view reason, std::int64_t end);
 
  private:
@@ -43,7 +44,8 @@ class RunSummary : public WalkObserver {
   std::string relative(const std::string& path) const;
   // A text from the file system, or one holding such (a reason), as a JSON string.
   void fileSystemText(std::string_view text);
-  // What the writer has made so far goes to the file.
+  // What the writer has made so far goes to the file, unless a write failed
+  // before.
   void writeOut();
 
   Files files_;
@@ -53,6 +55,7 @@ class RunSummary : public WalkObserver {
   TextForms forms_;
   std::string pending_;
   JsonWriter json_{pending_};
+  std::optional<Failure> failed_;  // the first write that failed
 };
 
 }  // namespace tavlorn

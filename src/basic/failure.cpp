@@ -87,6 +87,11 @@ void Failure::addContext(std::string subject, std::string action) {
   context_.action = std::move(action);
 }
 
+void Failure::concerns(std::string subject, std::string action) {
+  context_.subject = std::move(subject);
+  if (!action.empty()) context_.action = std::move(action);
+}
+
 void Failure::placeInArea(std::string area, std::string subject) {
   if (!context_.area.empty()) return;
   context_.area = std::move(area);

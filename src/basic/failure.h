@@ -70,6 +70,10 @@ class Failure : public std::exception {
   // file or directory, named from there) takes the place of the subject.
   // Keeps an area that is there already.
   void placeInArea(std::string area, std::string subject);
+  // The failure concerns `subject`, of which the failed file is a part (the
+  // temporary file of a file replaced whole): `subject` names it, and
+  // `action`, when given, says what was being done with it.
+  void concerns(std::string subject, std::string action = {});
 
  private:
   ErrorCode code_;

@@ -88,10 +88,15 @@ StagedFile Files::stage(std::string_view name, SourceLocation caller) {
       failCall(os_, FileOperation::kCreate, EISDIR, target, caller);
     }
     target = resolveLinks(target);
+    if (status.kind == FileKind::kOther) {
+      // A device or a FIFO takes the bytes where it is, as from a shell's
+      // ">": a regular file in its place would bury it.
+      return StagedFile(os_, directoryOf(target), target, target, true, caller);
+    }
   }
   const std::string directory = directoryOf(target);
   StagedFile result(os_, directory, target, joinPath(directory, stagedNameFor(lastPartOf(target))),
-                    caller);
+                    false, caller);
   if (replacing) result.takeAccessOfTarget();
   return result;
 }

@@ -9,21 +9,23 @@
 namespace tavlorn {
 
 StagedFile::StagedFile(SystemCalls& os, std::string directory, std::string target,
-                       std::string staged, SourceLocation caller)
+                       std::string staged, bool inPlace, SourceLocation caller)
     : os_(os),
       directory_(std::move(directory)),
       target_(std::move(target)),
-      file_(os, std::move(staged), caller) {}
+      file_(os, std::move(staged), caller),
+      inPlace_(inPlace) {}
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : os_(other.os_),
       directory_(std::move(other.directory_)),
       target_(std::move(other.target_)),
       file_(std::move(other.file_)),
+      inPlace_(other.inPlace_),
       pending_(std::exchange(other.pending_, false)) {}
 
 StagedFile::~StagedFile() {
-  if (!pending_) return;
+  if (!pending_ || inPlace_) return;
   const std::string staged = file_.path();
   // Closed first, so that nothing of it stays open; what it held goes.
   { OutputFile closing = std::move(file_); }
@@ -35,18 +37,38 @@ void StagedFile::takeAccessOfTarget() {
 }
 
 void StagedFile::write(std::string_view bytes) {
-  file_.write(bytes);
+  try {
+    file_.write(bytes);
+  } catch (Failure& failure) {
+    failure.concerns(target_);
+    throw;
+  }
 }
 
 void StagedFile::commit() {
-  file_.sync();
-  const std::string staged = file_.path();
-  file_.close();
-  if (os_.rename(staged, target_, false) != 0) {
-    failCall(os_, FileOperation::kRename, errno, staged);
+  try {
+    if (inPlace_) {
+      pending_ = false;
+      file_.close();
+      return;
+    }
+    file_.sync();
+    const std::string staged = file_.path();
+    file_.close();
+    if (os_.rename(staged, target_, false) != 0) {
+      failCall(os_, FileOperation::kRename, errno, staged);
+    }
+  } catch (Failure& failure) {
+    failure.concerns(target_);
+    throw;
   }
   pending_ = false;
-  syncDirectory(os_, directory_);
+  try {
+    syncDirectory(os_, directory_);
+  } catch (Failure& failure) {
+    failure.concerns(target_, "put in place, but its directory cannot be synced");
+    throw;
+  }
 }
 
 std::string stagedNameFor(std::string_view name) {
