@@ -115,8 +115,9 @@ void PreviewReport::jobFailed(const std::string& catalogue, const Failure& failu
 
 void PreviewReport::passedOver(const std::string& directory, const std::string& why) {
   // Its reason line is written already.
-  errors_.write(errorLine("Passed over: " + relative(directory)));
-  cannotCheck(relative(directory), why, false);
+  const std::string shown = pathFromStart(startDirectory_, directory);
+  errors_.write(errorLine("Passed over: " + shown));
+  cannotCheck(shown, why, false);
 }
 
 void PreviewReport::cannotCheck(const std::string& path, const std::string& why, bool onErrors) {

@@ -119,7 +119,7 @@ void RunSummary::jobStopped(const std::string& catalogue, const Failure& failure
 }
 
 void RunSummary::passedOver(const std::string& directory, const std::string& why) {
-  record(directory, "passed over", nullptr, why);
+  record(pathFromStart(startDirectory_, directory), "passed over", nullptr, why);
 }
 
 void RunSummary::notReached(const std::string& catalogue, const std::string& why) {

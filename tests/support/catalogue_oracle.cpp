@@ -75,6 +75,10 @@ bool oracleIsEntryLine(std::string_view line) {
          std::string_view("*?+,:;<=>[]|").find(line.front()) == std::string_view::npos;
 }
 
+std::vector<std::string> oracleLines(const std::string& catalogue) {
+  return linesOf(catalogue);
+}
+
 std::vector<std::string> oracleEntryNames(const std::string& catalogue) {
   std::vector<std::string> names;
   for (const std::string& line : linesOf(catalogue)) {

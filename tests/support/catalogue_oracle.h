@@ -17,6 +17,9 @@ std::vector<std::string> oracleEntryNames(const std::string& catalogue);
 // Whether `line` is an entry line by that rule.
 bool oracleIsEntryLine(std::string_view line);
 
+// The lines of the file as a run reads them, without their line ends.
+std::vector<std::string> oracleLines(const std::string& catalogue);
+
 // The lines before the first entry line, each with its line end, as they stand
 // in the file (up to its end mark).
 std::string oracleHeader(const std::string& catalogue);
