@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "catalogue/records.h"
+#include "support/documents.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -27,31 +27,6 @@ const std::string kTwoSorted = "A.ZIP        ay\r\nB.ZIP        bee\r\n";
 // it, so that a read-only area is read-only to them.
 constexpr uid_t kUser = 61234;
 constexpr gid_t kGroup = 61234;
-
-// The commands of the crontab lines in `text` (five time fields, then the command).
-std::vector<std::string> cronCommands(const std::string& text) {
-  static const std::regex line(R"(^[0-9*/,-]+ [0-9*/,-]+ [0-9*/,-]+ [0-9*/,-]+ [0-9*/,-]+ (.+)$)");
-  std::vector<std::string> commands;
-  std::istringstream lines(text);
-  for (std::string each; std::getline(lines, each);) {
-    std::smatch match;
-    if (std::regex_match(each, match, line)) commands.push_back(match[1]);
-  }
-  return commands;
-}
-
-// The manual page's text as it reads: its escapes for "-", "'" and "\".
-std::string unescapedRoff(std::string text) {
-  const std::pair<std::string, std::string> escapes[] = {
-      {"\\-", "-"}, {"\\(aq", "'"}, {"\\(dq", "\""}, {"\\&", ""}, {"\\e", "\\"}};
-  for (const auto& [escape, plain] : escapes) {
-    for (std::size_t at = text.find(escape); at != std::string::npos;
-         at = text.find(escape, at + plain.size())) {
-      text.replace(at, escape.size(), plain);
-    }
-  }
-  return text;
-}
 
 std::string replaced(std::string text, const std::string& what, const std::string& with) {
   for (std::size_t at = text.find(what); at != std::string::npos;
@@ -152,9 +127,7 @@ bool named(const std::string& report, const std::string& what) {
 TEST(CronLines, AsTheDocumentsWriteThemTheMailNamesEveryAreaThatWasNotDone) {
   std::vector<std::string> commands;
   for (const char* document : {"README.md", "docs/tavlorn.1"}) {
-    std::string text = testing::readFile(std::string(TAVLORN_SOURCE_DIR) + "/" + document);
-    if (std::string(document).ends_with(".1")) text = unescapedRoff(text);
-    const std::vector<std::string> found = cronCommands(text);
+    const std::vector<std::string> found = testing::cronCommands(testing::documentText(document));
     EXPECT_GE(found.size(), 2u) << document << " shows fewer cron lines than it did";
     commands.insert(commands.end(), found.begin(), found.end());
   }

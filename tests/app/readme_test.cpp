@@ -138,7 +138,7 @@ const Example kDiffAndPatch{
      "tavlorn --diff /N /S >tidy.patch       # or keep it as a patch",
      "patch -p1 <tidy.patch                  # ... and apply it (or: git apply tidy.patch)"},
     kExitNormal};
-const Example kCron{{"tavlorn --check /ALL /N /S 2>/dev/null"}, kExitWouldChange};
+const Example kCron{{"tavlorn --check /ALL 2>/dev/null"}, kExitWouldChange};
 const Example kUploads{
     {"tavlorn --diff --add-new /N /S | less   # look first at what would be added",
      "tavlorn --add-new /N /S                 # then add it, sorted in with the rest"},
@@ -151,7 +151,12 @@ const Example kRefill{{"tavlorn --diff --refill | less   # the descriptions it w
                       kExitNormal};
 const Example kWindows{{"tavlorn /N /S /E", "tavlorn /T\"[NEW]\" /F20"}, kExitNormal};
 const Example kNightly{{"tavlorn /ALL"}, kExitNormal};
-const Example kNightlyCron{{"tavlorn --keep-going --add-new /ALL /N /S >/dev/null"}, kExitNormal};
+const Example kNightlyCron{{"tavlorn --keep-going --add-new /ALL >/dev/null"}, kExitNormal};
+const Example kByHand{{"tavlorn --diff /ALL /N /S | less       # what /N and /S would take away",
+                       "tavlorn /ALL /N /S                     # once",
+                       "tavlorn /ALL                           # the layout as every night "
+                       "leaves it"},
+                      kExitNormal};
 const Example kLists{
     {"tavlorn --list=text /ALL >../ALLFILES.TXT          # the traditional all-files list",
      "tavlorn --list=text --new=7 /ALL >../NEWFILES.TXT  # the files changed in the last week",
@@ -164,13 +169,14 @@ const Example kReport{{"tavlorn --report=text /ALL                         # wha
 const Example kSummary{
     {"tavlorn /ALL /N /S --summary=../last-run.json      # a run, and what it did in JSON"},
     kExitNormal};
-const Example kPublish{{"tavlorn /ALL /N /S --summary=../logs/run.json >>../logs/tavlorn.log 2>&1",
+const Example kPublish{{"tavlorn /ALL --summary=../logs/run.json >>../logs/tavlorn.log 2>&1",
                         "tavlorn --list=text /ALL --output=../lists/ALLFILES.TXT",
                         "tavlorn --codepage=437 --list=html /ALL --output=../www/files.html"},
                        kExitNormal};
-const Example* const kExamples[] = {
-    &kTidy,   &kTree,    &kAddNew,  &kHelp,        &kDiffAndPatch, &kCron,   &kUploads, &kSources,
-    &kRefill, &kWindows, &kNightly, &kNightlyCron, &kLists,        &kReport, &kSummary, &kPublish};
+const Example* const kExamples[] = {&kTidy,    &kTree,        &kAddNew,  &kHelp,   &kDiffAndPatch,
+                                    &kCron,    &kUploads,     &kSources, &kRefill, &kWindows,
+                                    &kNightly, &kNightlyCron, &kByHand,  &kLists,  &kReport,
+                                    &kSummary, &kPublish};
 
 Ran runExample(const TempDir& dir, const Example& example) {
   Ran ran = runShell(dir.path(), example.lines);
@@ -371,6 +377,21 @@ TEST(ReadmeExamples, WindowsAndNightlyRuns) {
     EXPECT_EQ(ran.output + ran.errors, "");
     EXPECT_NE(dir.read("games/FILES.BBS").find("NEWGAME.ZIP"), std::string::npos);
     EXPECT_TRUE(dir.exists("utils/FILES.BAK"));
+  }
+  if (installed("less")) {
+    SCOPED_TRACE("by hand once: /N and /S, looked at first; the nightly /ALL then keeps it");
+    TempDir dir;
+    copySampleArea(dir, "games");
+    const std::string old = dir.read("games/FILES.BBS");
+    const Ran looked = runShell(dir.path(), {kByHand.lines.front()});
+    EXPECT_EQ(looked.status, kExitNormal) << looked.errors;
+    EXPECT_NE(looked.output.find("--- a/games/FILES.BBS"), std::string::npos) << looked.output;
+    EXPECT_EQ(dir.read("games/FILES.BBS"), old);
+    runExample(dir, kByHand);
+    const std::string tidied = dir.read("games/FILES.BBS");
+    EXPECT_NE(tidied, old);
+    runExample(dir, kNightly);
+    EXPECT_EQ(dir.read("games/FILES.BBS"), tidied);
   }
   {
     SCOPED_TRACE("three runs of /T put the text in front three times");
