@@ -45,6 +45,7 @@ fuzz:
 	$(CMAKE) -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTAVLORN_TESTS=OFF -DTAVLORN_FUZZ=ON
 	$(CMAKE) --build $(BUILD)/fuzz -j $(JOBS)
 	TAVLORN_CORPUS='$(abspath $(TAVLORN_CORPUS))' sh fuzz/run.sh $(BUILD)/fuzz/fuzz/catalogue_fuzzer $(FUZZ_SECONDS)
+	TAVLORN_CORPUS='$(abspath $(TAVLORN_CORPUS))' FUZZ_CORPUS='$(abspath $(BUILD))/fuzz/fuzz/views-corpus' sh fuzz/run.sh $(BUILD)/fuzz/fuzz/views_fuzzer $(FUZZ_SECONDS)
 	sh fuzz/run_descriptions.sh $(BUILD)/fuzz/fuzz/description_fuzzer $(FUZZ_SECONDS)
 	sh fuzz/run_description_files.sh $(BUILD)/fuzz/fuzz/description_files_fuzzer $(FUZZ_SECONDS)
 	sh fuzz/run_arj.sh $(BUILD)/fuzz/fuzz/arj_fuzzer $(FUZZ_SECONDS)

@@ -29,96 +29,21 @@
 #include "basic/failure.h"
 #include "basic/text.h"
 #include "files/line_reader.h"
+#include "sandbox_calls.h"
 #include "screen/console.h"
 
 namespace {
 
-using tavlorn::DirectoryEntry;
-using tavlorn::FileStatus;
-using tavlorn::SystemCalls;
-
 // What a /C switch can name in the run's directory.
 constexpr std::string_view kExtraLines = "-- Visit our BBS --\r\n\r\nCall 555-1234\r\n";
-// Writes beyond this fail as on a full disk: a switch such as /D30000 on a
-// catalogue of short lines would otherwise write gigabytes.
-constexpr std::size_t kWriteBudget = 8 * 1024 * 1024;
-
-// Keeps the run inside its directory: whatever lies outside is refused as an
-// unreadable path would be, so that /C or /E names such as /DEV/ZERO or
-// ../X read nothing of the machine.
+// A source that --refill (and --add-new) take a description from.
+constexpr std::string_view kDescriptIon = "A.ZIP Described at last\r\nADD.TXT The lines of /C\r\n";
 // The reason line of a failure goes nowhere: the run's own checks judge it.
 class DiscardSink : public tavlorn::ByteSink {
  public:
   void write(std::string_view) override {}
   int error() const override { return 0; }
   void flush() override {}
-};
-
-class SandboxCalls : public SystemCalls {
- public:
-  explicit SandboxCalls(std::string root) : root_(std::move(root)) {}
-
-  int openForReading(const std::string& path) override {
-    return inside(path) ? SystemCalls::openForReading(path) : refuse();
-  }
-  int createForWriting(const std::string& path) override {
-    return inside(path) ? SystemCalls::createForWriting(path) : refuse();
-  }
-  int openDirectory(const std::string& path) override {
-    return inside(path) ? SystemCalls::openDirectory(path) : refuse();
-  }
-  long write(int handle, const void* buffer, std::size_t size) override {
-    if (written_ + size > kWriteBudget) {
-      errno = ENOSPC;
-      return -1;
-    }
-    written_ += size;
-    return SystemCalls::write(handle, buffer, size);
-  }
-  // Durability is not what is fuzzed, and a real sync per run would make the
-  // fuzzer wait for the disk most of the time.
-  int sync(int) override { return 0; }
-  int rename(const std::string& from, const std::string& to, bool noReplace) override {
-    return inside(from) && inside(to) ? SystemCalls::rename(from, to, noReplace) : refuse();
-  }
-  int link(const std::string& from, const std::string& to) override {
-    return inside(from) && inside(to) ? SystemCalls::link(from, to) : refuse();
-  }
-  int remove(const std::string& path) override {
-    return inside(path) ? SystemCalls::remove(path) : refuse();
-  }
-  int checkDirectory(const std::string& path) override {
-    return inside(path) ? SystemCalls::checkDirectory(path) : refuse();
-  }
-  // The directories on the way to the root may be looked at: absolute paths,
-  // such as the tree walk's, are resolved from "/" down.
-  int status(const std::string& path, FileStatus& status, bool follow) override {
-    return inside(path) || onTheWay(path) ? SystemCalls::status(path, status, follow) : refuse();
-  }
-  int listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) override {
-    return inside(path) || onTheWay(path) ? SystemCalls::listDirectory(path, entries) : refuse();
-  }
-  int resolveLinks(const std::string& path, std::string& resolved) override {
-    return inside(path) ? SystemCalls::resolveLinks(path, resolved) : refuse();
-  }
-
- private:
-  bool inside(const std::string& path) const {
-    return path == root_ ||
-           (path.size() > root_.size() && path.compare(0, root_.size(), root_) == 0 &&
-            path[root_.size()] == '/');
-  }
-  bool onTheWay(const std::string& path) const {
-    return path == "/" || (root_.size() > path.size() && root_.compare(0, path.size(), path) == 0 &&
-                           root_[path.size()] == '/');
-  }
-  static int refuse() {
-    errno = EACCES;
-    return -1;
-  }
-
-  std::string root_;
-  std::size_t written_ = 0;
 };
 
 [[noreturn]] void fault(const char* what) {
@@ -165,9 +90,18 @@ void removeTree(const std::string& path) {
   ::nftw(path.c_str(), removeOne, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-// The distinct entry names of a catalogue in their first order: an entry line
-// is one that, blanks at its end removed, is not empty and does not begin
-// with a blank; its name is its bytes up to the first blank.
+// Whether `line` is an entry line: blanks at its end removed, it is not empty
+// and begins neither with a blank nor with a byte that no name may begin
+// with (a control byte, a wildcard, + , : ; < = > [ ] |).
+bool isEntry(std::string_view line) {
+  if (line.find_last_not_of(' ') == std::string_view::npos || line.front() == ' ') return false;
+  const auto first = static_cast<unsigned char>(line.front());
+  return first >= 32 &&
+         std::string_view("*?+,:;<=>[]|").find(line.front()) == std::string_view::npos;
+}
+
+// The distinct entry names of a catalogue in their first order; the name of
+// an entry line is its bytes up to the first blank.
 // Fails as the reader does for lines over the text limit.
 std::vector<std::string> distinctNames(std::string_view catalogue) {
   tavlorn::FileImage image;
@@ -178,8 +112,7 @@ std::vector<std::string> distinctNames(std::string_view catalogue) {
   std::string scratch;
   for (std::size_t at = 0; at < image.end;) {
     const std::string line(tavlorn::viewImageLine(image, at, scratch));
-    const std::size_t last = line.find_last_not_of(' ');
-    if (last == std::string::npos || line.front() == ' ') continue;
+    if (!isEntry(line)) continue;
     const std::string name = line.substr(0, line.find(' '));
     if (seen.insert(name).second) names.push_back(name);
   }
@@ -195,8 +128,7 @@ bool hasHeader(std::string_view catalogue) {
   if (image.end == 0) return false;
   std::string scratch;
   std::size_t at = 0;
-  const std::string_view line = tavlorn::viewImageLine(image, at, scratch);
-  return line.find_last_not_of(' ') == std::string::npos || line.front() == ' ';
+  return !isEntry(tavlorn::viewImageLine(image, at, scratch));
 }
 
 // Whether every line of the written catalogue ends where a reader splitting at
@@ -235,7 +167,7 @@ std::vector<std::string> writtenNames(const std::string& written) {
     if (end == std::string::npos) fault("the new catalogue's last line has no line end");
     std::string_view line(written.data() + at, end - at);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty() && line.front() != ' ') names.emplace_back(line.substr(0, line.find(' ')));
+    if (isEntry(line)) names.emplace_back(line.substr(0, line.find(' ')));
     at = end + 1;
   }
   return names;
@@ -334,8 +266,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   writeAll(join(directory, "FILES.BBS"), catalogue);
   writeAll(join(directory, "ADD.TXT"), kExtraLines);
   writeAll(join(directory, "A.ZIP"), "present");
+  writeAll(join(directory, "DESCRIPT.ION"), kDescriptIon);
   {
-    SandboxCalls calls(directory);
+    tavlorn::fuzzing::SandboxCalls calls(directory);
     tavlorn::Console console;
     DiscardSink errors;
     DiscardSink output;
