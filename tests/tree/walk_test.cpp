@@ -191,6 +191,26 @@ TEST(WalkTree, ProcessesAnEmptyCatalogueAndListsNothingForAnEmptyTree) {
   EXPECT_EQ(run.rows()[1], "Processed: 0 files");
 }
 
+// A catalogue /E leaves as it is is named on standard error as well as on the
+// screen: a cron line that drops the screen (>/dev/null) still mails it.
+TEST(WalkTree, ACatalogueLeftAsItIsIsNamedOnStandardError) {
+  TempDir dir;
+  for (const char* area : {"a", "gone"}) {
+    dir.makeDirectory(area);
+    dir.write(std::string(area) + "/FILES.BBS", kTwoEntries);
+  }
+  dir.write("a/A.ZIP", "a");
+  dir.write("a/B.ZIP", "b");
+  const RunResult walk = testing::runProgramIn(dir.path(), {"--keep-going", "/ALL", "/E"});
+  EXPECT_EQ(walk.status, kExitLeftAsItIs) << walk.screenText();
+  EXPECT_EQ(walk.errors, "tavlorn: gone/FILES.BBS: Nothing is present: FILES.BBS left as it is.\n");
+  EXPECT_EQ(dir.read("gone/FILES.BBS"), kTwoEntries);
+  EXPECT_EQ(dir.read("a/FILES.BBS"), kTwoSorted);
+  const RunResult alone = testing::runProgramIn(dir.at("gone"), {"/E"});
+  EXPECT_EQ(alone.status, kExitLeftAsItIs);
+  EXPECT_EQ(alone.errors, "tavlorn: FILES.BBS: Nothing is present: FILES.BBS left as it is.\n");
+}
+
 TEST(WalkTree, PassesOverADirectoryItCannotListAndEndsWithStatusFour) {
   // "sub" stands between two catalogues, "zzz" after the last one.
   for (const std::string unreadable : {"sub", "zzz"}) {
