@@ -62,7 +62,8 @@ void snapshot(const std::string& directory, const std::string& below,
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    const std::string path = directory + "/" + name;
+    std::string path = directory;
+    path.append("/").append(name);
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0) fault("a file of the tree is gone");
     if (S_ISDIR(info.st_mode)) {

@@ -117,7 +117,7 @@ std::string pathBelow(const std::string& start, const std::string& path) {
 }
 
 std::string pathFromStart(const std::string& start, const std::string& path) {
-  const std::string below = pathBelow(start, path);
+  std::string below = pathBelow(start, path);
   if (below != path) return below;
   std::string_view bare = path;
   while (bare.size() > 1 && isPathSeparator(bare.back())) bare.remove_suffix(1);

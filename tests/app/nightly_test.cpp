@@ -54,7 +54,9 @@ struct Tree {
         if (equalsFilesBbs(name)) continue;
         // A DOS list names the file PART01 as PART01.
         if (name.ends_with('.') && name.find('.') == name.size() - 1) name.pop_back();
-        dir.write(area + "/" + name, "x");
+        std::string path = area;
+        path.append("/").append(name);
+        dir.write(path, "x");
       }
       areas.push_back(area + "/FILES.BBS");
     }
