@@ -28,6 +28,8 @@ namespace tavlorn {
 
 namespace {
 
+constexpr char kNoCatalogueHere[] = "no catalogue (FILES.BBS) in the current directory";
+
 ExitStatus statusOf(JobResult result) {
   switch (result) {
     case JobResult::kDone: return ExitStatus::kNormal;
@@ -60,8 +62,10 @@ std::function<void()> streamCheckpoint(ProgramContext& context) {
   };
 }
 
-ExitStatus notFound(Console& console, int capacity) {
-  showNotFound(console, capacity);
+// The not-found screen, and the line that says so where the screen is not read.
+ExitStatus notFound(ProgramContext& context, int capacity) {
+  showNotFound(context.console, capacity);
+  context.errors.write(errorLine(kNoCatalogueHere));
   return ExitStatus::kNoCatalogue;
 }
 
@@ -118,7 +122,7 @@ ExitStatus runJobs(ProgramContext& context, const Run& run, Files& files, const 
         runObservedJob(job, joinPath(files.currentDirectory(), "FILES.BBS"), rules);
     if (result != JobResult::kNoCatalogue) return statusOf(result);
   }
-  return notFound(context.console, settings.capacity);
+  return notFound(context, settings.capacity);
 }
 
 // A file of --output or --summary that would replace the area's data is
@@ -214,7 +218,7 @@ ExitStatus view(ProgramContext& context, const Run& run) {
                           ? showList(shown, options.viewForm, options.newDays, nanosecondsNow())
                           : showReport(shown, options.viewForm);
   if (end.seen.noCatalogue) {
-    context.errors.write(errorLine("no catalogue (FILES.BBS) in the current directory"));
+    context.errors.write(errorLine(kNoCatalogueHere));
     return ExitStatus::kNoCatalogue;
   }
   // An incomplete list never takes the place of a whole one.

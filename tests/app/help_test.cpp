@@ -133,6 +133,8 @@ TEST(Help, ADirectoryWithoutCatalogueEndsWithTheNotFoundScreenAndStatusThree) {
   const testing::RunResult run = testing::runProgramIn(dir.path(), {"/N"});
   EXPECT_EQ(run.status, kExitNoCatalogue);
   expectScreen(run.console->screen(), notFoundScreen());
+  // Also where the screen goes nowhere (cron).
+  EXPECT_EQ(run.errors, "tavlorn: no catalogue (FILES.BBS) in the current directory\n");
   EXPECT_EQ(run.console->screen().bellCount(), 1);
   EXPECT_EQ(dir.list(), std::vector<std::string>{"other.txt"});
 }
