@@ -36,7 +36,7 @@ inline bool beginsNoName(unsigned char c) {
 // the right end changes neither its first byte nor, unless that byte is a
 // blank, whether it has one.
 inline LineKind lineKind(std::string_view line) {
-  if (trimRight(line).empty() || line.front() == ' ') return LineKind::kContinuation;
+  if (line.empty() || line.front() == ' ') return LineKind::kContinuation;
   if (beginsNoName(static_cast<unsigned char>(line.front()))) return LineKind::kMarked;
   return LineKind::kEntry;
 }

@@ -126,10 +126,13 @@ TEST(ResolveName, ANameEndingInOneDotNamesTheFileWithoutIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.asked);
     if (!keepsFinalDots && std::string_view(c.asked) == "PART02.") continue;
-    const ResolvedName resolved = resolveName(os, dir.path(), c.asked);
-    EXPECT_EQ(resolved.exists, c.found != nullptr);
-    if (c.found) {
-      EXPECT_EQ(resolved.path, dir.at(c.found));
+    // Where the system drops a final dot itself, it finds A.B for A.B.
+    if (keepsFinalDots || !std::string_view(c.asked).ends_with('.')) {
+      const ResolvedName resolved = resolveName(os, dir.path(), c.asked);
+      EXPECT_EQ(resolved.exists, c.found != nullptr);
+      if (c.found) {
+        EXPECT_EQ(resolved.path, dir.at(c.found));
+      }
     }
     if (std::string_view(c.asked).find('/') != std::string_view::npos) continue;
     const DirectoryEntry* entry = names.find(c.asked);

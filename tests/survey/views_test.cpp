@@ -578,11 +578,14 @@ TEST(Views, AViewThatPassedOverADirectorySaysSoInItself) {
   tree.makeDirectory("locked");
   tree.write("locked/FILES.BBS", "L.ZIP l\r\n");
   tree.makeDirectory("twice");
-  tree.write("twice/FILES.BBS", "T.ZIP t\r\n");
   tree.write("twice/files.bbs", "S.ZIP s\r\n");
-  const bool twoSpellings = tree.list("twice").size() == 2;
-  const std::string twice = "twice: holds two catalogues, FILES.BBS and files.bbs: neither is "
-                            "read or changed";
+  // Where one name is one file in any case, this one catalogue finds nothing amiss.
+  tree.write("twice/FILES.BBS", "T.ZIP t\r\n");
+  tree.write("twice/T.ZIP", "t");
+  const bool twoSpellings = tree.list("twice").size() == 3;
+  const std::string twice =
+      "twice: holds two catalogues, FILES.BBS and files.bbs: neither is "
+      "read or changed";
   const struct {
     const char* form;
     int status;
@@ -591,7 +594,8 @@ TEST(Views, AViewThatPassedOverADirectorySaysSoInItself) {
       {"--list=text",
        kExitLeftAsItIs,
        {"locked\r\nPassed over: cannot list: Permission denied\r\n\r\n",
-        twoSpellings ? "1 byte, 2 directories passed over\r\n" : "1 byte, 1 directory passed over\r\n"}},
+        twoSpellings ? "1 byte, 2 directories passed over\r\n"
+                     : "1 byte, 1 directory passed over\r\n"}},
       {"--list=json",
        kExitLeftAsItIs,
        {"\"passed_over\":[\n{\"path\":\"locked\",\"reason\":\"cannot list: Permission denied\"}"}},
@@ -605,8 +609,8 @@ TEST(Views, AViewThatPassedOverADirectorySaysSoInItself) {
     TempDir out;
     testing::FaultyCalls calls;
     calls.failPath(CallKind::kListDirectory, "/locked", EACCES);
-    const RunResult run = testing::runProgramIn(
-        tree.path(), {c.form, "/ALL", "--output=" + out.at("view")}, calls);
+    const RunResult run =
+        testing::runProgramIn(tree.path(), {c.form, "/ALL", "--output=" + out.at("view")}, calls);
     EXPECT_EQ(run.status, c.status) << run.errors;
     const std::string view = out.read("view");
     for (const std::string& shown : c.shown) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "support/exit_statuses.h"
@@ -39,7 +40,8 @@ std::optional<ByDesign> passedOverByDesign(const std::vector<CallRecord>& calls,
   // The line names the directory from the start, the first one listed.
   const std::string& directory = calls[index].path;
   const std::string& start = calls.front().path;
-  const std::string shown = directory == start ? "." : directory.substr(start.size() + 1);
+  std::string shown = directory == start ? "." : directory.substr(start.size() + 1);
+  std::replace(shown.begin(), shown.end(), '\\', '/');
   return ByDesign{kExitLeftAsItIs, "Passed over: " + directory,
                   "tavlorn: " + shown + ": cannot list: Permission denied\n"};
 }
