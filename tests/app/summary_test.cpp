@@ -241,6 +241,21 @@ TEST(Summary, ThatCannotBeWrittenFailsTheRunBeforeAnyCatalogueIsTouched) {
   EXPECT_EQ(logs.read("s.json"), "old");
   EXPECT_EQ(logs.list(), std::vector<std::string>{"s.json"});
   EXPECT_NE(late.errors.find("cannot rename"), std::string::npos) << late.errors;
+
+  // Put in place, but its directory cannot be opened to be synced: the run
+  // fails, and the summary, which holds the status of all before its own
+  // step, is there.
+  testing::FaultyCalls unsynced;
+  const std::string directory = logs.path().substr(logs.path().find_last_of("/\\") + 1);
+  unsynced.failPath(CallKind::kOpen, directory, EIO);
+  const RunResult synced =
+      testing::runProgramIn(tree.path(), {"--summary=" + logs.at("s.json")}, unsynced);
+  EXPECT_EQ(synced.status, kExitFailure);
+  EXPECT_NE(logs.read("s.json").find(",\"status\":0,"), std::string::npos) << logs.read("s.json");
+  EXPECT_NE(synced.errors.find("tavlorn: " + logs.at("s.json") +
+                               ": put in place, but its directory cannot be synced: "),
+            std::string::npos)
+      << synced.errors;
 }
 
 }  // namespace

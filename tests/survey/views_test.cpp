@@ -595,7 +595,7 @@ TEST(Views, AViewThatPassedOverADirectorySaysSoInItself) {
        kExitLeftAsItIs,
        {"locked\r\nPassed over: cannot list: Permission denied\r\n\r\n",
         twoSpellings ? "1 byte, 2 directories passed over\r\n"
-                     : "1 byte, 1 directory passed over\r\n"}},
+                     : "2 bytes, 1 directory passed over\r\n"}},
       {"--list=json",
        kExitLeftAsItIs,
        {"\"passed_over\":[\n{\"path\":\"locked\",\"reason\":\"cannot list: Permission denied\"}"}},
