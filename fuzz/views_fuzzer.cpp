@@ -204,18 +204,14 @@ bool isUtf8(std::string_view text) {
 const char* const kForms[] = {"--list=text", "--list=json", "--list=html", "--report=text",
                               "--report=json"};
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const std::size_t cut = input.rfind('\0');
-  const std::string_view catalogue = cut == std::string_view::npos ? input : input.substr(0, cut);
+// The arguments of the run: those after the byte 0, less what writes beside
+// standard output (every file of the tree must stay as it was), with a view
+// form chosen by `size` where they hold none; and that form.
+std::vector<std::string> viewArguments(std::string_view input, std::size_t cut, std::size_t size,
+                                       std::string& form) {
   std::vector<std::string> arguments;
-  std::string form;
   if (cut != std::string_view::npos) {
     for (std::string& argument : tavlorn::splitAt(input.substr(cut + 1), " ")) {
-      // What a view writes besides standard output is not what is fuzzed
-      // here: every file of the tree must stay as it was.
       if (argument.starts_with("--output") || argument.starts_with("--summary")) continue;
       if (argument.starts_with("--list") || argument.starts_with("--report")) form = argument;
       arguments.push_back(std::move(argument));
@@ -227,7 +223,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Both areas of the tree with every view, the top one alone without /ALL.
   if (size % 2 == 0) arguments.push_back("/ALL");
+  return arguments;
+}
 
+// A fresh tree of two areas with the catalogue in both: a file present, an
+// empty one, an upload, and a directory where a name may point.
+std::string makeTree(std::string_view catalogue) {
   const char* base = std::getenv("TMPDIR");
   std::string directory = std::string(base && *base ? base : "/tmp") + "/tavlorn-views-XXXXXX";
   if (::mkdtemp(directory.data()) == nullptr) fault("no temporary directory");
@@ -238,6 +239,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ::mkdir((directory + "/sub").c_str(), 0700);
   ::mkdir((directory + "/sub/DIR.ZIP").c_str(), 0700);
   writeAll(directory + "/sub/files.bbs", catalogue);
+  return directory;
+}
+
+// Whatever a view wrote is a whole document of its form (a refused option,
+// and a directory without a catalogue, write none).
+void checkDocument(const std::string& form, const std::string& out, int status) {
+  if (out.empty()) return;
+  if (form == "--list=json" || form == "--report=json") {
+    check(isUtf8(out), "JSON that is not UTF-8");
+    check(JsonCheck(out).whole(), "JSON that is not one whole document");
+  } else if (form == "--list=html") {
+    check(isUtf8(out), "a page that is not UTF-8");
+    check(out.ends_with("</html>\n"), "a page cut short");
+  } else if (form == "--list=text") {
+    check(out.ends_with("\r\n"), "a text list cut short");
+  } else {
+    check(out.ends_with("\n"), "a text report cut short");
+  }
+  check(status != 5 || form.starts_with("--report"), "a list that ended with 5");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t cut = input.rfind('\0');
+  const std::string_view catalogue = cut == std::string_view::npos ? input : input.substr(0, cut);
+  std::string form;
+  const std::vector<std::string> arguments = viewArguments(input, cut, size, form);
+  const std::string directory = makeTree(catalogue);
   std::map<std::string, std::string> before;
   snapshot(directory, "", before);
   {
@@ -252,23 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(after == before, "a view changed a file of the area");
     check(status >= 0 && (status <= 5 || status == 64), "a status that no view ends with");
     check(status != 1 || !errors.text.empty(), "a failure without a reason line");
-    // Whatever a view wrote is a whole document of its form (a refused
-    // option, and a directory without a catalogue, write none).
-    const std::string& out = output.text;
-    if (!out.empty()) {
-      if (form == "--list=json" || form == "--report=json") {
-        check(isUtf8(out), "JSON that is not UTF-8");
-        check(JsonCheck(out).whole(), "JSON that is not one whole document");
-      } else if (form == "--list=html") {
-        check(isUtf8(out), "a page that is not UTF-8");
-        check(out.ends_with("</html>\n"), "a page cut short");
-      } else if (form == "--list=text") {
-        check(out.ends_with("\r\n"), "a text list cut short");
-      } else {
-        check(out.ends_with("\n"), "a text report cut short");
-      }
-      check(status != 5 || form.starts_with("--report"), "a list that ended with 5");
-    }
+    checkDocument(form, output.text, status);
   }
   ::nftw(directory.c_str(), removeOne, 16, FTW_DEPTH | FTW_PHYS);
   return 0;

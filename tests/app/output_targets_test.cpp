@@ -106,7 +106,7 @@ TEST(OutputTargets, NeverReplaceDataAndWriteDevicesAndFifosInPlace) {
         reader = std::thread([&fromFifo, name] {
           const int handle = ::open(name.c_str(), O_RDONLY);
           char buffer[4096];
-          for (long got; (got = ::read(handle, buffer, sizeof buffer)) > 0;) {
+          for (long got = 0; (got = ::read(handle, buffer, sizeof buffer)) > 0;) {
             fromFifo.append(buffer, static_cast<std::size_t>(got));
           }
           ::close(handle);
