@@ -18,6 +18,11 @@ struct FileStatus {
   FileKind kind = FileKind::kOther;
   std::int64_t size = 0;
   std::int64_t modified = 0;  // nanoseconds since the epoch
+  // When the file came to be as it is where it is, nanoseconds since the
+  // epoch: its status change (POSIX ctime, NTFS's change time: set by the
+  // move or copy that brought it, never by a tool that dates it); where the
+  // file system keeps none, its creation.
+  std::int64_t arrived = 0;
   std::uint64_t device = 0;
   std::uint64_t identity = 0;  // the inode number or the system's equivalent
 };

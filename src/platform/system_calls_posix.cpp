@@ -39,6 +39,8 @@ FileStatus statusFrom(const struct stat& info) {
   status.size = info.st_size;
   status.modified =
       static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  status.arrived =
+      static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
   status.device = info.st_dev;
   status.identity = info.st_ino;
   return status;

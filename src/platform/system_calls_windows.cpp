@@ -172,6 +172,9 @@ FileStatus statusFrom(const BY_HANDLE_FILE_INFORMATION& info, bool reparseIsLink
   const std::int64_t written =
       joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
   status.modified = (written - kEpochInFileTime) * 100;
+  const std::int64_t created =
+      joined(info.ftCreationTime.dwHighDateTime, info.ftCreationTime.dwLowDateTime);
+  status.arrived = (created - kEpochInFileTime) * 100;
   status.device = info.dwVolumeSerialNumber;
   status.identity = static_cast<std::uint64_t>(joined(info.nFileIndexHigh, info.nFileIndexLow));
   return status;
@@ -187,6 +190,7 @@ int statusFromEntry(const std::wstring& path, FileStatus& status, bool follow) {
   BY_HANDLE_FILE_INFORMATION info{};
   info.dwFileAttributes = data.dwFileAttributes;
   info.ftLastWriteTime = data.ftLastWriteTime;
+  info.ftCreationTime = data.ftCreationTime;
   info.nFileSizeHigh = data.nFileSizeHigh;
   info.nFileSizeLow = data.nFileSizeLow;
   status = statusFrom(info, !follow);
@@ -401,9 +405,17 @@ int SystemCalls::status(const std::string& path, FileStatus& status, bool follow
   BY_HANDLE_FILE_INFORMATION info;
   const BOOL known = ::GetFileInformationByHandle(file, &info);
   const DWORD code = ::GetLastError();
+  // NTFS keeps a time of change as POSIX does (a move or copy into the
+  // directory sets it); where the file system keeps none, the creation.
+  FILE_BASIC_INFO basic{};
+  const BOOL changed =
+      known && ::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic);
   ::CloseHandle(file);
   if (!known) return failWith(code);
   status = statusFrom(info, !follow);
+  if (changed && basic.ChangeTime.QuadPart > 0) {
+    status.arrived = (basic.ChangeTime.QuadPart - kEpochInFileTime) * 100;
+  }
   return 0;
 }
 
