@@ -35,7 +35,7 @@ struct OptionRule {
   // of its modes ("--output needs --list or --report").
   Modes modes = kEvery;
   // Options of which one must stand beside it, if any.
-  std::array<std::string_view, 3> needsOneOf{};
+  std::array<std::string_view, 4> needsOneOf{};
   // Its line of the help: what its value is ("N", "FILE", "text|json|html";
   // none for a flag) and what it does, in a few words. The manual tells all.
   std::string_view value = {};
@@ -64,14 +64,15 @@ std::string takeWholeNumber(std::string_view value, int lowest, int highest, int
   return {};
 }
 
-// Takes `value` as one of the view forms `allowed` (text, json, html).
+// Takes `value` as one of the view forms `allowed` (text, json, html, atom).
 std::string takeViewForm(std::string_view value, std::initializer_list<ViewForm> allowed,
                          ViewForm& form) {
   std::string names;
   for (const ViewForm candidate : allowed) {
     const std::string_view name = candidate == ViewForm::kText   ? "text"
                                   : candidate == ViewForm::kJson ? "json"
-                                                                 : "html";
+                                  : candidate == ViewForm::kHtml ? "html"
+                                                                 : "atom";
     if (value == name) {
       form = candidate;
       return {};
@@ -116,6 +117,47 @@ std::string takeCodePage(std::string_view value, std::optional<CodePage>& codePa
   return {};
 }
 
+// Takes `value` as the address a list links its files under: one that needs
+// no quoting in a page or a feed.
+std::string takeLink(std::string_view value, std::string& link) {
+  if (value.empty()) return "needs an address (https://...)";
+  for (const char c : value) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= ' ' || b == 0x7F || c == '"' || c == '<' || c == '>' || c == '\\') {
+      return "not an address: blanks, control bytes, quotes, angle brackets and backslashes "
+             "must be percent-encoded";
+    }
+  }
+  link = value;
+  return {};
+}
+
+std::string takeText(std::string_view value, std::string& text) {
+  if (value.empty()) return "needs a text";
+  text = value;
+  return {};
+}
+
+// Takes `value` as a pattern of areas (name_pattern.h's matchesArea).
+std::string takeAreaPattern(std::string_view value, std::vector<std::string>& patterns) {
+  if (value.empty()) return "an empty pattern matches no area";
+  patterns.emplace_back(value);
+  return {};
+}
+
+// --codepage=N: the code page of all areas; --codepage=GLOB=N: of those GLOB matches.
+std::string takeCodePages(std::string_view value, OwnOptions& options) {
+  const std::size_t equals = value.rfind('=');
+  if (equals == std::string_view::npos) return takeCodePage(value, options.codePage);
+  if (equals == 0) return "an empty pattern matches no area";
+  std::optional<CodePage> page;
+  std::string refusal = takeCodePage(value.substr(equals + 1), page);
+  if (refusal.empty()) {
+    options.areaCodePages.push_back({std::string(value.substr(0, equals)), *page});
+  }
+  return refusal;
+}
+
 // Takes `value` as a pattern of file names (name_pattern.h) for --exclude.
 std::string takePattern(std::string_view value, std::vector<std::string>& patterns) {
   if (value.empty()) return "an empty pattern matches no file name";
@@ -153,15 +195,16 @@ constexpr OptionRule kRules[] = {
      .take = [](OwnOptions& o, std::string_view) { return setFlag(o.settings.refill); },
      .modes = kJobs,
      .help = "fill in listed entries that have no description"},
-    // Only these look at uploads (the report at the files nobody listed).
+    // Only these look at uploads (the report at the files nobody listed) or
+    // show names (a list leaves them out).
     {.name = "--exclude",
      .takesValue = true,
      .take = [](OwnOptions& o,
                 std::string_view value) { return takePattern(value, o.settings.excluded); },
-     .modes = kJobs | modeBit(RunMode::kReport),
-     .needsOneOf = {"--add-new", "--refill", "--report"},
+     .modes = kEvery,
+     .needsOneOf = {"--add-new", "--refill", "--list", "--report"},
      .value = "GLOB",
-     .help = "never take files matching GLOB as uploads"},
+     .help = "never take files matching GLOB as uploads; list none"},
     {.name = "--tic-dir",
      .takesValue = true,
      .take = [](OwnOptions& o,
@@ -187,12 +230,13 @@ constexpr OptionRule kRules[] = {
      .takesValue = true,
      .take =
          [](OwnOptions& o, std::string_view value) {
-           return takeViewForm(value, {ViewForm::kText, ViewForm::kJson, ViewForm::kHtml},
+           return takeViewForm(value,
+                               {ViewForm::kText, ViewForm::kJson, ViewForm::kHtml, ViewForm::kAtom},
                                o.viewForm);
          },
      .chooses = RunMode::kList,
-     .value = "text|json|html",
-     .help = "list every entry of the area"},
+     .value = "text|json|html|atom",
+     .help = "list the area's entries (atom: new files)"},
     {.name = "--report",
      .takesValue = true,
      .take =
@@ -214,6 +258,25 @@ constexpr OptionRule kRules[] = {
      .modes = modeBit(RunMode::kList),
      .value = "DAYS",
      .help = "list only files that arrived within DAYS days"},
+    {.name = "--title",
+     .takesValue = true,
+     .take = [](OwnOptions& o, std::string_view value) { return takeText(value, o.title); },
+     .modes = modeBit(RunMode::kList),
+     .value = "TEXT",
+     .help = "the list's title"},
+    {.name = "--link",
+     .takesValue = true,
+     .take = [](OwnOptions& o, std::string_view value) { return takeLink(value, o.link); },
+     .modes = modeBit(RunMode::kList),
+     .value = "URL",
+     .help = "link each file of the page and the feed under URL"},
+    {.name = "--exclude-area",
+     .takesValue = true,
+     .take = [](OwnOptions& o,
+                std::string_view value) { return takeAreaPattern(value, o.excludedAreas); },
+     .modes = kViews,
+     .value = "GLOB",
+     .help = "leave the areas GLOB matches out of the view"},
     // The summary is of the catalogue jobs of a run.
     {.name = "--summary",
      .takesValue = true,
@@ -223,9 +286,9 @@ constexpr OptionRule kRules[] = {
      .help = "write a JSON summary of the run to FILE"},
     {.name = "--codepage",
      .takesValue = true,
-     .take = [](OwnOptions& o, std::string_view value) { return takeCodePage(value, o.codePage); },
-     .value = "N",
-     .help = "the code page of the catalogues (default 866)"},
+     .take = [](OwnOptions& o, std::string_view value) { return takeCodePages(value, o); },
+     .value = "[GLOB=]N",
+     .help = "the catalogues' code page (866), or some areas'"},
 };
 
 // Every option has its line of the help, and tells what its value is when

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/settings.h"
+#include "files/name_pattern.h"
 #include "platform/code_page.h"
 #include "survey/view_form.h"
 
@@ -50,16 +51,23 @@ struct OwnOptions {
   // --keep-going: a catalogue whose job fails, or whose table runs full, is
   // left as it is and the walk goes on.
   bool keepGoing = false;
-  // The form of --list=text|json|html or --report=text|json.
+  // The form of --list=text|json|html|atom or --report=text|json.
   ViewForm viewForm = ViewForm::kNone;
   // --output=FILE: the list or the report goes to FILE instead of standard output.
   std::string output;
-  // --new=DAYS: only entries whose file changed within DAYS days.
+  // --new=DAYS: only entries whose file came within DAYS days.
   std::optional<int> newDays;
+  // --title=TEXT: the list's title; --link=URL: where the start directory is published.
+  std::string title;
+  std::string link;
+  // --exclude-area=GLOB, collected: areas a view leaves out.
+  std::vector<std::string> excludedAreas;
   // --summary=FILE: a JSON summary of the run, written at its end.
   std::string summary;
   // --codepage=N: the code page of the catalogues' bytes; none given, CP866.
   std::optional<CodePage> codePage;
+  // --codepage=GLOB=N, collected: the code page of the areas GLOB matches.
+  std::vector<AreaCodePage> areaCodePages;
   // --tic-dir=DIR: where a tosser keeps the .TIC files; empty without.
   std::string ticDirectory;
   // The options given, each once, as the table names them.

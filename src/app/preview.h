@@ -47,6 +47,8 @@ class PreviewReport : public WalkObserver {
   void finish();
   // Whether any catalogue would change.
   bool anyChange() const { return anyChange_; }
+  // The code page of the catalogues whose diffs come next.
+  void showIn(const Glyphs& glyphs) { glyphs_ = glyphs; }
 
  private:
   std::string relative(const std::string& path) const;

@@ -87,7 +87,26 @@ struct JobsPlan {
   CatalogueOutput& output;
   WalkObserver& shown;
   bool keepGoing;
+  // --codepage=GLOB=N: shows what comes of each area in its code page.
+  std::function<void(const Glyphs&)> showIn = {};
 };
+
+// --codepage=GLOB=N: each area's bytes shown in its own code page, the
+// others in the run's, as the walk enters it.
+std::function<void(const std::string&)> showingEachArea(
+    const Run& run, const std::string& start, const std::function<void(const Glyphs&)>& showIn) {
+  const std::vector<AreaCodePage>& pages = run.line.options.areaCodePages;
+  if (pages.empty()) return {};
+  std::vector<Glyphs> glyphs;
+  for (const AreaCodePage& page : pages) glyphs.emplace_back(page.codePage);
+  return [&pages, glyphs, all = run.glyphs, start, showIn](const std::string& catalogue) {
+    const std::string path = pathBelow(start, catalogue);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      if (matchesArea(pages[i].pattern, path)) return showIn(glyphs[i]);
+    }
+    showIn(all);
+  };
+}
 
 // The --tic-dir of the run, when it was given.
 std::optional<TicDirectory> ticDirectory(const ArchiveReader& archives, const OwnOptions& options,
@@ -107,7 +126,8 @@ ExitStatus runJobs(ProgramContext& context, const Run& run, Files& files, const 
                         context.errors,         plan.output, archives, context.startDirectory,
                         tics ? &*tics : nullptr};
   BothObservers observers(plan.shown, run.summary);
-  const WalkRules rules{plan.keepGoing, observers, streamCheckpoint(context)};
+  const WalkRules rules{plan.keepGoing, observers, streamCheckpoint(context),
+                        showingEachArea(run, context.startDirectory, plan.showIn)};
   if (run.switches.allDirectories) {
     const JobResult result = walkTree(jobs, rules);
     run.report.endDirectory = files.currentDirectory();
@@ -118,8 +138,9 @@ ExitStatus runJobs(ProgramContext& context, const Run& run, Files& files, const 
   }
   if (files.isPresent("files.bbs") || settings.addNew) {
     CatalogueJob job(jobs);
-    const JobResult result =
-        runObservedJob(job, joinPath(files.currentDirectory(), "FILES.BBS"), rules);
+    const std::string catalogue = joinPath(files.currentDirectory(), "FILES.BBS");
+    if (rules.entering) rules.entering(catalogue);
+    const JobResult result = runObservedJob(job, catalogue, rules);
     if (result != JobResult::kNoCatalogue) return statusOf(result);
   }
   return notFound(context, settings.capacity);
@@ -157,7 +178,11 @@ ExitStatus preview(ProgramContext& context, const Run& run) {
                              : PreviewOutput::Keeps::kNewCatalogue);
   PreviewReport shown(check ? PreviewForm::kCheck : PreviewForm::kDiff, output, context,
                       run.switches.settings, run.glyphs);
-  const ExitStatus status = runJobs(context, run, files, {unseen, output, shown, true});
+  const ExitStatus status =
+      runJobs(context, run, files, {unseen, output, shown, true, [&](const Glyphs& glyphs) {
+                                      context.console.showIn(glyphs);
+                                      shown.showIn(glyphs);
+                                    }});
   if (status == ExitStatus::kNoCatalogue) return status;
   shown.finish();
   if (check && shown.anyChange()) return firstInOrder(status, ExitStatus::kWouldChange);
@@ -170,7 +195,9 @@ ExitStatus rewrite(ProgramContext& context, const Run& run) {
   Files files(context.os, context.startDirectory);
   ReplacingOutput output(files, keepGoing);
   RunObserver shown(context.console, context.startDirectory, context.errors);
-  return runJobs(context, run, files, {context.console, output, shown, keepGoing});
+  return runJobs(context, run, files,
+                 {context.console, output, shown, keepGoing,
+                  [&context](const Glyphs& glyphs) { context.console.showIn(glyphs); }});
 }
 
 // A view writes through this to the file of --output, replaced at the end.
@@ -203,6 +230,8 @@ ExitStatus view(ProgramContext& context, const Run& run) {
   rules.allDirectories = run.switches.allDirectories;
   rules.capacity = run.switches.settings.capacity;
   rules.excluded = run.switches.settings.excluded;
+  rules.excludedAreas = options.excludedAreas;
+  rules.codePages = options.areaCodePages;
   rules.fullTableHint = capacityHint();
   rules.reportFailure = [&context](const Failure& failure) {
     context.errors.write(reasonLine(failure));
@@ -214,9 +243,11 @@ ExitStatus view(ProgramContext& context, const Run& run) {
                           context.errors,
                           terminal,
                           run.glyphs};
-  const ViewEnd end = run.line.mode == RunMode::kList
-                          ? showList(shown, options.viewForm, options.newDays, nanosecondsNow())
-                          : showReport(shown, options.viewForm);
+  const ViewEnd end =
+      run.line.mode == RunMode::kList
+          ? showList(shown, ListRules{options.viewForm, options.newDays, nanosecondsNow(),
+                                      options.title, options.link})
+          : showReport(shown, options.viewForm);
   if (end.seen.noCatalogue) {
     context.errors.write(errorLine(kNoCatalogueHere));
     return ExitStatus::kNoCatalogue;

@@ -88,4 +88,21 @@ bool matchesPattern(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+bool matchesArea(std::string_view pattern, std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view directory =
+      slash == std::string_view::npos ? std::string_view(".") : path.substr(0, slash);
+  for (std::size_t end = directory.find('/');; end = directory.find('/', end + 1)) {
+    if (matchesPattern(pattern, directory.substr(0, end))) return true;
+    if (end == std::string_view::npos) return false;
+  }
+}
+
+const CodePage* codePageOfArea(const std::vector<AreaCodePage>& pages, std::string_view path) {
+  for (const AreaCodePage& page : pages) {
+    if (matchesArea(page.pattern, path)) return &page.codePage;
+  }
+  return nullptr;
+}
+
 }  // namespace tavlorn

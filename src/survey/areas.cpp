@@ -7,6 +7,7 @@
 #include "catalogue/reader.h"
 #include "files/directory_names.h"
 #include "files/file_errors.h"
+#include "files/name_pattern.h"
 
 namespace tavlorn {
 
@@ -47,24 +48,25 @@ class DirectoryFiles {
     if (names_) {
       const DirectoryEntry* entry = names_->find(name);
       if (!entry) return {};
-      const std::optional<FileStatus> status = examine(joinPath(directory_, entry->name));
-      return status ? fileOf(*status) : ListedFile{};
+      return fileOf(examine(joinPath(directory_, entry->name)), entry->name);
     }
     if (std::optional<FileStatus> status = examine(joinPath(directory_, name))) {
-      return fileOf(*status);
+      return fileOf(status, name);
     }
     const DirectoryEntry* entry = names().find(name);
     if (!entry || entry->name == name) return {};
-    const std::optional<FileStatus> status = examine(joinPath(directory_, entry->name));
-    return status ? fileOf(*status) : ListedFile{};
+    return fileOf(examine(joinPath(directory_, entry->name)), entry->name);
   }
 
  private:
-  static ListedFile fileOf(const FileStatus& status) {
-    if (status.kind == FileKind::kDirectory) return {false, 0, 0, FileState::kDirectory};
-    if (status.kind != FileKind::kRegular) return {};
-    if (status.size == 0) return {false, 0, 0, FileState::kEmpty};
-    return {true, status.size, status.modified, FileState::kPresent};
+  // The file `name` as `status` tells of it.
+  static ListedFile fileOf(const std::optional<FileStatus>& status, std::string_view name) {
+    if (!status) return {};
+    if (status->kind == FileKind::kDirectory) return {false, 0, 0, FileState::kDirectory};
+    if (status->kind != FileKind::kRegular) return {};
+    if (status->size == 0) return {false, 0, 0, FileState::kEmpty};
+    return {true,           status->size, status->modified, FileState::kPresent, status->arrived,
+            std::string(name)};
   }
 
   // What the system says of `path`; nothing where no file can be (a name too
@@ -91,8 +93,7 @@ class DirectoryFiles {
     }
     if (resolved.throughFile) return {false, 0, 0, FileState::kUnusable};
     if (!resolved.exists) return {};
-    const std::optional<FileStatus> status = examine(resolved.path);
-    return status ? fileOf(*status) : ListedFile{};
+    return fileOf(examine(resolved.path), name);
   }
 
   Files& files_;
@@ -104,15 +105,20 @@ class DirectoryFiles {
 class Walker : public FoundFileVisitor {
  public:
   Walker(const AreaWalk& walk, AreaVisitor& visitor)
-      : walk_(walk), visitor_(visitor), start_(walk.files.currentDirectory()) {}
+      : walk_(walk), visitor_(visitor), start_(walk.files.currentDirectory()) {
+    for (const AreaCodePage& page : walk.rules.codePages) areaGlyphs_.emplace_back(page.codePage);
+  }
 
   // A catalogue of the tree, and the entries of its directory.
   void found(const std::string& path, const std::vector<DirectoryEntry>& entries) override {
+    if (isExcluded(pathBelow(start_, path))) return;
     visit(path, DirectoryNames(entries));
   }
 
   void passedOver(const FoundFiles::PassedOver& directory) override {
     const std::string shown = pathFromStart(start_, directory.directory);
+    // A private directory stays unnamed, also when it cannot be read.
+    if (isExcluded(shown + "/")) return;
     const std::string why = whyPassedOver(directory);
     walk_.errors.write(errorLine(shown + ": " + why));
     seen_.passedOver = true;
@@ -139,13 +145,32 @@ class Walker : public FoundFileVisitor {
       walk_.errors.write(errorLine(line));
     }
     ++seen_.areas;
-    visitor_.visit(
-        Area{area_.path, area_.catalogue, area_.full, area_.files, area_.unlisted, walk_.glyphs});
+    visitor_.visit(Area{area_.path, area_.catalogue, area_.full, area_.files, area_.unlisted,
+                        glyphsOf(area_.path)});
   }
 
   AreasSeen& seen() { return seen_; }
 
+  // Whether --exclude-area leaves out the area of the catalogue at `path`
+  // (from the start directory): its directory, or one it lies in, matches.
+  bool isExcluded(std::string_view path) const {
+    for (const std::string& pattern : walk_.rules.excludedAreas) {
+      if (matchesArea(pattern, path)) return true;
+    }
+    return false;
+  }
+
  private:
+  // The code page of the area at `path`: the first of --codepage=GLOB=N that
+  // matches it, else the walk's.
+  const Glyphs& glyphsOf(std::string_view path) const {
+    const std::vector<AreaCodePage>& pages = walk_.rules.codePages;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      if (matchesArea(pages[i].pattern, path)) return areaGlyphs_[i];
+    }
+    return walk_.glyphs;
+  }
+
   // Reads the catalogue at `path` and looks up the files of its entries.
   void readArea(const std::string& path, std::optional<DirectoryNames> names) {
     area_.path = pathBelow(start_, path);
@@ -178,6 +203,8 @@ class Walker : public FoundFileVisitor {
   std::string start_;
   ReadArea area_;
   AreasSeen seen_;
+  // One for each of AreaRules::codePages.
+  std::vector<Glyphs> areaGlyphs_;
 };
 
 }  // namespace
@@ -191,7 +218,8 @@ AreasSeen visitAreas(const AreaWalk& walk, AreaVisitor& visitor) {
     } else if (!files.isPresent("files.bbs")) {
       walker.seen().noCatalogue = true;
     } else {
-      walker.visit(files.resolvedPath("files.bbs"), std::nullopt);
+      const std::string path = files.resolvedPath("files.bbs");
+      if (!walker.isExcluded(lastPartOf(path))) walker.visit(path, std::nullopt);
     }
   } else {
     files.visitAll("files.bbs", walker);

@@ -13,6 +13,7 @@
 #include "catalogue/records.h"
 #include "catalogue/uploads.h"
 #include "files/files.h"
+#include "files/name_pattern.h"
 #include "platform/byte_sink.h"
 #include "screen/glyphs.h"
 
@@ -35,6 +36,13 @@ struct ListedFile {
   std::int64_t size = 0;      // when present
   std::int64_t modified = 0;  // when present: nanoseconds since the epoch
   FileState state = FileState::kMissing;
+  // When present: when it came into the area (FileStatus::arrived), which
+  // makes a file new. A history of the runs, where one is kept, knows it
+  // better: the run that first listed the name; the walk fills it in here.
+  std::int64_t arrived = 0;
+  // When present: its name as the directory spells it, which may differ from
+  // the entry's in letter case (found through the directory's listing).
+  std::string name;
 };
 
 // One catalogue, read as a run reads it, and the files of its directory.
@@ -70,8 +78,16 @@ struct AreaRules {
   int capacity = kMaxEntries;
   // Said after a full table's line: how to raise the capacity.
   std::string fullTableHint;
-  // --exclude: names that are never uploads, so never "not listed" either.
+  // --exclude: names that are never uploads, so never "not listed" either,
+  // and that a list leaves out.
   std::vector<std::string> excluded;
+  // --exclude-area: patterns of the areas' directories from the start
+  // directory (name_pattern.h), "." for its own; an area matched, or below
+  // a directory matched, is not read at all.
+  std::vector<std::string> excludedAreas;
+  // --codepage=GLOB=N: the code pages of some areas; the others are in
+  // AreaWalk::glyphs's.
+  std::vector<AreaCodePage> codePages;
   // Says why a catalogue could not be read; the walk goes on with the next.
   std::function<void(const Failure&)> reportFailure;
   // Called before each catalogue: throws when the view must stop there (a

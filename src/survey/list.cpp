@@ -1,4 +1,6 @@
-// --list: every entry of the area, in one of three forms.
+// --list: every entry of the area, in one of its forms.
+#include "files/name_pattern.h"
+#include "survey/area_header.h"
 #include "survey/entry_lines.h"
 #include "survey/list_forms.h"
 #include "survey/view.h"
@@ -8,38 +10,53 @@ namespace tavlorn {
 namespace {
 
 constexpr std::int64_t kDay = 86400LL * 1000 * 1000 * 1000;
+// Without --new, a file is marked new for a week.
+constexpr int kNewDays = 7;
 
 class Lister : public AreaVisitor {
  public:
-  Lister(ListForm& form, ViewOutput& out, std::optional<int> newDays, std::int64_t now)
-      : form_(form), out_(out), newDays_(newDays), now_(now) {}
+  Lister(ListForm& form, ViewOutput& out, const ListRules& rules,
+         const std::vector<std::string>& excluded)
+      : form_(form), out_(out), rules_(rules), excluded_(excluded) {
+    heading_.title = rules.title;
+    heading_.made = rules.now;
+    heading_.newDays = rules.newDays;
+    heading_.newWithin = rules.newDays.value_or(kNewDays);
+    heading_.link = rules.link;
+  }
 
   void visit(const Area& area) override {
+    begin();
     const std::vector<ListedFile>& files = area.files;
-    shown_.assign(files.size(), false);
+    const std::vector<Entry>& entries = area.catalogue.entries;
+    shown_.assign(files.size(), kHidden);
     ListCounts counts;
     for (std::size_t i = 0; i < files.size(); ++i) {
-      if (!isListed(files[i])) continue;
-      shown_[i] = true;
+      const bool fresh = isNew(files[i]);
+      if ((rules_.newDays && !fresh) || isExcluded(entries[i].name)) continue;
+      shown_[i] = fresh ? kNew : kShown;
       ++counts.entries;
       if (files[i].present) {
         ++counts.present;
         counts.bytes += files[i].size;
+        if (fresh) ++counts.newFiles;
       } else {
         ++counts.missing;
       }
     }
-    begin();
     // A list of new files names only the catalogues that have one.
-    if (newDays_ && counts.entries == 0) return;
+    if (rules_.newDays && counts.entries == 0) return;
     out_.showIn(area.glyphs);
-    form_.startArea(area.path, counts);
-    const std::vector<Entry>& entries = area.catalogue.entries;
+    header_.read(area.catalogue, area.glyphs);
+    form_.startArea(
+        AreaHeading{area.path, header_.lines(), header_.title(), counts, area.glyphs.number()});
     EntryLines(area.catalogue, area.full)
         .forEach(
             [&](const EntryText& text) {
-              if (!shown_[text.index]) return;
-              form_.entry(ListedEntry{entries[text.index].name, text.lines, files[text.index]});
+              const Shown shown = shown_[text.index];
+              if (shown == kHidden) return;
+              form_.entry(ListedEntry{entries[text.index].name, text.lines, files[text.index],
+                                      shown == kNew});
             },
             [](const DuplicateLine&) {});
     form_.endArea(counts);
@@ -58,26 +75,47 @@ class Lister : public AreaVisitor {
   }
 
  private:
+  enum Shown : unsigned char { kHidden, kShown, kNew };
+
   void begin() {
     if (begun_) return;
     begun_ = true;
-    form_.begin(newDays_);
+    form_.begin(heading_);
   }
 
-  bool isListed(const ListedFile& file) const {
-    if (!newDays_) return true;
-    return file.present && now_ - file.modified <= *newDays_ * kDay;
+  // Came within the new days; a time after now is no arrival yet.
+  bool isNew(const ListedFile& file) const {
+    return file.present && file.arrived <= rules_.now &&
+           rules_.now - file.arrived <= heading_.newWithin * kDay;
+  }
+
+  bool isExcluded(std::string_view name) const {
+    for (const std::string& pattern : excluded_) {
+      if (matchesPattern(pattern, name)) return true;
+    }
+    return false;
   }
 
   ListForm& form_;
   ViewOutput& out_;
-  std::optional<int> newDays_;
-  std::int64_t now_;
-  std::vector<bool> shown_;
+  const ListRules& rules_;
+  const std::vector<std::string>& excluded_;
+  ListHeading heading_;
+  AreaHeader header_;
+  std::vector<Shown> shown_;
   bool begun_ = false;
   std::int64_t areas_ = 0;
   ListCounts totals_;
 };
+
+std::unique_ptr<ListForm> listForm(ViewForm form, ViewOutput& out) {
+  switch (form) {
+    case ViewForm::kJson: return jsonList(out);
+    case ViewForm::kHtml: return htmlList(out);
+    case ViewForm::kAtom: return atomList(out);
+    default: return textList(out);
+  }
+}
 
 }  // namespace
 
@@ -92,26 +130,37 @@ std::string countsText(const ListCounts& counts) {
 
 std::string totalText(std::int64_t areas, const ListCounts& totals, std::int64_t passedOver) {
   std::string text =
-      std::to_string(areas) + (areas == 1 ? " catalogue, " : " catalogues, ") + countsText(totals);
-  if (passedOver > 0) {
-    text += ", " + std::to_string(passedOver) +
-            (passedOver == 1 ? " directory passed over" : " directories passed over");
-  }
-  return text;
+      std::to_string(areas) + (areas == 1 ? " area, " : " areas, ") + countsText(totals);
+  return text + passedOverText(passedOver);
 }
 
-ViewEnd showList(const ViewContext& context, ViewForm form, std::optional<int> newDays,
-                 std::int64_t now) {
-  // Text keeps the catalogue's bytes; JSON and HTML are UTF-8 and escape
-  // their own controls.
-  ViewOutput out(context.output, form == ViewForm::kText ? context.terminal : std::nullopt,
+std::string passedOverText(std::int64_t passedOver) {
+  if (passedOver == 0) return {};
+  return ", " + std::to_string(passedOver) +
+         (passedOver == 1 ? " directory passed over" : " directories passed over");
+}
+
+std::string defaultTitle(const ListHeading& heading) {
+  if (heading.newDays) {
+    return *heading.newDays == 1
+               ? std::string("New files of the last day")
+               : "New files of the last " + std::to_string(*heading.newDays) + " days";
+  }
+  return "All files";
+}
+
+ViewEnd showList(const ViewContext& context, const ListRules& rules) {
+  // Text keeps the catalogue's bytes; the others are UTF-8 and escape their
+  // own controls.
+  ViewOutput out(context.output, rules.form == ViewForm::kText ? context.terminal : std::nullopt,
                  context.glyphs);
-  const std::unique_ptr<ListForm> list = form == ViewForm::kJson   ? jsonList(out)
-                                         : form == ViewForm::kHtml ? htmlList(out)
-                                                                   : textList(out);
+  const std::unique_ptr<ListForm> list = listForm(rules.form, out);
   ViewEnd end;
   const AreaWalk walk{context.files, context.rules, false, context.errors, context.glyphs};
-  Lister lister(*list, out, newDays, now);
+  // A feed is of new files alone.
+  ListRules shown = rules;
+  if (rules.form == ViewForm::kAtom && !shown.newDays) shown.newDays = kNewDays;
+  Lister lister(*list, out, shown, context.rules.excluded);
   end.seen = visitAreas(walk, lister);
   // No catalogue here: nothing to list, not even an empty list.
   if (!end.seen.noCatalogue) lister.end();

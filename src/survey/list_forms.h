@@ -1,4 +1,4 @@
-// The three forms of a list: what each writes for the list, an area and an entry.
+// The forms of a list: what each writes for the list, an area and an entry.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "basic/text.h"
 #include "survey/areas.h"
@@ -18,36 +19,64 @@ struct ListCounts {
   std::int64_t entries = 0;
   std::int64_t present = 0;
   std::int64_t missing = 0;
-  std::int64_t bytes = 0;  // of the files that are present
+  std::int64_t bytes = 0;     // of the files that are present
+  std::int64_t newFiles = 0;  // present files that came within the new days
 
   void add(const ListCounts& other) {
     entries += other.entries;
     present += other.present;
     missing += other.missing;
     bytes += other.bytes;
+    newFiles += other.newFiles;
   }
 };
 
 // "3 entries, 2 present, 1 missing, 1234 bytes".
 std::string countsText(const ListCounts& counts);
-// The total line's words: "2 catalogues, 3 entries, ...", and ", 1 directory
+// The total line's words: "2 areas, 3 entries, ...", and ", 1 directory
 // passed over" when the walk passed any over.
 std::string totalText(std::int64_t areas, const ListCounts& totals, std::int64_t passedOver);
+// ", 1 directory passed over", or nothing when the walk passed none over.
+std::string passedOverText(std::int64_t passedOver);
+
+// What the list says of itself at its top.
+struct ListHeading {
+  // --title, or the form's own words when it is empty.
+  std::string_view title;
+  std::int64_t made = 0;  // when: nanoseconds since the epoch
+  // --new: the list holds only the files new within that many days.
+  std::optional<int> newDays;
+  // A file is new within this many days (--new, else a week).
+  int newWithin = 7;
+  // --link: the address the start directory is published at; empty without.
+  std::string_view link;
+};
+
+// The words of a list's title when --title gives none.
+std::string defaultTitle(const ListHeading& heading);
+
+struct AreaHeading {
+  std::string_view path;  // the catalogue from the start directory
+  // Its header lines, and the one that names it (empty when none does); see area_header.h.
+  std::span<const std::string> header;
+  std::string_view title;
+  const ListCounts& counts;  // of the entries listed
+  int codePage = 0;          // of its bytes
+};
 
 struct ListedEntry {
   std::string_view name;
   // Its entry line, then its continuation lines (see entry_lines.h).
   std::span<const Text> lines;
   const ListedFile& file;
+  bool isNew = false;  // present, and came within the new days
 };
 
 class ListForm {
  public:
   virtual ~ListForm() = default;
-  // `newDays`: the list holds the files changed within that many days.
-  virtual void begin(std::optional<int> newDays) = 0;
-  // `path`: the catalogue from the start directory; `counts`: of the entries listed.
-  virtual void startArea(std::string_view path, const ListCounts& counts) = 0;
+  virtual void begin(const ListHeading& heading) = 0;
+  virtual void startArea(const AreaHeading& area) = 0;
   virtual void entry(const ListedEntry& entry) = 0;
   virtual void endArea(const ListCounts& counts) = 0;
   // A directory the walk passed over, where its catalogues would have come
@@ -56,11 +85,13 @@ class ListForm {
   virtual void end(std::int64_t areas, const ListCounts& totals) = 0;
 };
 
-// The traditional all-files list: the catalogue's own bytes, CR LF.
+// The classic all-files list within 80 columns: the catalogue's own bytes, CR LF.
 std::unique_ptr<ListForm> textList(ViewOutput& out);
 // One JSON object (see the manual for its schema), UTF-8.
 std::unique_ptr<ListForm> jsonList(ViewOutput& out);
 // One self-contained HTML page, UTF-8.
 std::unique_ptr<ListForm> htmlList(ViewOutput& out);
+// An Atom 1.0 feed of the new files, UTF-8.
+std::unique_ptr<ListForm> atomList(ViewOutput& out);
 
 }  // namespace tavlorn

@@ -16,20 +16,26 @@ class JsonList : public ListForm {
  public:
   explicit JsonList(ViewOutput& out) : out_(out), json_(out.buffer()) {}
 
-  void begin(std::optional<int> newDays) override {
+  void begin(const ListHeading& heading) override {
     json_.beginDocument("list", out_.forms().glyphs().number());
     json_.key("new_days");
-    if (newDays) {
-      json_.number(*newDays);
+    if (heading.newDays) {
+      json_.number(*heading.newDays);
     } else {
       json_.null();
     }
     json_.key("areas").beginArray(JsonWriter::Layout::kRecords);
   }
 
-  void startArea(std::string_view path, const ListCounts&) override {
+  void startArea(const AreaHeading& area) override {
     json_.beginObject();
-    out_.forms().appendJsonFileSystemText(json_.key("path").value(), path);
+    out_.forms().appendJsonFileSystemText(json_.key("path").value(), area.path);
+    json_.key("codepage").number(area.codePage);
+    if (area.title.empty()) {
+      json_.key("title").null();
+    } else {
+      out_.forms().appendJsonBytes(json_.key("title").value(), area.title);
+    }
     json_.key("entries").beginArray(JsonWriter::Layout::kLines);
   }
 
@@ -38,14 +44,22 @@ class JsonList : public ListForm {
     json_.beginObject();
     forms.appendJsonBytes(json_.key("name").value(), entry.name);
     const ListedFile& file = entry.file;
+    if (file.present) {
+      forms.appendJsonFileSystemText(json_.key("file").value(), file.name);
+    } else {
+      json_.key("file").null();
+    }
     json_.key("present").boolean(file.present);
     if (file.present) {
       json_.key("size").number(file.size);
       json_.key("mtime").plainText(isoTime(file.modified));
+      json_.key("arrived").plainText(isoTime(file.arrived));
     } else {
       json_.key("size").null();
       json_.key("mtime").null();
+      json_.key("arrived").null();
     }
+    json_.key("new").boolean(entry.isNew);
     json_.key("description").beginArray();
     descriptionOf(entry.lines, description_);
     for (const std::string_view line : description_) forms.appendJsonBytes(json_.value(), line);
@@ -90,6 +104,7 @@ class JsonList : public ListForm {
     json.key("entries").number(counts.entries);
     json.key("present").number(counts.present);
     json.key("missing").number(counts.missing);
+    json.key("new").number(counts.newFiles);
     json.key("bytes").number(counts.bytes);
     json.endObject();
   }

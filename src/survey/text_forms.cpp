@@ -1,5 +1,6 @@
 #include "survey/text_forms.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -130,6 +131,14 @@ void TextForms::appendHtmlBytes(std::string& out, std::string_view bytes) const 
 }
 
 void TextForms::appendHtmlFileSystemText(std::string& out, std::string_view text) const {
+  // Most paths and addresses are printable ASCII with nothing to escape.
+  const auto plain = [](char c) {
+    return c >= ' ' && c <= '~' && c != '&' && c != '<' && c != '>' && c != '"';
+  };
+  if (std::all_of(text.begin(), text.end(), plain)) {
+    out.append(text);
+    return;
+  }
   if (!isValidUtf8(text)) {
     appendHtmlBytes(out, text);
     return;
@@ -150,6 +159,29 @@ void TextForms::appendHtmlFileSystemText(std::string& out, std::string_view text
         }
     }
   }
+}
+
+std::string_view withoutEscapes(std::string_view bytes, std::string& scratch) {
+  constexpr char kEscape = '\x1B';
+  std::size_t at = bytes.find(kEscape);
+  if (at == std::string_view::npos) return bytes;
+  scratch.assign(bytes.substr(0, at));
+  while (at < bytes.size()) {
+    if (bytes[at] != kEscape) {
+      scratch.push_back(bytes[at++]);
+      continue;
+    }
+    ++at;
+    if (at < bytes.size() && bytes[at] == '[') {
+      // Parameters and intermediates, then the final byte.
+      ++at;
+      while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x3F) ++at;
+      if (at < bytes.size() && bytes[at] >= 0x40 && bytes[at] <= 0x7E) ++at;
+    } else if (at < bytes.size() && bytes[at] >= 0x40 && bytes[at] <= 0x5F) {
+      ++at;
+    }
+  }
+  return scratch;
 }
 
 }  // namespace tavlorn

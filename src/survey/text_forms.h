@@ -9,6 +9,12 @@
 
 namespace tavlorn {
 
+// Catalogue bytes as a page or a feed shows them: without the escape
+// sequences of ANSI screens (ESC [ parameters and a final byte, or ESC and one
+// byte), which would show as stray characters. The bytes themselves where
+// they hold none, else their copy in `scratch`.
+std::string_view withoutEscapes(std::string_view bytes, std::string& scratch);
+
 // The JSON and HTML forms of the bytes of one code page, made when a string
 // first needs them.
 class TextForms {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "basic/failure.h"
 #include "files/files.h"
@@ -27,7 +28,8 @@ struct ViewContext {
   // text form are shown there as the screen shows them, never raw. Nothing:
   // the bytes as they are.
   std::optional<CharacterSet> terminal;
-  // The code page of the catalogues' bytes, for every form but the raw text.
+  // The code page of the catalogues' bytes, for every form but the raw text;
+  // the areas of AreaRules::codePages have their own.
   Glyphs glyphs;
 };
 
@@ -36,12 +38,22 @@ struct ViewEnd {
   bool findings = false;  // the report found something
 };
 
-// Every entry of every catalogue, with its file's size and date: text (the
-// catalogue's bytes, CR LF), JSON or HTML (UTF-8). With `newDays`, only the
-// entries whose file changed within that many days before `now`
-// (nanoseconds since the epoch), and only the catalogues that have one.
-ViewEnd showList(const ViewContext& context, ViewForm form, std::optional<int> newDays,
-                 std::int64_t now);
+// What a list shows, and how.
+struct ListRules {
+  ViewForm form = ViewForm::kText;
+  // --new: only the files new within that many days, and only the
+  // catalogues that have one. A file is new from the time it came into its
+  // area (ListedFile::arrived), never from a time after `now`.
+  std::optional<int> newDays;
+  std::int64_t now = 0;  // nanoseconds since the epoch
+  std::string title;     // --title; empty: the form's own
+  std::string link;      // --link: where the start directory is published
+};
+
+// Every entry of every catalogue (but those --exclude names), with its
+// file's size and date: text (the catalogue's bytes, CR LF), JSON, HTML or
+// an Atom feed of the new files (UTF-8).
+ViewEnd showList(const ViewContext& context, const ListRules& rules);
 
 // One finding per line (text) or object (JSON): entries whose file is
 // missing, files no catalogue lists, names listed in more than one

@@ -3,6 +3,6 @@
 
 namespace tavlorn {
 
-enum class ViewForm { kNone, kText, kJson, kHtml };
+enum class ViewForm { kNone, kText, kJson, kHtml, kAtom };
 
 }  // namespace tavlorn

@@ -220,6 +220,7 @@ class TreeWalk {
 
   // Enters the directory of list line `line` and runs its job there.
   JobResult enterAndRun(std::size_t listed, const std::string& line) {
+    if (rules_.entering) rules_.entering(line);
     std::string directory = line.substr(0, line.size() - kNameWithSeparator);
     if (directory.empty()) directory = "/";
     CatalogueJob job(context_, directory);

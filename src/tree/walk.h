@@ -81,6 +81,9 @@ struct WalkRules {
   // Called before each catalogue's job: throws when the run must stop there,
   // between two jobs (a standard output that fails).
   std::function<void()> checkpoint;
+  // Called with the path of each catalogue as its job begins (a run that
+  // shows each area in its own code page).
+  std::function<void(const std::string& catalogue)> entering;
 };
 
 // Runs `job` on the file layer's current directory, whose catalogue is at

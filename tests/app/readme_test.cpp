@@ -158,9 +158,10 @@ const Example kByHand{{"tavlorn --diff /ALL /N /S | less       # what /N and /S 
                        "leaves it"},
                       kExitNormal};
 const Example kLists{
-    {"tavlorn --list=text /ALL >../ALLFILES.TXT          # the traditional all-files list",
-     "tavlorn --list=text --new=7 /ALL >../NEWFILES.TXT  # the files changed in the last week",
-     "tavlorn --list=html /ALL --output=../files.html    # one web page, no script needed",
+    {"tavlorn --list=text /ALL >../ALLFILES.TXT          # the all-files list, 80 columns",
+     "tavlorn --list=text --new=7 /ALL >../NEWFILES.TXT  # the files that came this week",
+     "tavlorn --list=html /ALL --output=../files.html    # a web page: index, search, phones",
+     "tavlorn --list=atom /ALL >../newfiles.xml          # a feed of the week's new files",
      "tavlorn --list=json /ALL >../files.json            # for other tools"},
     kExitNormal};
 const Example kReport{{"tavlorn --report=text /ALL                         # what is amiss, one "
@@ -169,10 +170,17 @@ const Example kReport{{"tavlorn --report=text /ALL                         # wha
 const Example kSummary{
     {"tavlorn /ALL /N /S --summary=../last-run.json      # a run, and what it did in JSON"},
     kExitNormal};
-const Example kPublish{{"tavlorn /ALL --summary=../logs/run.json >>../logs/tavlorn.log 2>&1",
-                        "tavlorn --list=text /ALL --output=../lists/ALLFILES.TXT",
-                        "tavlorn --codepage=437 --list=html /ALL --output=../www/files.html"},
-                       kExitNormal};
+const Example kPublish{
+    {"tavlorn /ALL --summary=../logs/run.json >>../logs/tavlorn.log 2>&1",
+     "title=\"--title=The Night Owl BBS\"", "link=--link=https://bbs.example/files",
+     "tavlorn --list=text /ALL \"$title\" --exclude-area=sysop --output=../lists/ALLFILES.TXT",
+     "tavlorn --list=text --new=7 /ALL \"$title\" --exclude-area=sysop "
+     "--output=../lists/NEWFILES.TXT",
+     "tavlorn --codepage=437 --list=html /ALL \"$title\" \"$link\" --exclude-area=sysop "
+     "--output=../www/files.html",
+     "tavlorn --list=atom --new=7 /ALL \"$title\" \"$link\" --exclude-area=sysop "
+     "--output=../www/new.xml"},
+    kExitNormal};
 const Example* const kExamples[] = {&kTidy,    &kTree,        &kAddNew,  &kHelp,   &kDiffAndPatch,
                                     &kCron,    &kUploads,     &kSources, &kRefill, &kWindows,
                                     &kNightly, &kNightlyCron, &kByHand,  &kLists,  &kReport,
@@ -415,8 +423,10 @@ TEST(ReadmeExamples, TheAreaAtAGlanceChangesNothingOfIt) {
   {
     SCOPED_TRACE("the lists");
     EXPECT_EQ(runShell(area, kLists.lines).status, kExitNormal);
-    EXPECT_TRUE(dir.read("ALLFILES.TXT").starts_with("games/FILES.BBS\r\n"))
+    EXPECT_TRUE(dir.read("ALLFILES.TXT").starts_with("All files\r\nMade "))
         << dir.read("ALLFILES.TXT");
+    EXPECT_NE(dir.read("ALLFILES.TXT").find("\r\ngames/FILES.BBS: 24 entries,"), std::string::npos);
+    EXPECT_NE(dir.read("newfiles.xml").find("<title>TELIX322.ZIP</title>"), std::string::npos);
     // The sample's files were copied a moment ago: every present one is new.
     EXPECT_NE(dir.read("NEWFILES.TXT").find("TELIX322.ZIP"), std::string::npos);
     EXPECT_TRUE(dir.read("files.html").starts_with("<!DOCTYPE html>"));
@@ -441,8 +451,12 @@ TEST(ReadmeExamples, TheAreaAtAGlanceChangesNothingOfIt) {
     EXPECT_EQ(runShell(area, kPublish.lines).status, kExitNormal);
     EXPECT_NE(dir.read("logs/run.json").find("{\"path\":\"games/FILES.BBS\""), std::string::npos);
     EXPECT_NE(dir.read("logs/run.json").find(",\"status\":0,"), std::string::npos);
-    EXPECT_TRUE(dir.read("lists/ALLFILES.TXT").starts_with("games/FILES.BBS\r\n"));
-    EXPECT_NE(dir.read("www/files.html").find("id=\"area-1\""), std::string::npos);
+    EXPECT_TRUE(dir.read("lists/ALLFILES.TXT").starts_with("The Night Owl BBS\r\n"));
+    EXPECT_NE(dir.read("lists/NEWFILES.TXT").find("TELIX322.ZIP"), std::string::npos);
+    EXPECT_NE(dir.read("www/files.html").find("id=\"area-games\""), std::string::npos);
+    EXPECT_NE(dir.read("www/files.html").find("href=\"https://bbs.example/files/games/"),
+              std::string::npos);
+    EXPECT_NE(dir.read("www/new.xml").find("<title>The Night Owl BBS</title>"), std::string::npos);
   }
 }
 

@@ -26,38 +26,63 @@ std::vector<std::string> distinctNames(const std::string& catalogue) {
   return names;
 }
 
-// The entries of a text list's one catalogue: the entry lines behind the
-// size and date columns, and under each its description lines as the oracle
-// takes them (blanks at both ends removed, empty ones left out).
+// The columns a line of a text list takes: a byte each, but for the escape
+// sequences of ANSI screens.
+std::size_t columnsOf(std::string_view line) {
+  std::size_t columns = 0;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (line[at] != '\x1B') {
+      ++columns;
+      continue;
+    }
+    if (at + 1 < line.size() && line[at + 1] == '[') {
+      at += 2;
+      while (at < line.size() && static_cast<unsigned char>(line[at]) < 0x40) ++at;
+    } else {
+      ++at;
+    }
+  }
+  return columns;
+}
+
+// The entries of a text list: the names, and each description's bytes less
+// every blank (the list wraps them anew at blanks, or within a word wider
+// than its column).
 struct Listed {
   std::vector<std::string> names;
-  std::vector<std::vector<std::string>> descriptions;
+  std::vector<std::string> descriptions;
+  std::size_t widest = 0;  // the columns of its widest line
 };
 
+std::string withoutBlanks(std::string_view text) {
+  std::string kept;
+  for (const char c : text) {
+    if (c != ' ') kept += c;
+  }
+  return kept;
+}
+
 Listed entriesOfTextList(const std::string& list) {
-  constexpr std::size_t kLead = 24;
+  constexpr std::size_t kDescriptionColumn = 33;
   Listed listed;
-  bool inTable = false;
+  int rules = 0;  // of the area's heading: two before its table
   for (std::size_t at = 0, end = 0; (end = list.find("\r\n", at)) != std::string::npos;
        at = end + 2) {
     const std::string line = list.substr(at, end - at);
+    listed.widest = std::max(listed.widest, columnsOf(line));
     if (line.starts_with("-----")) {
-      inTable = true;
+      rules = rules == 2 ? 1 : rules + 1;
       continue;
     }
-    // The table's lines begin with the size column (or are empty); the
-    // totals' rule ends it.
-    if (line.starts_with("=")) inTable = false;
-    if (!inTable || line.empty()) continue;
-    const std::string_view text = std::string_view(line).substr(std::min(kLead, line.size()));
-    if (testing::oracleIsEntryLine(text)) {
-      const std::string_view name = text.substr(0, text.find(' '));
-      listed.names.emplace_back(name);
+    if (line.starts_with("=====")) rules = 0;
+    if (rules != 2 || line.empty()) continue;
+    if (line.front() != ' ') {
+      listed.names.push_back(line.substr(0, line.find(' ')));
       listed.descriptions.emplace_back();
-      const std::string_view first = trimBoth(text.substr(name.size()));
-      if (!first.empty()) listed.descriptions.back().emplace_back(first);
-    } else if (const std::string_view more = trimBoth(text); !more.empty()) {
-      listed.descriptions.back().emplace_back(more);
+      if (listed.names.back().size() > 12) continue;
+    }
+    if (line.size() > kDescriptionColumn) {
+      listed.descriptions.back() += withoutBlanks(line.substr(kDescriptionColumn));
     }
   }
   return listed;
@@ -75,9 +100,12 @@ TEST(CorpusViews, ListEveryEntryOnceWithItsLinesAndFitTheirSchemas) {
     ASSERT_EQ(text.status, kExitNormal) << text.errors;
     const Listed listed = entriesOfTextList(text.output);
     EXPECT_EQ(listed.names, names);
+    EXPECT_LE(listed.widest, 79u);
     const auto descriptions = testing::oracleDescriptions(input);
     for (std::size_t i = 0; i < listed.names.size() && i < names.size(); ++i) {
-      EXPECT_EQ(listed.descriptions[i], descriptions.at(names[i])) << names[i];
+      std::string expected;
+      for (const std::string& line : descriptions.at(names[i])) expected += withoutBlanks(line);
+      EXPECT_EQ(listed.descriptions[i], expected) << names[i];
     }
 
     const testing::RunResult json = testing::runProgramIn(dir.path(), {"--list=json"});

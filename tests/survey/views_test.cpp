@@ -14,7 +14,6 @@
 #include "support/run.h"
 #include "support/string_sink.h"
 #include "support/temp_dir.h"
-#include "survey/iso_time.h"
 #include "survey/view.h"
 
 namespace tavlorn {
@@ -25,7 +24,6 @@ using testing::RunResult;
 using testing::TempDir;
 
 constexpr std::int64_t kJanuary31 = 1706702400;  // 2024-01-31T12:00:00Z
-constexpr std::int64_t kDay = 86400;
 
 // Two catalogues: a header, continuation lines, an empty line at an entry's
 // end, a duplicate entry line with its own continuation, a placeholder, an
@@ -57,49 +55,52 @@ void makeArea(const TempDir& area) {
 }
 
 const std::string kRule(79, '-');
+const std::string kTotalRule(79, '=');
 
-const std::string kFirstArea =
-    "FILES.BBS\r\n"
-    "4 entries, 2 present, 2 missing, 9 bytes\r\n" +
-    kRule +
-    "\r\n"
-    "         3  2024-01-31  B.ZIP        Second file\r\n"
-    "                                     more about b\r\n"
-    "         6  2024-01-31  A.ZIP        First \x8F\xE0\xA8\xA2\xA5\xE2\r\n"
-    "         -           -  GONE.ZIP     No description available\r\n"
-    "         -           -  E.ZIP\r\n"
-    "\r\n";
+// A text list's second line says when it was made: the minute of the run.
+std::string withoutItsTime(std::string list) {
+  const std::size_t made = list.find("\r\nMade ");
+  if (made != std::string::npos) list.replace(made + 7, 20, "(time)");
+  return list;
+}
+
+const std::string kFirstArea = "\r\n" + kRule + "\r\nThe area\r\n" +
+                               "FILES.BBS: 4 entries, 2 present, 2 missing, 9 bytes\r\n" + kRule +
+                               "\r\n"
+                               "B.ZIP               3 2024-01-31 Second file\r\n"
+                               "                                 more about b\r\n"
+                               "A.ZIP               6 2024-01-31 First \x8F\xE0\xA8\xA2\xA5\xE2\r\n"
+                               "GONE.ZIP      missing            No description available\r\n"
+                               "E.ZIP         missing\r\n";
 
 TEST(Views, ShowTheAreaAsTheCataloguesHoldIt) {
-  const std::int64_t lately = nanosecondsNow() / 1000000000 - kDay;
-  const std::string latelyDate = isoDate(lately * 1000000000);
   const struct {
     std::vector<std::string> arguments;
     int status;
     std::string output;
-    bool aChangedLately = false;
   } cases[] = {
       {{"--list=text"},
        kExitNormal,
-       kFirstArea + std::string(79, '=') +
-           "\r\nTotal: 1 catalogue, 4 entries, 2 present, 2 missing, 9 bytes\r\n"},
-      {{"--list=text", "/ALL"},
+       "All files\r\nMade (time)\r\n" + kFirstArea + "\r\n" + kTotalRule +
+           "\r\nTotal: 1 area, 4 entries, 2 present, 2 missing, 9 bytes\r\n"},
+      {{"--list=text", "/ALL", "--title=Files of the \x8F\xE0\xA8 BBS"},
        kExitNormal,
-       kFirstArea + "sub/files.bbs\r\n2 entries, 1 present, 1 missing, 2 bytes\r\n" + kRule +
+       "Files of the \x8F\xE0\xA8 BBS\r\nMade (time)\r\n" + kFirstArea + "\r\n" + kRule +
+           "\r\nsub/files.bbs: 2 entries, 1 present, 1 missing, 2 bytes\r\n" + kRule +
            "\r\n"
-           "         -           -  A.ZIP in sub\r\n"
-           "         2  2024-01-31  X.ZIP <b>&\"</b>\r\n\r\n" +
-           std::string(79, '=') +
-           "\r\nTotal: 2 catalogues, 6 entries, 3 present, 3 missing, 11 bytes\r\n"},
-      // Only A.ZIP changed lately; the catalogue below has nothing new.
-      {{"--list=text", "--new=3", "/ALL"},
+           "A.ZIP         missing            in sub\r\n"
+           "X.ZIP               2 2024-01-31 <b>&\"</b>\r\n\r\n" +
+           kTotalRule + "\r\nTotal: 2 areas, 6 entries, 3 present, 3 missing, 11 bytes\r\n"},
+      // New is newly come: every file here was made just now, whatever
+      // date it carries; names left out by --exclude are not shown.
+      {{"--list=text", "--new=3", "/ALL", "--exclude=b.*"},
        kExitNormal,
-       "Files changed within the last 3 days\r\n\r\nFILES.BBS\r\n"
-       "1 entry, 1 present, 0 missing, 6 bytes\r\n" +
-           kRule + "\r\n         6  " + latelyDate +
-           "  A.ZIP        First \x8F\xE0\xA8\xA2\xA5\xE2\r\n\r\n" + std::string(79, '=') +
-           "\r\nTotal: 1 catalogue, 1 entry, 1 present, 0 missing, 6 bytes\r\n",
-       true},
+       "New files of the last 3 days\r\nMade (time)\r\n\r\n" + kRule +
+           "\r\nThe area\r\nFILES.BBS: 1 entry, 1 present, 0 missing, 6 bytes\r\n" + kRule +
+           "\r\nA.ZIP               6 2024-01-31 First \x8F\xE0\xA8\xA2\xA5\xE2\r\n\r\n" + kRule +
+           "\r\nsub/files.bbs: 1 entry, 1 present, 0 missing, 2 bytes\r\n" + kRule +
+           "\r\nX.ZIP               2 2024-01-31 <b>&\"</b>\r\n\r\n" + kTotalRule +
+           "\r\nTotal: 2 areas, 2 entries, 2 present, 0 missing, 8 bytes\r\n"},
       {{"--report=text", "/ALL"},
        5,
        "FILES.BBS: line 6: B.ZIP: duplicate entry line, dropped by the next run\n"
@@ -132,12 +133,9 @@ TEST(Views, ShowTheAreaAsTheCataloguesHoldIt) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
     TempDir area;
     makeArea(area);
-    if (c.aChangedLately) {
-      testing::setModified(area.at("A.ZIP"), lately);
-    }
     const RunResult run = testing::runProgramIn(area.path(), c.arguments);
     EXPECT_EQ(run.status, c.status) << run.errors;
-    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(withoutItsTime(run.output), c.output);
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.screenText(), "");
   }
@@ -275,8 +273,12 @@ TEST(Views, TheJsonFormsFollowTheManualsSchemas) {
   std::vector<std::string> names;
   for (const Json& entry : first["entries"].items) names.push_back(entry["name"].string);
   EXPECT_EQ(names, (std::vector<std::string>{"B.ZIP", "A.ZIP", "GONE.ZIP", "E.ZIP"}));
+  EXPECT_EQ(first["title"].string, "The area");
   const Json& b = first["entries"].items[0];
   EXPECT_TRUE(b["present"].boolean);
+  // The name as the directory spells it, for a link to the file.
+  EXPECT_EQ(b["name"].string, "B.ZIP");
+  EXPECT_EQ(b["file"].string, "b.zip");
   EXPECT_EQ(b["size"].number, 3);
   EXPECT_EQ(b["mtime"].string, "2024-01-31T12:00:00Z");
   ASSERT_EQ(b["description"].items.size(), 2u);
@@ -343,7 +345,8 @@ TEST(Views, OneProcessShowsTwoAreasInTwoCodePages) {
   } cases[] = {
       {ViewForm::kJson, false, std::nullopt, "\"При.ZIP\"", "\"été.ZIP\""},
       {ViewForm::kHtml, false, std::nullopt, ">Привет<", ">été ╔═╗<"},
-      {ViewForm::kText, false, CharacterSet::kUtf8, "При.ZIP      Привет", "été.ZIP      été ╔═╗"},
+      {ViewForm::kText, false, CharacterSet::kUtf8, "При.ZIP       missing            Привет",
+       "été.ZIP       missing            été ╔═╗"},
       {ViewForm::kJson, true, std::nullopt, "\"name\":\"При.ZIP\"", "\"name\":\"été.ZIP\""},
       {ViewForm::kText, true, CharacterSet::kUtf8, "FILES.BBS: При.ZIP: missing",
        "FILES.BBS: été.ZIP: missing"},
@@ -360,7 +363,7 @@ TEST(Views, OneProcessShowsTwoAreasInTwoCodePages) {
       if (c.report) {
         showReport(context, c.form);
       } else {
-        showList(context, c.form, std::nullopt, 0);
+        showList(context, ListRules{c.form, std::nullopt, 0, "", ""});
       }
     }
     EXPECT_NE(shown[0].bytes().find(c.cyrillic), std::string::npos) << shown[0].bytes();
@@ -393,7 +396,8 @@ TEST(Views, OnATerminalShowCatalogueBytesAsTheScreenDoesNeverRaw) {
     EXPECT_EQ(output.bytes().find('\x07'), std::string::npos) << output.bytes();
     EXPECT_EQ(output.bytes().find("\xC2\x9B"), std::string::npos) << output.bytes();
     if (form[2] == 'l') {
-      EXPECT_NE(output.bytes().find("ESC.ZIP      ←[2JЫПри•\r\n"), std::string::npos)
+      EXPECT_NE(output.bytes().find("ESC.ZIP       missing            ←[2JЫПри•\r\n"),
+                std::string::npos)
           << output.bytes();
     }
   }
@@ -502,7 +506,7 @@ TEST(Views, TheOutputFileIsReplacedWholeOrNotAtAll) {
   const RunResult run = testing::runProgramIn(area.path(), {"--list=text", "/ALL", output});
   EXPECT_EQ(run.status, kExitNormal) << run.errors;
   EXPECT_EQ(published.list(), std::vector<std::string>{"ALLFILES.TXT"});
-  EXPECT_TRUE(published.read("ALLFILES.TXT").starts_with(kFirstArea));
+  EXPECT_NE(published.read("ALLFILES.TXT").find(kFirstArea), std::string::npos);
 }
 
 TEST(Views, ACatalogueThatCannotBeReadIsNamedAndTheOthersShown) {
