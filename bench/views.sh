@@ -1,8 +1,8 @@
 #!/bin/sh
-# Times tavlorn's read-only views (--list=json /ALL, --report=json /ALL) on the 1000-area tree
-# against the read-only floor (bench/read_floor.c: find every catalogue, read it once, stat
-# every listed name), checks what they say, and measures the peak memory of --list=json /ALL
-# over 100,000 catalogues of 20 entries.
+# Times tavlorn's read-only views (--list=json, text, html and atom /ALL, --report=json /ALL) on
+# the 1000-area tree against the read-only floor (bench/read_floor.c: find every catalogue, read
+# it once, stat every listed name), checks what they say, and measures the peak memory of
+# --list=json /ALL and --list=html /ALL over 100,000 catalogues of 20 entries.
 #
 #   sh bench/views.sh path/to/tavlorn        (make bench runs it too)
 #
@@ -90,6 +90,9 @@ fi
 (cd "$out/area" && hyperfine -N -i --style basic --warmup 3 --runs "$runs" --output=null \
   -n "tavlorn --list=json /ALL" "'$binary' --list=json /ALL" \
   -n "tavlorn --report=json /ALL" "'$binary' --report=json /ALL" \
+  -n "tavlorn --list=text /ALL" "'$binary' --list=text /ALL" \
+  -n "tavlorn --list=html /ALL" "'$binary' --list=html /ALL --link=https://bbs.example/files" \
+  -n "tavlorn --list=atom /ALL" "'$binary' --list=atom /ALL --link=https://bbs.example/files" \
   -n "read-only floor" "'$out/read_floor'" \
   --export-json "$out/times.json" >"$out/hyperfine.txt" 2>&1) || {
   echo "bench: hyperfine failed, see $out/hyperfine.txt" >&2
@@ -103,11 +106,21 @@ print(" ".join("%.2f" % (statistics.median(r["times"]) * 1000) for r in results)
 ' "$out/times.json")
 list_ms=$1
 report_ms=$2
-floor_ms=$3
-list_ratio=$(awk -v t="$list_ms" -v f="$floor_ms" 'BEGIN { printf "%.2f", t / f }')
-report_ratio=$(awk -v t="$report_ms" -v f="$floor_ms" 'BEGIN { printf "%.2f", t / f }')
+text_ms=$3
+html_ms=$4
+atom_ms=$5
+floor_ms=$6
+ratio() {
+  awk -v t="$1" -v f="$floor_ms" 'BEGIN { printf "%.2f", t / f }'
+}
+list_ratio=$(ratio "$list_ms")
+report_ratio=$(ratio "$report_ms")
+text_ratio=$(ratio "$text_ms")
+html_ratio=$(ratio "$html_ms")
+atom_ratio=$(ratio "$atom_ms")
 
 rss=-
+html_rss=-
 scale_result="left out (BENCH_SCALE_AREAS=0)"
 scale_seconds=-
 if [ "$scale" -gt 0 ]; then
@@ -119,6 +132,14 @@ if [ "$scale" -gt 0 ]; then
   end=$(date +%s%N)
   scale_seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f", (e - s) / 1e9 }')
   rss=$(mib "$(tail -n 1 "$out/scale-rss")")
+  (cd "$out/scale" && /usr/bin/time -f %M -o "$out/scale-html-rss" "$binary" --list=html /ALL \
+    2>"$out/scale-html-errors.txt" | tail -c 3000 >"$out/scale-html-tail.txt")
+  html_rss=$(mib "$(tail -n 1 "$out/scale-html-rss")")
+  if ! grep -q "Total: $scale areas, $((scale * 20)) files" "$out/scale-html-tail.txt"; then
+    echo "  FAULT: the page of $scale catalogues does not end in their totals (see $out/scale-html-tail.txt)"
+    scale_result=WRONG
+    faults=$((faults + 1))
+  fi
   if grep -q "\"totals\":{\"areas\":$scale,\"counts\":{\"entries\":$((scale * 20))," \
       "$out/scale-tail.txt"; then
     scale_result=ok
@@ -137,13 +158,19 @@ echo "Views: on the tree of $dirs directories x 50 entry lines ($made), against 
 echo "read-only floor (find every catalogue, read it once, stat every listed name); median of"
 echo "$runs runs, hyperfine, output to /dev/null"
 printf '  %-22s %10s ms\n' "--list=json /ALL" "$list_ms" "--report=json /ALL" "$report_ms" \
+  "--list=text /ALL" "$text_ms" "--list=html /ALL" "$html_ms" "--list=atom /ALL" "$atom_ms" \
   "read-only floor" "$floor_ms"
 echo
 echo "Targets:"
 echo "  --list=json /ALL / floor <= 1.5: $list_ratio, $(verdict "$list_ratio" '<=' 1.5)"
 echo "  --report=json /ALL / floor <= 1.5: $report_ratio, $(verdict "$report_ratio" '<=' 1.5)"
+echo "  --list=text /ALL / floor <= 1.5: $text_ratio, $(verdict "$text_ratio" '<=' 1.5)"
+echo "  --list=html /ALL / floor <= 1.5: $html_ratio, $(verdict "$html_ratio" '<=' 1.5)"
+echo "  --list=atom /ALL / floor <= 1.5: $atom_ratio, $(verdict "$atom_ratio" '<=' 1.5)"
 echo "  $scale catalogues x 20 entries, --list=json /ALL: peak RSS $rss MiB in $scale_seconds s" \
   "(< 64 MiB: $(verdict "$rss" '<' 64)), result $scale_result"
+echo "  $scale catalogues x 20 entries, --list=html /ALL: peak RSS $html_rss MiB" \
+  "(< 64 MiB: $(verdict "$html_rss" '<' 64))"
 echo
 echo "Details in $out"
 
