@@ -98,6 +98,7 @@ std::function<void(const std::string&)> showingEachArea(
   const std::vector<AreaCodePage>& pages = run.line.options.areaCodePages;
   if (pages.empty()) return {};
   std::vector<Glyphs> glyphs;
+  glyphs.reserve(pages.size());
   for (const AreaCodePage& page : pages) glyphs.emplace_back(page.codePage);
   return [&pages, glyphs, all = run.glyphs, start, showIn](const std::string& catalogue) {
     const std::string path = pathBelow(start, catalogue);

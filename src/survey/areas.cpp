@@ -106,6 +106,7 @@ class Walker : public FoundFileVisitor {
  public:
   Walker(const AreaWalk& walk, AreaVisitor& visitor)
       : walk_(walk), visitor_(visitor), start_(walk.files.currentDirectory()) {
+    areaGlyphs_.reserve(walk.rules.codePages.size());
     for (const AreaCodePage& page : walk.rules.codePages) areaGlyphs_.emplace_back(page.codePage);
   }
 
