@@ -201,8 +201,8 @@ bool isUtf8(std::string_view text) {
   return true;
 }
 
-const char* const kForms[] = {"--list=text", "--list=json", "--list=html", "--report=text",
-                              "--report=json"};
+const char* const kForms[] = {"--list=text", "--list=json",   "--list=html",
+                              "--list=atom", "--report=text", "--report=json"};
 
 // The arguments of the run: those after the byte 0, less what writes beside
 // standard output (every file of the tree must stay as it was), with a view
@@ -252,6 +252,9 @@ void checkDocument(const std::string& form, const std::string& out, int status) 
   } else if (form == "--list=html") {
     check(isUtf8(out), "a page that is not UTF-8");
     check(out.ends_with("</html>\n"), "a page cut short");
+  } else if (form == "--list=atom") {
+    check(isUtf8(out), "a feed that is not UTF-8");
+    check(out.ends_with("</feed>\n"), "a feed cut short");
   } else if (form == "--list=text") {
     check(out.ends_with("\r\n"), "a text list cut short");
   } else {

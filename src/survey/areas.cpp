@@ -22,6 +22,13 @@ struct ReadArea {
   std::vector<UnlistedFile> unlisted;
 };
 
+// A file that /E would not take, for the reason `state` gives.
+ListedFile absentAs(FileState state) {
+  ListedFile file;
+  file.state = state;
+  return file;
+}
+
 // The files of a catalogue's directory that entries name, looked up as /E
 // looks them up: a name spelt as on disk costs one system call. The
 // directory's entries, when the walk has not listed them, are listed once a
@@ -41,7 +48,7 @@ class DirectoryFiles {
       checkFileName(name);
     } catch (const Failure&) {
       // No file can have this name, and /E fails on it.
-      return {false, 0, 0, FileState::kUnusable};
+      return absentAs(FileState::kUnusable);
     }
     if (name.find_first_of("/\\") != std::string::npos) return fileOnPath(name);
     // Listed already, the directory tells which spelling to ask for.
@@ -62,10 +69,14 @@ class DirectoryFiles {
   // The file `name` as `status` tells of it.
   static ListedFile fileOf(const std::optional<FileStatus>& status, std::string_view name) {
     if (!status) return {};
-    if (status->kind == FileKind::kDirectory) return {false, 0, 0, FileState::kDirectory};
+    if (status->kind == FileKind::kDirectory) return absentAs(FileState::kDirectory);
     if (status->kind != FileKind::kRegular) return {};
-    if (status->size == 0) return {false, 0, 0, FileState::kEmpty};
-    return {true,           status->size, status->modified, FileState::kPresent, status->arrived,
+    if (status->size == 0) return absentAs(FileState::kEmpty);
+    return {true,
+            status->size,
+            status->modified,
+            FileState::kPresent,
+            status->arrived,
             std::string(name)};
   }
 
@@ -89,9 +100,9 @@ class DirectoryFiles {
     } catch (const Failure& failure) {
       // ".." above the root: the name names nothing /E could look up.
       if (failure.code() != ErrorCode::kBadFileName) throw;
-      return {false, 0, 0, FileState::kUnusable};
+      return absentAs(FileState::kUnusable);
     }
-    if (resolved.throughFile) return {false, 0, 0, FileState::kUnusable};
+    if (resolved.throughFile) return absentAs(FileState::kUnusable);
     if (!resolved.exists) return {};
     return fileOf(examine(resolved.path), name);
   }

@@ -214,8 +214,7 @@ class HtmlList : public ListForm {
     index_.clear();
     index_.shrink_to_fit();
     out += "</ol>\n</nav>\n<footer>\n<p class=\"counts\">Total: " + plural(areas, "area", "areas") +
-           ", " + countsWords(totals) + passedOverText(passedOver_) +
-           "</p>\n</footer>\n<script>\n";
+           ", " + countsWords(totals) + passedOverText(passedOver_) + "</p>\n</footer>\n<script>\n";
     out += kScript;
     out += "</script>\n</body>\n</html>\n";
     out_.flush();

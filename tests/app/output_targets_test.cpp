@@ -148,7 +148,7 @@ TEST(OutputTargets, NeverReplaceDataAndWriteDevicesAndFifosInPlace) {
       const std::string shown =
           fifo ? fromFifo : testing::readFile(name.starts_with("/") ? name : tree.at(name));
       const std::string expected =
-          std::string(option) == "--output=" ? "games/FILES.BBS\r\n" : "\"status\":0,";
+          std::string(option) == "--output=" ? "\r\ngames/FILES.BBS: " : "\"status\":0,";
       EXPECT_NE(shown.find(expected), std::string::npos) << shown;
       if (fifo) {
         struct stat info;

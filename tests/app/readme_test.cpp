@@ -173,13 +173,11 @@ const Example kSummary{
 const Example kPublish{
     {"tavlorn /ALL --summary=../logs/run.json >>../logs/tavlorn.log 2>&1",
      "title=\"--title=The Night Owl BBS\"", "link=--link=https://bbs.example/files",
-     "tavlorn --list=text /ALL \"$title\" --exclude-area=sysop --output=../lists/ALLFILES.TXT",
-     "tavlorn --list=text --new=7 /ALL \"$title\" --exclude-area=sysop "
-     "--output=../lists/NEWFILES.TXT",
-     "tavlorn --codepage=437 --list=html /ALL \"$title\" \"$link\" --exclude-area=sysop "
-     "--output=../www/files.html",
-     "tavlorn --list=atom --new=7 /ALL \"$title\" \"$link\" --exclude-area=sysop "
-     "--output=../www/new.xml"},
+     "private=--exclude-area=sysop",
+     "tavlorn --list=text /ALL \"$title\" $private --output=../lists/ALLFILES.TXT",
+     "tavlorn --list=text --new=7 /ALL \"$title\" $private --output=../lists/NEWFILES.TXT",
+     "tavlorn --codepage=437 --list=html /ALL \"$title\" $link $private --output=../www/files.html",
+     "tavlorn --list=atom --new=7 /ALL \"$title\" $link $private --output=../www/new.xml"},
     kExitNormal};
 const Example* const kExamples[] = {&kTidy,    &kTree,        &kAddNew,  &kHelp,   &kDiffAndPatch,
                                     &kCron,    &kUploads,     &kSources, &kRefill, &kWindows,
