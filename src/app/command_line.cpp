@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/switches.h"
+
 namespace tavlorn {
 
 namespace {
@@ -41,6 +43,12 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
   }
   if (line.refusal.empty()) line.refusal = clashOf(line.options);
   line.commandText = upperCase(trimLeft(tail));
+  if (line.refusal.empty() && line.options.settings.layout == Layout::kKeep) {
+    // A column asked for beside the layout that keeps every column as it is.
+    if (const std::string column = columnSwitchIn(line.commandText); !column.empty()) {
+      line.refusal = "--layout=keep and " + column + " cannot be used together";
+    }
+  }
   line.mode = modeOf(line.options, line.commandText);
   return line;
 }

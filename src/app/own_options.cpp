@@ -158,6 +158,19 @@ std::string takeCodePages(std::string_view value, OwnOptions& options) {
   return refusal;
 }
 
+// Takes `value` as the layout of the catalogues: "columns" (the default)
+// or "keep".
+std::string takeLayout(std::string_view value, Layout& layout) {
+  if (value == "columns") {
+    layout = Layout::kColumns;
+  } else if (value == "keep") {
+    layout = Layout::kKeep;
+  } else {
+    return "not one of columns, keep";
+  }
+  return {};
+}
+
 // Takes `value` as a pattern of file names (name_pattern.h) for --exclude.
 std::string takePattern(std::string_view value, std::vector<std::string>& patterns) {
   if (value.empty()) return "an empty pattern matches no file name";
@@ -226,6 +239,14 @@ constexpr OptionRule kRules[] = {
          },
      .value = "N",
      .help = "room for N entries per catalogue"},
+    // The views show the catalogues as they are, whatever a run would lay out.
+    {.name = "--layout",
+     .takesValue = true,
+     .take = [](OwnOptions& o,
+                std::string_view value) { return takeLayout(value, o.settings.layout); },
+     .modes = kJobs,
+     .value = "columns|keep",
+     .help = "keep: each line as the catalogue holds it"},
     {.name = "--list",
      .takesValue = true,
      .take =

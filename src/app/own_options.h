@@ -45,8 +45,8 @@ struct OwnOptions {
   // The mode --diff, --check, --list or --report chose; kRun without them.
   RunMode mode = RunMode::kRun;
   // The catalogue job's settings that own options give: --add-new,
-  // --max-entries=N, --refill and --exclude=GLOB (collected). The switches
-  // add theirs.
+  // --max-entries=N, --refill, --exclude=GLOB (collected) and --layout. The
+  // switches add theirs.
   Settings settings;
   // --keep-going: a catalogue whose job fails, or whose table runs full, is
   // left as it is and the walk goes on.

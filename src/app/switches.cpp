@@ -52,6 +52,19 @@ Text prefixAfter(std::string_view text) {
 
 }  // namespace
 
+std::string columnSwitchIn(std::string_view commandText) {
+  std::int64_t first = 0;
+  std::string found;
+  for (const std::string_view name : {"PR", "/F", "/D"}) {
+    const std::int64_t at = findText(commandText, name);
+    if (at == 0 || (first != 0 && at > first)) continue;
+    first = at;
+    found = name == "PR" ? std::string(name)
+                         : std::string(name) + std::string(wordAfter(commandText, at));
+  }
+  return found;
+}
+
 Switches parseSwitches(std::string_view commandText, const Settings& given) {
   Switches switches{given};
   Settings& settings = switches.settings;

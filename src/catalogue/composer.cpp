@@ -1,6 +1,9 @@
 #include "catalogue/composer.h"
 
+#include <optional>
+
 #include "catalogue/entry_format.h"
+#include "catalogue/kept_layout.h"
 #include "catalogue/sort.h"
 
 namespace tavlorn {
@@ -54,6 +57,13 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
     out.append(imageLine(image, line, scratch)).append(lineEnd);
   }
   composed.empty = out.empty() && entries.empty();
+  std::optional<KeptLayout> kept;
+  if (settings.layout == Layout::kKeep) {
+    kept.emplace(settings, catalogue);
+    // The /C lines it writes stand behind the dialect's mark: the next run
+    // finds them there.
+    if (settings.extraLinesFile) gatherer.compareWithoutMark(kept->dialect().mark);
+  }
   Comparison comparison(image.bytes);
   comparison.add(out);
 
@@ -72,6 +82,7 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
     try {
       const std::span<const std::string_view> lines = gatherer.gather(entry);
       length = measuring ? descriptionLength(lines)
+               : kept    ? kept->write(entry, lines, gatherer.ownLines(), lineEnd, out)
                          : formatEntry(settings, entry.name, lines, lineEnd, out);
     } catch (...) {
       output.write(out);

@@ -94,9 +94,8 @@ class Layout {
   char* at_;
 };
 
-// /S: a download counter ("[123]", not at the start) is taken out of the
-// line, with the blanks before it; `before` and `after` are the parts that
-// stay. False, and nothing set, when the line holds none.
+}  // namespace
+
 bool splitAtCounter(std::string_view line, std::string_view& before, std::string_view& after) {
   const std::int64_t a = findText(line, "[");
   const std::int64_t b = findText(line, "]");
@@ -108,8 +107,6 @@ bool splitAtCounter(std::string_view line, std::string_view& before, std::string
   return true;
 }
 
-// /N: the line less a leading size and then a leading date; a part of `line`.
-// Nothing removed, nothing trimmed.
 std::string_view withoutSizeAndDate(std::string_view line) {
   std::string_view result = line;
   std::string_view s = trimBoth(result);
@@ -121,6 +118,8 @@ std::string_view withoutSizeAndDate(std::string_view line) {
   }
   return result;
 }
+
+namespace {
 
 // One entry laid out in three steps: its first line edited (where it may
 // still fail with `out` as it was), the bytes measured up to the first field

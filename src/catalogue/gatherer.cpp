@@ -1,5 +1,6 @@
 #include "catalogue/gatherer.h"
 
+#include "catalogue/dialect.h"
 #include "catalogue/lines.h"
 
 namespace tavlorn {
@@ -29,6 +30,7 @@ std::span<const std::string_view> DescriptionGatherer::gather(const Entry& entry
     const std::vector<Text>& lines = entry.described->lines;
     lines_.push_back(lines.empty() ? std::string_view() : trimBoth(lines.front()));
     for (std::size_t l = 1; l < lines.size(); ++l) lines_.push_back(trimBoth(lines[l]));
+    own_ = 0;
   } else {
     // The entry's own line, then every line up to the next entry line (or
     // the end of the catalogue). A plain image's lines are views into it.
@@ -43,6 +45,7 @@ std::span<const std::string_view> DescriptionGatherer::gather(const Entry& entry
       if (isEntryLine(text)) break;
       lines_.push_back(trimBoth(text));
     }
+    own_ = lines_.size();
   }
 
   if (extraLinesFile_) {
@@ -50,9 +53,11 @@ std::span<const std::string_view> DescriptionGatherer::gather(const Entry& entry
       const std::size_t held = lines_.size();
       std::size_t keep = held;
       for (std::size_t l = 0; l < held; ++l) {
-        if (compareText(lines_[l], extra) == 0) keep = l;
+        const std::string_view line = mark_ != 0 ? withoutMark(lines_[l], mark_) : lines_[l];
+        if (compareText(line, extra) == 0) keep = l;
       }
       lines_.resize(keep);
+      if (keep < own_) own_ = keep;
       lines_.push_back(extra);
     }
   }

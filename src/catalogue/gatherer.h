@@ -27,6 +27,17 @@ class DescriptionGatherer {
   // catalogue, the upload or the /C lines, valid until the next call.
   std::span<const std::string_view> gather(const Entry& entry);
 
+  // Of the lines the last gather gave, how many lead them that are the
+  // catalogue's own, each in its place: its entry line's text, then its
+  // continuation lines in order, as far as no /C line took their place.
+  // None for a file whose description comes from its sources.
+  std::size_t ownLines() const { return own_; }
+
+  // A held line is compared with the /C lines less `mark` and the blanks
+  // around it (see withoutMark): the further lines of a dialect that marks
+  // them are written so.
+  void compareWithoutMark(char mark) { mark_ = mark; }
+
  private:
   // Line `index` of a catalogue that is not plain, in a scratch text of its
   // own (the next line's place), so that it lasts until the next gather.
@@ -39,6 +50,8 @@ class DescriptionGatherer {
   std::optional<std::vector<Text>> extraLines_;
   // Never shrunk, so that their storage is reused from entry to entry.
   std::vector<std::string_view> lines_;
+  std::size_t own_ = 0;
+  char mark_ = 0;
   // A deque, so that a view into a scratch text outlives the growth of the rest.
   std::deque<Text> scratch_;
   Text unused_;  // plain lines need no scratch text

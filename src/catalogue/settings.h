@@ -10,6 +10,12 @@
 
 namespace tavlorn {
 
+// How the entries of a catalogue are laid out.
+enum class Layout {
+  kColumns,  // each entry anew, in the columns of /F and /D (PR: the first line below the name)
+  kKeep,     // --layout=keep: each line as the catalogue holds it; new lines in its own dialect
+};
+
 struct Settings {
   bool existOnly = false;                     // /E: keep only entries whose file is present
   bool descriptionOnNextLine = false;         // PR: the first description line below the name
@@ -24,6 +30,7 @@ struct Settings {
   int capacity = kMaxEntries;  // --max-entries: the entries one catalogue may hold
   bool refill = false;         // --refill: descriptions for the listed entries that have none
   std::vector<std::string> excluded;  // --exclude: names never taken for uploads
+  Layout layout = Layout::kColumns;   // --layout
 };
 
 }  // namespace tavlorn

@@ -330,6 +330,14 @@ TEST(OwnOptions, AnUnknownOneOrABadUseIsRefusedBeforeAnythingIsReadOrWritten) {
       {{"--list=html", "--link=https://bbs.example/my files"},
        "--link=https://bbs.example/my files: not an address: blanks, control bytes, quotes, "
        "angle brackets and backslashes must be percent-encoded"},
+      {{"--layout=sideways"}, "--layout=sideways: not one of columns, keep"},
+      {{"--list=html", "--layout=keep"}, "--list and --layout cannot be used together"},
+      // The layout that keeps every column refuses the switches that choose
+      // one, the first on the line named as it stands there.
+      {{"--layout=keep", "PR"}, "--layout=keep and PR cannot be used together"},
+      {{"/N", "/f20", "--layout=keep", "/D5"}, "--layout=keep and /F20 cannot be used together"},
+      {{"--diff", "/D5", "PROMO", "--layout=keep"},
+       "--layout=keep and /D5 cannot be used together"},
       // Of several refusals the first is named: two modes, an option a mode
       // does not take, an option of a view without it, one that needs another.
       {{"--list=json", "--diff", "--check"}, "--diff and --check cannot be used together"},

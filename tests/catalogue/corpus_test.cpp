@@ -57,5 +57,28 @@ TEST(CorpusCatalogues, KeepEveryNameOnceInOrderAndEveryDescriptionLine) {
   }
 }
 
+// --layout=keep without an edit writes the catalogue's own lines, only in
+// the order of the names, less the duplicates, and a second run leaves them.
+TEST(CorpusCatalogues, KeptLayoutWritesTheirOwnLinesInTheOrderOfTheNames) {
+  for (const testing::CorpusCatalogue& catalogue : testing::corpusCatalogues()) {
+    SCOPED_TRACE(catalogue.label);
+    testing::TempDir dir;
+    const std::string input = testing::readFile(catalogue.path);
+    dir.write("FILES.BBS", input);
+    const testing::RunResult run = testing::runProgramIn(dir.path(), {"--layout=keep"});
+    ASSERT_EQ(run.status, kExitNormal) << run.screenText();
+    const std::string expected = testing::oracleLinesInEntryOrder(input);
+    if (expected.empty()) {
+      EXPECT_FALSE(dir.exists("FILES.BBS"));
+      continue;
+    }
+    const std::string output = dir.read("FILES.BBS");
+    EXPECT_EQ(output, expected);
+    const testing::RunResult again = testing::runProgramIn(dir.path(), {"--layout=keep"});
+    ASSERT_EQ(again.status, kExitNormal) << again.screenText();
+    EXPECT_EQ(dir.read("FILES.BBS"), output) << "a second run changed what the first wrote";
+  }
+}
+
 }  // namespace
 }  // namespace tavlorn

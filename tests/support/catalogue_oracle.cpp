@@ -114,4 +114,25 @@ std::string oracleHeader(const std::string& catalogue) {
   return header;
 }
 
+std::string oracleLinesInEntryOrder(const std::string& catalogue) {
+  bool lineFeedEnds = false;
+  const std::vector<std::string> lines = linesOf(catalogue, &lineFeedEnds);
+  const std::string end = lineFeedEnds ? "\n" : "\r\n";
+  std::string header;
+  std::map<std::string, std::string> entries;
+  std::string* current = nullptr;
+  for (const std::string& line : lines) {
+    if (isEntry(line)) {
+      const std::string name = nameOf(line);
+      current = entries.contains(name) ? nullptr : &entries[name];
+    } else if (entries.empty()) {
+      header += line + end;
+      continue;
+    }
+    if (current) *current += line + end;
+  }
+  for (const auto& [name, text] : entries) header += text;
+  return header;
+}
+
 }  // namespace tavlorn::testing

@@ -28,4 +28,11 @@ std::string oracleHeader(const std::string& catalogue);
 // left out), by name, for the first entry line of each name.
 std::map<std::string, std::vector<std::string>> oracleDescriptions(const std::string& catalogue);
 
+// The catalogue's own lines in the order a run writes its entries: the
+// header lines, then for each name in byte order its first entry line and
+// the lines after it up to the next entry line; a later entry line of a name
+// and the lines after it left out. Each line ends as the catalogue's lines
+// end (CR LF, or LF where no carriage return occurs).
+std::string oracleLinesInEntryOrder(const std::string& catalogue);
+
 }  // namespace tavlorn::testing
