@@ -1,5 +1,7 @@
 #include "archive/tic_file.h"
 
+#include <algorithm>
+
 #include "archive/description.h"
 #include "archive/text_lines.h"
 #include "basic/text.h"
@@ -60,7 +62,10 @@ TicFile readTicFile(std::string_view bytes) {
     const std::string_view value = trimBlanksAndTabs(line.substr(keyword.size()));
     const auto is = [keyword](std::string_view name) { return equalIgnoringCase(keyword, name); };
     if (is("LDesc")) {
-      longDesc.append(value);
+      // Its text after the one blank (or tab) that follows the keyword: the
+      // lines of a logo keep their own blanks, and so their shape.
+      const std::string_view text = line.substr(std::min(keyword.size() + 1, line.size()));
+      longDesc.append(text);
       longDesc += '\n';
     } else if (is("Desc") && !seenDesc) {
       seenDesc = true;

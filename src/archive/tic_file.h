@@ -33,7 +33,8 @@ constexpr std::size_t kMaxTicBytes = 64 * 1024;
 
 // Reads a control file: lines end at CR LF, LF or CR; a byte 26 ends the
 // text; each line is a keyword (ASCII case ignored), blanks or tabs, and its
-// value, trailing blanks and tabs trimmed. File, LFile, Fullname, Desc, Crc
+// value, trailing blanks and tabs trimmed (an LDesc value keeps the blanks it
+// begins with after the one that ends the keyword). File, LFile, Fullname, Desc, Crc
 // and Size count at their first line, LDesc at every line; other keywords
 // (Area, Origin, Path, Seenby, ...) are passed over. Crc is 1 to 8 hex digits
 // of either case, Size 1 to 20 decimal digits within 64 bits; a value that is

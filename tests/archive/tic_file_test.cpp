@@ -47,11 +47,11 @@ struct TicCase {
 
 TEST(ReadTicFile, TakesTheFieldsAnUploadNeeds) {
   const TicCase cases[] = {
-      {"a tosser's file, LDesc lines in order, escapes gone",
+      {"a tosser's file, LDesc lines in order with their own blanks, escapes gone",
        kTossed,
        "GAME.ZIP",
        "Game Deluxe.zip",
-       {"Space Blaster v1.0", "", "Shoot the \xB0\xB1\xB2 aliens"},
+       {"Space Blaster v1.0", "", "   Shoot the \xB0\xB1\xB2 aliens"},
        0x1A2B3C4D,
        1234},
       {"Desc only, LF ends, keywords in any case, lower-case hex, leading zeros",
