@@ -54,7 +54,9 @@ class EntryLines {
 
 // The description of an entry's lines: the text after the name on the entry
 // line, then the continuation lines less the blanks they all begin with, so
-// that a drawing in them keeps its shape.
+// that a drawing in them keeps its shape. Where the continuation lines start
+// beyond the name, the first line keeps the blanks by which it stands right
+// of them (the centred title of a drawing).
 // `description` is reused from entry to entry.
 void descriptionOf(std::span<const Text> lines, std::vector<std::string_view>& description);
 

@@ -101,7 +101,7 @@ TEST(DescriptionSources, TheFirstSourceThatGivesADescriptionWins) {
          "GAME.ZIP not this\r\nTOOL.ZIP nor this\r\nNOTES.TXT Notes from "
          "DESCRIPT.ION\r\n"}},
        {"--add-new"},
-       "A.ZIP        a\r\nGAME.ZIP     Game from its TIC\r\n             second\r\nNOTES.TXT    "
+       "A.ZIP        a\r\nGAME.ZIP     Game from its TIC\r\n               second\r\nNOTES.TXT    "
        "Notes from DESCRIPT.ION\r\nTOOL.ZIP     Tool from its Desc\r\n",
        ""},
       {"DESCRIPT.ION: a quoted name, a byte 4 and what follows it, CP437 text; then the archive",

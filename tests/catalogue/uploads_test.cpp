@@ -79,7 +79,7 @@ TEST(AddNew, AddsEveryUnlistedFileWithItsArchivesDescription) {
         {"LISTED.ZIP", diz}},
        "LISTED.ZIP   Its own words\r\n",
        {},
-       "GAME.ZIP     Super Game v1.0\r\n             the best\tgame\r\nLISTED.ZIP   Its own "
+       "GAME.ZIP     Super Game v1.0\r\n               the best\tgame\r\nLISTED.ZIP   Its own "
        "words\r\nNOTES.TXT    \r\nTOOL.ZIP     A tool\r\n",
        ""},
       {"a file listed in another letter case is not added again",
@@ -129,13 +129,13 @@ TEST(AddNew, AddsEveryUnlistedFileWithItsArchivesDescription) {
        {{"GAME.ZIP", diz}, {"A.ZIP", "here"}},
        "A.ZIP        a\r\nGONE.ZIP     gone\r\n",
        {"/E"},
-       "A.ZIP        a\r\nGAME.ZIP     Super Game v1.0\r\n             the best\tgame\r\n",
+       "A.ZIP        a\r\nGAME.ZIP     Super Game v1.0\r\n               the best\tgame\r\n",
        ""},
       {"no catalogue yet: one is made of the directory's files",
        {{"GAME.ZIP", diz}, {"B.TXT", "b"}},
        "",
        {},
-       "B.TXT        \r\nGAME.ZIP     Super Game v1.0\r\n             the best\tgame\r\n",
+       "B.TXT        \r\nGAME.ZIP     Super Game v1.0\r\n               the best\tgame\r\n",
        ""},
   });
 }
