@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/dialect.h"
 #include "survey/json_writer.h"
 
 namespace tavlorn {
@@ -15,6 +16,7 @@ class TextReport : public ReportForm {
   explicit TextReport(ViewOutput& out) : out_(out) {}
 
   void begin() override {}
+  void area(std::string_view, const Catalogue&) override {}
 
   void finding(const Finding& f) override {
     out_.appendBytes(f.path);
@@ -102,6 +104,11 @@ class JsonReport : public ReportForm {
     json_.key("findings").beginArray(JsonWriter::Layout::kRecords);
   }
 
+  // Held for the end: the findings' array is written as the walk goes.
+  void area(std::string_view path, const Catalogue& catalogue) override {
+    areas_.push_back({std::string(path), detectDialect(catalogue)});
+  }
+
   void finding(const Finding& f) override {
     const TextForms& forms = out_.forms();
     json_.beginObject();
@@ -157,6 +164,9 @@ class JsonReport : public ReportForm {
       json_.endObject();
     }
     json_.endArray();
+    json_.key("areas").beginArray(JsonWriter::Layout::kLines);
+    for (const AreaLayout& area : areas_) appendArea(area);
+    json_.endArray();
     json_.key("totals").beginObject();
     json_.key("areas").number(totals.areas);
     json_.key("entries").number(totals.entries);
@@ -170,10 +180,41 @@ class JsonReport : public ReportForm {
   }
 
  private:
+  struct AreaLayout {
+    std::string path;
+    Dialect dialect;
+  };
+
+  void appendArea(const AreaLayout& area) {
+    const Dialect& dialect = area.dialect;
+    json_.beginObject();
+    out_.forms().appendJsonFileSystemText(json_.key("path").value(), area.path);
+    json_.key("layout").beginObject();
+    json_.key("first_column");
+    if (dialect.firstColumn > 0) {
+      json_.number(dialect.firstColumn);
+    } else {
+      json_.null();
+    }
+    json_.key("blanks_after_name").number(dialect.blanksAfterName);
+    json_.key("continuation_column").number(dialect.continuationColumn());
+    json_.key("text_column").number(dialect.textColumn());
+    json_.key("mark");
+    if (dialect.mark != 0) {
+      out_.forms().appendJsonBytes(json_.value(), std::string_view(&dialect.mark, 1));
+    } else {
+      json_.null();
+    }
+    json_.key("line_ends").plainText(dialect.lineFeedEnds ? "LF" : "CR LF");
+    json_.endObject();
+    json_.endObject();
+  }
+
   ViewOutput& out_;
   JsonWriter json_;
   // The directories passed over, for their array after the findings'.
   std::vector<std::pair<std::string, std::string>> passedOver_;
+  std::vector<AreaLayout> areas_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "catalogue/records.h"
 #include "survey/view_output.h"
 
 namespace tavlorn {
@@ -52,6 +53,8 @@ class ReportForm {
  public:
   virtual ~ReportForm() = default;
   virtual void begin() = 0;
+  // Before each catalogue's findings (`path` from the start directory).
+  virtual void area(std::string_view path, const Catalogue& catalogue) = 0;
   virtual void finding(const Finding& finding) = 0;
   // After each catalogue.
   virtual void endArea() = 0;
@@ -63,7 +66,8 @@ class ReportForm {
 
 // One line a finding: "PATH: NAME: what", the catalogue's bytes, LF.
 std::unique_ptr<ReportForm> textReport(ViewOutput& out);
-// One JSON object (see the manual for its schema), a finding a line, UTF-8.
+// One JSON object (see the manual for its schema), a finding a line, then
+// each catalogue's dialect (dialect.h) a line, UTF-8.
 std::unique_ptr<ReportForm> jsonReport(ViewOutput& out);
 
 }  // namespace tavlorn

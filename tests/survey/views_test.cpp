@@ -305,6 +305,38 @@ TEST(Views, TheJsonFormsFollowTheManualsSchemas) {
   EXPECT_EQ(reported["totals"]["empty_files"].number, 1);
 }
 
+// Each catalogue's dialect, as --layout=keep reads it, in the JSON report.
+TEST(Views, TheJsonReportShowsHowEachCatalogueLaysOutItsEntries) {
+  TempDir area;
+  area.write("FILES.BBS",
+             " The area\r\n"
+             "GAME.ZIP     12345 01-01-95 A game\r\n"
+             "                               | with sound\r\n"
+             "                               | and music\r\n"
+             "TOOL.ZIP     512 02-02-96 A tool\r\n");
+  area.makeDirectory("sub");
+  area.write("sub/FILES.BBS", "a.zip  12/15/2010\nlonger.zip  12/16/2010\n");
+  const RunResult run = testing::runProgramIn(area.path(), {"--report=json", "/ALL"});
+  EXPECT_EQ(run.status, 5);
+  const Json report = testing::checkedJson(run.output, "report");
+  ASSERT_EQ(report["areas"].items.size(), 2u);
+  const Json& marked = report["areas"].items[0];
+  EXPECT_EQ(marked["path"].string, "FILES.BBS");
+  EXPECT_EQ(marked["layout"]["first_column"].number, 14);
+  EXPECT_EQ(marked["layout"]["blanks_after_name"].number, 1);
+  EXPECT_EQ(marked["layout"]["continuation_column"].number, 32);
+  EXPECT_EQ(marked["layout"]["text_column"].number, 34);
+  EXPECT_EQ(marked["layout"]["mark"].string, "|");
+  EXPECT_EQ(marked["layout"]["line_ends"].string, "CR LF");
+  const Json& gaps = report["areas"].items[1]["layout"];
+  EXPECT_EQ(report["areas"].items[1]["path"].string, "sub/FILES.BBS");
+  EXPECT_EQ(gaps["first_column"].kind, Json::Kind::kNull);
+  EXPECT_EQ(gaps["blanks_after_name"].number, 2);
+  EXPECT_EQ(gaps["continuation_column"].number, 14);
+  EXPECT_EQ(gaps["mark"].kind, Json::Kind::kNull);
+  EXPECT_EQ(gaps["line_ends"].string, "LF");
+}
+
 TEST(Views, DecodeTheCodePageGivenAndEscapeWhatJsonCannotHold) {
   TempDir area;
   // A CP437 drawing, and bytes that JSON and a terminal must not get raw.
