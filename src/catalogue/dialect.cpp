@@ -105,8 +105,11 @@ Dialect detectDialect(const Catalogue& catalogue) {
       starts.push_back({name.size(), column});
       continue;
     }
+    // A line without text says nothing; one that begins with its text (an
+    // ANSI line, a heading) shows no beginning that a new line could take:
+    // written so, its text would begin an entry line.
     const std::string_view lead = leadOf(text);
-    if (lead.size() == text.size()) continue;  // no text: nothing to go by
+    if (lead.empty() || lead.size() == text.size()) continue;
     const std::size_t seen = ++leads[std::string(lead)];
     if (seen > bestLeadCount) {
       bestLeadCount = seen;

@@ -18,7 +18,8 @@ struct Dialect {
   // The blanks after a name that reaches the first column or beyond it.
   int blanksAfterName = 1;
   // What a further line of a description begins with, its text following:
-  // blanks or tabs, then perhaps a mark and the blanks after it.
+  // blanks or tabs, then perhaps a mark and the blanks after it; never
+  // empty, so that a line written so never begins an entry line.
   std::string continuation = std::string(13, ' ');
   // The mark of further lines ('|', '+', '>', or a tab), 0 where they have none.
   char mark = 0;

@@ -46,6 +46,11 @@ TEST(Dialect, IsReadFromTheColumnsAndTheFurtherLinesOfTheEntries) {
        "                               | two\r\n"
        "                                  +--+\r\n",
        14, 1, std::string(31, ' ') + "| ", '|'},
+      {"further lines behind a tab; a heading and an ANSI line show no beginning to take",
+       "A.ZIP a\r\n\tone\r\n\ttwo\r\n[Heading]\r\nBB.ZIP b\r\n\x1B[1mx\r\n\x1B[0my\r\n", 0, 1, "\t",
+       '\t'},
+      {"lines that all begin with their text: further lines under the first",
+       "A.ZIP        a\r\n\x1B[1mx\r\n*** New ***\r\n", 14, 1, thirteen, 0},
       {"the header's lines do not count", " A header\r\n path: \\files\r\nA.ZIP      a\r\n", 12, 1,
        std::string(11, ' '), 0},
   };

@@ -120,6 +120,38 @@ const std::vector<Dialect>& dialects() {
        "UTIL.ZIP     1234    05-01-93  Disk utility\n"
        "                                  for DOS 3.3 and up\n"
        "ZED.TXT      512     05-01-93  Notes\n"},
+      {"further lines behind a tab, one name after another, no line end at the end",
+       "PKZ204G.EXE PKZIP 2.04g\n"
+       "\tthe archiver\n"
+       "\t\tof choice\n"
+       "ARJ241.EXE ARJ 2.41 [001]\n"
+       "\tanother archiver",
+       // columns: the tab stays where the blanks of the column end
+       "ARJ241.EXE   ARJ 2.41 [001]\n"
+       "             \tanother archiver\n"
+       "PKZ204G.EXE  PKZIP 2.04g\n"
+       "             \tthe archiver\n"
+       "             \t\tof choice\n",
+       // kept
+       "ARJ241.EXE ARJ 2.41 [001]\n"
+       "\tanother archiver\n"
+       "PKZ204G.EXE PKZIP 2.04g\n"
+       "\tthe archiver\n"
+       "\t\tof choice\n",
+       // kept, /N /S
+       "ARJ241.EXE ARJ 2.41\n"
+       "\tanother archiver\n"
+       "PKZ204G.EXE PKZIP 2.04g\n"
+       "\tthe archiver\n"
+       "\t\tof choice\n",
+       // kept, --add-new: one blank after the name, the further line behind a tab
+       "ARJ241.EXE ARJ 2.41 [001]\n"
+       "\tanother archiver\n"
+       "NEWGAME1.ZIP New upload\n"
+       "\tsecond line\n"
+       "PKZ204G.EXE PKZIP 2.04g\n"
+       "\tthe archiver\n"
+       "\t\tof choice\n"},
       {"two blanks after 12-character names, an end mark",
        "LONGNAME.ZIP  Twelve characters\n"
        "              and a further line\n"
