@@ -99,7 +99,8 @@ class ArchiveReader {
 // the byte after it; one cut by the line's end up to there), then bytes below
 // 32 other than tab and 127 are dropped, trailing blanks and tabs trimmed,
 // leading and trailing empty lines dropped, and at most kMaxDescriptionLines
-// lines taken.
+// lines taken; last the blanks that all lines with text begin with are
+// removed, so that a drawing keeps its shape from its least indented line.
 std::vector<std::string> descriptionLines(std::string_view bytes);
 
 // The most lines taken from a description member.

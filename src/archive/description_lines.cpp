@@ -86,6 +86,11 @@ std::vector<std::string> descriptionLines(std::string_view bytes) {
     if (!line.empty() || !lines.empty()) lines.push_back(std::move(line));
   }
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::size_t indent = std::string::npos;
+  for (const std::string& line : lines) {
+    if (!line.empty()) indent = std::min(indent, line.find_first_not_of(' '));
+  }
+  for (std::string& line : lines) line.erase(0, std::min(indent, line.size()));
   return lines;
 }
 

@@ -1,7 +1,5 @@
 #include "catalogue/gatherer.h"
 
-#include <algorithm>
-
 #include "catalogue/dialect.h"
 #include "catalogue/lines.h"
 
@@ -27,18 +25,11 @@ const std::vector<Text>& DescriptionGatherer::extraLines() {
 std::span<const std::string_view> DescriptionGatherer::gather(const Entry& entry) {
   lines_.clear();
   if (entry.described) {
-    // The lines of the file's sources less the blanks that all of them
-    // begin with: a drawing keeps its shape, its least indented line
-    // starting where further lines start.
+    // The lines of the file's sources as they were taken (descriptionLines):
+    // a drawing keeps its shape.
     const std::vector<Text>& lines = entry.described->lines;
-    std::size_t indent = std::string_view::npos;
-    for (const Text& line : lines) {
-      if (!trimRight(line).empty()) indent = std::min(indent, line.find_first_not_of(' '));
-    }
-    for (const Text& line : lines) {
-      lines_.push_back(trimRight(std::string_view(line).substr(std::min(indent, line.size()))));
-    }
-    if (lines_.empty()) lines_.emplace_back();
+    lines_.push_back(lines.empty() ? std::string_view() : std::string_view(lines.front()));
+    for (std::size_t l = 1; l < lines.size(); ++l) lines_.push_back(lines[l]);
     own_ = 0;
   } else {
     // The entry's own line, then every line up to the next entry line (or

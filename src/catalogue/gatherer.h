@@ -24,9 +24,9 @@ class DescriptionGatherer {
   // The text of the entry's line, then its continuation lines, then the /C
   // lines merged in: a /C line equal to a line held replaces it and drops
   // every line after it. For a file described by its sources, their lines
-  // less the blanks that all of them begin with, so that a drawing keeps its
-  // shape. At least one line. The lines are views into the catalogue, the
-  // upload or the /C lines, valid until the next call.
+  // as they were taken, so that a drawing keeps its shape. At least one
+  // line. The lines are views into the catalogue, the upload or the /C
+  // lines, valid until the next call.
   std::span<const std::string_view> gather(const Entry& entry);
 
   // Of the lines the last gather gave, how many lead them that are the

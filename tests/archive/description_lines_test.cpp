@@ -52,5 +52,12 @@ TEST(DescriptionLines, RemovesEscapeSequencesWhole) {
   }
 }
 
+TEST(DescriptionLines, KeepADrawingsShapeFromItsLeastIndentedLine) {
+  EXPECT_EQ(descriptionLines("      Centred\r\n   title\r\n\r\n  by  me  \r\n"),
+            (Lines{"    Centred", " title", "", "by  me"}));
+  EXPECT_EQ(descriptionLines("  \t tab-led\r\n  two"), (Lines{"\t tab-led", "two"}));
+  EXPECT_EQ(descriptionLines("flush\r\n   indented"), (Lines{"flush", "   indented"}));
+}
+
 }  // namespace
 }  // namespace tavlorn
