@@ -94,9 +94,11 @@ class Layout {
   char* at_;
 };
 
-}  // namespace
-
-bool splitAtCounter(std::string_view line, std::string_view& before, std::string_view& after) {
+// /S: a download counter ("[123]", not at the start) is taken out of the
+// line, with the blanks before it; `before` and `after` are the parts that
+// stay. False, and nothing set, when the line holds none.
+[[gnu::always_inline]] inline bool splitAtCounter(std::string_view line, std::string_view& before,
+                                                  std::string_view& after) {
   const std::int64_t a = findText(line, "[");
   const std::int64_t b = findText(line, "]");
   if (a == 0 || a > b) return false;
@@ -107,7 +109,9 @@ bool splitAtCounter(std::string_view line, std::string_view& before, std::string
   return true;
 }
 
-std::string_view withoutSizeAndDate(std::string_view line) {
+// /N: the line less a leading size and then a leading date; a part of `line`.
+// Nothing removed, nothing trimmed.
+[[gnu::always_inline]] inline std::string_view withoutSizeAndDate(std::string_view line) {
   std::string_view result = line;
   std::string_view s = trimBoth(result);
   const std::int64_t p = findText(s, " ") - 1;
@@ -118,8 +122,6 @@ std::string_view withoutSizeAndDate(std::string_view line) {
   }
   return result;
 }
-
-namespace {
 
 // One entry laid out in three steps: its first line edited (where it may
 // still fail with `out` as it was), the bytes measured up to the first field
@@ -245,6 +247,14 @@ std::int64_t descriptionLength(std::span<const std::string_view> lines) {
   std::int64_t length = 0;
   for (std::string_view line : lines) length += static_cast<std::int64_t>(line.size());
   return length;
+}
+
+std::string_view strippedFirstLine(const Settings& settings, std::string_view line, Text& joined) {
+  std::string_view before, after;
+  if (settings.stripCounters && splitAtCounter(line, before, after)) {
+    line = joined.assign(before).append(after);
+  }
+  return settings.stripSizeAndDate ? withoutSizeAndDate(line) : line;
 }
 
 bool laterEntriesMayFail(const Settings& settings) {

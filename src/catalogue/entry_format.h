@@ -21,14 +21,10 @@ std::int64_t formatEntry(const Settings& settings, std::string_view name,
                          std::span<const std::string_view> lines, std::string_view lineEnd,
                          std::string& out);
 
-// The edits of a first line, as formatEntry makes them. /S: a download
-// counter ("[123]", not at the start) is taken out of `line`, with the blanks
-// before it; `before` and `after` are the parts that stay. False, and
-// nothing set, when the line holds none.
-bool splitAtCounter(std::string_view line, std::string_view& before, std::string_view& after);
-// /N: the line less a leading size and then a leading date; a part of
-// `line`. Nothing removed, nothing trimmed.
-std::string_view withoutSizeAndDate(std::string_view line);
+// The first line as /S and /N edit it, the download counter taken out
+// first, as formatEntry edits it: a part of `line`, or of `joined` where the
+// line was put together anew.
+std::string_view strippedFirstLine(const Settings& settings, std::string_view line, Text& joined);
 
 // The description's length that formatEntry returns: its lines' bytes.
 std::int64_t descriptionLength(std::span<const std::string_view> lines);

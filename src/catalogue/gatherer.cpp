@@ -30,7 +30,6 @@ std::span<const std::string_view> DescriptionGatherer::gather(const Entry& entry
     const std::vector<Text>& lines = entry.described->lines;
     lines_.push_back(lines.empty() ? std::string_view() : std::string_view(lines.front()));
     for (std::size_t l = 1; l < lines.size(); ++l) lines_.push_back(lines[l]);
-    own_ = 0;
   } else {
     // The entry's own line, then every line up to the next entry line (or
     // the end of the catalogue). A plain image's lines are views into it.
@@ -45,10 +44,10 @@ std::span<const std::string_view> DescriptionGatherer::gather(const Entry& entry
       if (isEntryLine(text)) break;
       lines_.push_back(trimBoth(text));
     }
-    own_ = lines_.size();
   }
 
   if (extraLinesFile_) {
+    own_ = entry.described ? 0 : lines_.size();
     for (const Text& extra : extraLines()) {
       const std::size_t held = lines_.size();
       std::size_t keep = held;

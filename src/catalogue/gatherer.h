@@ -29,11 +29,11 @@ class DescriptionGatherer {
   // lines, valid until the next call.
   std::span<const std::string_view> gather(const Entry& entry);
 
-  // Of the lines the last gather gave, how many lead them that are the
-  // catalogue's own, each in its place: its entry line's text, then its
-  // continuation lines in order, as far as no /C line took their place.
-  // None for a file whose description comes from its sources.
-  std::size_t ownLines() const { return own_; }
+  // Of the lines the last gather gave an entry of the catalogue, how many
+  // lead them that are the catalogue's own, each in its place: its entry
+  // line's text, then its continuation lines in order, as far as no /C line
+  // took their place. (Of a file described by its sources, none are.)
+  std::size_t ownLines() const { return extraLinesFile_ ? own_ : lines_.size(); }
 
   // A held line is compared with the /C lines less `mark` and the blanks
   // around it (see withoutMark): the further lines of a dialect that marks
@@ -52,7 +52,7 @@ class DescriptionGatherer {
   std::optional<std::vector<Text>> extraLines_;
   // Never shrunk, so that their storage is reused from entry to entry.
   std::vector<std::string_view> lines_;
-  std::size_t own_ = 0;
+  std::size_t own_ = 0;  // with /C: ownLines()
   char mark_ = 0;
   // A deque, so that a view into a scratch text outlives the growth of the rest.
   std::deque<Text> scratch_;

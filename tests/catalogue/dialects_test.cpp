@@ -219,6 +219,32 @@ TEST(Dialects, EachLayoutWritesTheExpectedCatalogueWithEitherLineEnd) {
   }
 }
 
+// The lines are copied as they lie where each ends as the new catalogue's
+// lines end, and taken one by one where they do not.
+TEST(KeptLayout, EveryLineEndsAsTheNewCataloguesLinesEnd) {
+  const struct {
+    const char* label;
+    std::string catalogue;
+    std::string expected;
+  } cases[] = {
+      {"CR LF, the last line without an end", "B.ZIP b\r\n more\r\nA.ZIP a",
+       "A.ZIP a\r\nB.ZIP b\r\n more\r\n"},
+      {"LF, the last line without an end", "B.ZIP b\nA.ZIP a", "A.ZIP a\nB.ZIP b\n"},
+      {"a carriage return alone ends a line", "B.ZIP b\rA.ZIP a\r\n", "A.ZIP a\r\nB.ZIP b\r\n"},
+      {"an end mark, and a line feed inside a line", "B.ZIP b\nx\r\nA.ZIP a \r\n\x1A\r\n",
+       "A.ZIP a \r\nB.ZIP b\nx\r\n"},
+      {"bytes 0 dropped", std::string("B.ZIP b\n\0x\nA.ZIP a\n", 19), "A.ZIP a\nB.ZIP b\nx\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("FILES.BBS", c.catalogue);
+    const testing::RunResult run = testing::runProgramIn(dir.path(), {"--layout=keep"});
+    EXPECT_EQ(run.status, kExitNormal) << run.screenText();
+    EXPECT_EQ(dir.read("FILES.BBS"), c.expected);
+  }
+}
+
 // What each switch changes under --layout=keep, and only that; a second run
 // with the same switches changes nothing, but for /T, which prefixes again.
 TEST(KeptLayout, TheSwitchesChangeOnlyWhatTheyAskForAndTheirLinesReadBack) {
