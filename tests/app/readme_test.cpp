@@ -179,10 +179,18 @@ const Example kPublish{
      "tavlorn --codepage=437 --list=html /ALL \"$title\" $link $private --output=../www/files.html",
      "tavlorn --list=atom --new=7 /ALL \"$title\" $link $private --output=../www/new.xml"},
     kExitNormal};
-const Example* const kExamples[] = {&kTidy,    &kTree,        &kAddNew,  &kHelp,   &kDiffAndPatch,
-                                    &kCron,    &kUploads,     &kSources, &kRefill, &kWindows,
-                                    &kNightly, &kNightlyCron, &kByHand,  &kLists,  &kReport,
-                                    &kSummary, &kPublish};
+const Example kKeep{{"tavlorn --diff --layout=keep /ALL | less   # the same lines, only in order",
+                     "tavlorn --layout=keep --add-new /ALL       # new uploads in each catalogue's "
+                     "dialect"},
+                    kExitNormal};
+// After the night's run, its --check is quiet.
+const Example kKeepCron{{"tavlorn --layout=keep --keep-going --add-new /ALL >/dev/null",
+                         "tavlorn --layout=keep --check /ALL 2>/dev/null"},
+                        kExitNormal};
+const Example* const kExamples[] = {&kTidy,    &kTree,        &kAddNew,  &kHelp,    &kDiffAndPatch,
+                                    &kCron,    &kUploads,     &kSources, &kRefill,  &kWindows,
+                                    &kNightly, &kNightlyCron, &kByHand,  &kLists,   &kReport,
+                                    &kSummary, &kPublish,     &kKeep,    &kKeepCron};
 
 Ran runExample(const TempDir& dir, const Example& example) {
   Ran ran = runShell(dir.path(), example.lines);
@@ -347,6 +355,44 @@ TEST(ReadmeExamples, UploadsFromTheirSourcesAndBlanksFilledIn) {
       << ran.output;
   entries = entryLines(dir.read("area/FILES.BBS"));
   EXPECT_TRUE(has("BLANK.ZIP    Described at last"));
+}
+
+TEST(ReadmeExamples, EachCatalogueInItsOwnDialect) {
+  if (!installed("less")) GTEST_SKIP() << "needs less";
+  // Further lines behind a "|" at column 32, a header, an upload with a
+  // description of two lines.
+  const std::string bar = std::string(31, ' ') + "| ";
+  const std::string catalogue =
+      " Games\r\n"
+      "TETRIS.ZIP   20000 01-01-95 Tetris\r\n" +
+      bar + "falling blocks  \r\n" + "DOOM.ZIP     90000 02-02-95 Doom\r\n" + bar + "episode 1\r\n";
+  TempDir dir;
+  dir.makeDirectory("games");
+  dir.write("games/FILES.BBS", catalogue);
+  dir.write("games/TETRIS.ZIP", "t");
+  dir.write("games/DOOM.ZIP", "d");
+  dir.write("games/NEWGAME.ZIP",
+            testing::makeArchive(testing::ArchiveFormat::kZip,
+                                 {{"FILE_ID.DIZ", "New game\r\nits line\r\n"}}));
+  const Ran looked = runShell(dir.path(), {kKeep.lines.front()});
+  EXPECT_EQ(looked.status, kExitNormal) << looked.errors;
+  EXPECT_EQ(dir.read("games/FILES.BBS"), catalogue);
+  // DOOM.ZIP moves up before TETRIS.ZIP, its lines as they were.
+  for (const std::string sign : {"-", "+"}) {
+    const std::string moved =
+        sign + "DOOM.ZIP     90000 02-02-95 Doom\r\n" + sign + bar + "episode 1";
+    EXPECT_NE(looked.output.find(moved), std::string::npos) << looked.output;
+  }
+  runExample(dir, kKeep);
+  EXPECT_EQ(dir.read("games/FILES.BBS"),
+            " Games\r\n"
+            "DOOM.ZIP     90000 02-02-95 Doom\r\n" +
+                bar + "episode 1\r\n" + "NEWGAME.ZIP  New game\r\n" + bar + "its line\r\n" +
+                "TETRIS.ZIP   20000 01-01-95 Tetris\r\n" + bar + "falling blocks  \r\n");
+  const std::string kept = dir.read("games/FILES.BBS");
+  const Ran nightly = runExample(dir, kKeepCron);
+  EXPECT_EQ(nightly.output + nightly.errors, "");
+  EXPECT_EQ(dir.read("games/FILES.BBS"), kept);
 }
 
 TEST(ReadmeExamples, WindowsAndNightlyRuns) {
