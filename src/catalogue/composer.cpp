@@ -31,6 +31,39 @@ class Comparison {
   bool same_ = true;
 };
 
+// An entry's gathered lines laid out anew in the columns (formatEntry), or,
+// under --layout=keep, as the catalogue holds them.
+class EntryLayouts {
+ public:
+  EntryLayouts(const Settings& settings, const Catalogue& catalogue, DescriptionGatherer& gatherer)
+      : settings_(settings), gatherer_(gatherer) {
+    if (settings.layout != Layout::kKeep) return;
+    kept_.emplace(settings, catalogue);
+    // The /C lines it writes stand behind the dialect's mark: the next run
+    // finds them there.
+    if (settings.extraLinesFile) gatherer.compareWithoutMark(kept_->dialect().mark);
+  }
+
+  std::int64_t layOut(const Entry& entry, std::span<const std::string_view> lines,
+                      std::string_view lineEnd, std::string& out) {
+    if (kept_) return kept_->write(entry, lines, gatherer_.ownLines(), lineEnd, out);
+    return formatEntry(settings_, entry.name, lines, lineEnd, out);
+  }
+
+ private:
+  const Settings& settings_;
+  DescriptionGatherer& gatherer_;
+  std::optional<KeptLayout> kept_;
+};
+
+// The header lines as they were read (no switch edits them).
+void appendHeader(const Catalogue& catalogue, std::string_view lineEnd, std::string& out) {
+  Text scratch;
+  for (std::size_t line = 0; line < catalogue.headerEnd; ++line) {
+    out.append(imageLine(catalogue.image, line, scratch)).append(lineEnd);
+  }
+}
+
 }  // namespace
 
 bool needsSortedEntries(const Settings& settings, const CatalogueOutput& output) {
@@ -52,18 +85,9 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
   std::string out;
   // Room for a piece and the entry that goes beyond it.
   out.reserve(kPiece + 8 * 1024);
-  Text scratch;
-  for (std::size_t line = 0; line < catalogue.headerEnd; ++line) {
-    out.append(imageLine(image, line, scratch)).append(lineEnd);
-  }
+  appendHeader(catalogue, lineEnd, out);
   composed.empty = out.empty() && entries.empty();
-  std::optional<KeptLayout> kept;
-  if (settings.layout == Layout::kKeep) {
-    kept.emplace(settings, catalogue);
-    // The /C lines it writes stand behind the dialect's mark: the next run
-    // finds them there.
-    if (settings.extraLinesFile) gatherer.compareWithoutMark(kept->dialect().mark);
-  }
+  EntryLayouts layouts(settings, catalogue, gatherer);
   Comparison comparison(image.bytes);
   comparison.add(out);
 
@@ -81,9 +105,7 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
     std::int64_t length = 0;
     try {
       const std::span<const std::string_view> lines = gatherer.gather(entry);
-      length = measuring ? descriptionLength(lines)
-               : kept    ? kept->write(entry, lines, gatherer.ownLines(), lineEnd, out)
-                         : formatEntry(settings, entry.name, lines, lineEnd, out);
+      length = measuring ? descriptionLength(lines) : layouts.layOut(entry, lines, lineEnd, out);
     } catch (...) {
       output.write(out);
       throw;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <unordered_map>
+#include <vector>
 
 #include "catalogue/lines.h"
 
@@ -51,6 +52,88 @@ class Tally {
   std::array<std::size_t, 256> counts_{};
 };
 
+// What the lines of a catalogue show of its dialect, read one at a time.
+class DialectReader {
+ public:
+  void read(std::string_view raw) {
+    const std::string_view text = trimRight(raw);
+    if (isEntryLine(text)) {
+      const std::string_view name = entryName(text);
+      if (name.size() == raw.size()) return;  // nothing after the name shows a column
+      const std::string_view rest = trimLeft(text.substr(name.size()));
+      // A line without text shows its column where its blanks end.
+      const std::size_t column = rest.empty() ? raw.size() + 1 : text.size() - rest.size() + 1;
+      columns_.add(column);
+      gaps_.add(column - 1 - name.size());
+      starts_.push_back({name.size(), column});
+      return;
+    }
+    // A line without text says nothing; one that begins with its text (an
+    // ANSI line, a heading) shows no beginning that a new line could take:
+    // written so, its text would begin an entry line.
+    const std::string_view lead = leadOf(text);
+    if (lead.empty() || lead.size() == text.size()) return;
+    const std::size_t seen = ++leads_[std::string(lead)];
+    if (seen > bestLeadCount_) {
+      bestLeadCount_ = seen;
+      bestLead_ = lead;
+    }
+  }
+
+  // The first column, or the blanks after every name; left as they are
+  // where no entry line shows either.
+  void placeFirstLines(Dialect& dialect) const {
+    const std::size_t column = columns_.mostCommon();
+    const std::size_t gap = gaps_.mostCommon();
+    if (column != 0 && columns_.count(column) >= gaps_.count(gap)) {
+      dialect.firstColumn = static_cast<int>(column);
+      // The blanks after the names too long for the field, where there are any.
+      Tally longNames;
+      for (const Start& start : starts_) {
+        if (start.name + 1 >= column && start.column > column) {
+          longNames.add(start.column - 1 - start.name);
+        }
+      }
+      const std::size_t after = longNames.mostCommon();
+      dialect.blanksAfterName = after == 0 ? 1 : static_cast<int>(after);
+    } else if (gap != 0) {
+      dialect.firstColumn = 0;
+      dialect.blanksAfterName = static_cast<int>(gap);
+    }
+  }
+
+  // The beginning of further lines, and their mark; under the first line
+  // where no further line shows one.
+  void placeFurtherLines(Dialect& dialect) const {
+    if (bestLeadCount_ > 0) {
+      dialect.continuation = bestLead_;
+    } else if (dialect.firstColumn > 0) {
+      dialect.continuation.assign(static_cast<std::size_t>(dialect.firstColumn - 1), ' ');
+    }
+    for (const char c : dialect.continuation) {
+      if (isMark(c)) dialect.mark = c;
+    }
+    if (dialect.mark == 0 && dialect.continuation.find('\t') != std::string::npos) {
+      dialect.mark = '\t';
+    }
+  }
+
+ private:
+  // Where an entry line's text starts, for the names that reach the most
+  // common column or beyond: counted once that column is known.
+  struct Start {
+    std::size_t name;
+    std::size_t column;
+  };
+
+  Tally columns_;  // where the first description lines start
+  Tally gaps_;     // the blanks between a name and its description
+  std::vector<Start> starts_;
+  std::unordered_map<std::string, std::size_t> leads_;
+  std::string bestLead_;
+  std::size_t bestLeadCount_ = 0;
+};
+
 }  // namespace
 
 std::size_t Dialect::continuationColumn() const {
@@ -76,75 +159,15 @@ std::string_view withoutMark(std::string_view line, char mark) {
 
 Dialect detectDialect(const Catalogue& catalogue) {
   const FileImage& image = catalogue.image;
-  Dialect dialect;
-  dialect.lineFeedEnds = image.lineFeedEnds;
-  Tally columns;  // where the first description lines start
-  Tally gaps;     // the blanks between a name and its description
-  // Of the names that reach the most common column or beyond, by column:
-  // counted once that column is known, so the entry lines are kept apart.
-  struct Start {
-    std::size_t name;
-    std::size_t column;
-  };
-  std::vector<Start> starts;
-  std::unordered_map<std::string, std::size_t> leads;
-  std::string bestLead;
-  std::size_t bestLeadCount = 0;
+  DialectReader reader;
   Text scratch;
   for (std::size_t line = catalogue.headerEnd; line < image.lineCount(); ++line) {
-    const std::string_view raw = imageLine(image, line, scratch);
-    const std::string_view text = trimRight(raw);
-    if (isEntryLine(text)) {
-      const std::string_view name = entryName(text);
-      if (name.size() == raw.size()) continue;  // nothing after the name shows a column
-      const std::string_view rest = trimLeft(text.substr(name.size()));
-      // A line without text shows its column where its blanks end.
-      const std::size_t column = rest.empty() ? raw.size() + 1 : text.size() - rest.size() + 1;
-      columns.add(column);
-      gaps.add(column - 1 - name.size());
-      starts.push_back({name.size(), column});
-      continue;
-    }
-    // A line without text says nothing; one that begins with its text (an
-    // ANSI line, a heading) shows no beginning that a new line could take:
-    // written so, its text would begin an entry line.
-    const std::string_view lead = leadOf(text);
-    if (lead.empty() || lead.size() == text.size()) continue;
-    const std::size_t seen = ++leads[std::string(lead)];
-    if (seen > bestLeadCount) {
-      bestLeadCount = seen;
-      bestLead = lead;
-    }
+    reader.read(imageLine(image, line, scratch));
   }
-
-  const std::size_t column = columns.mostCommon();
-  const std::size_t gap = gaps.mostCommon();
-  if (column != 0 && columns.count(column) >= gaps.count(gap)) {
-    dialect.firstColumn = static_cast<int>(column);
-    // The blanks after the names too long for the field, where there are any.
-    Tally longNames;
-    for (const Start& start : starts) {
-      if (start.name + 1 >= column && start.column > column)
-        longNames.add(start.column - 1 - start.name);
-    }
-    const std::size_t after = longNames.mostCommon();
-    dialect.blanksAfterName = after == 0 ? 1 : static_cast<int>(after);
-  } else if (gap != 0) {
-    dialect.firstColumn = 0;
-    dialect.blanksAfterName = static_cast<int>(gap);
-  }
-
-  if (bestLeadCount > 0) {
-    dialect.continuation = bestLead;
-  } else if (dialect.firstColumn > 0) {
-    dialect.continuation.assign(static_cast<std::size_t>(dialect.firstColumn - 1), ' ');
-  }
-  for (const char c : dialect.continuation) {
-    if (isMark(c)) dialect.mark = c;
-  }
-  if (dialect.mark == 0 && dialect.continuation.find('\t') != std::string::npos) {
-    dialect.mark = '\t';
-  }
+  Dialect dialect;
+  dialect.lineFeedEnds = image.lineFeedEnds;
+  reader.placeFirstLines(dialect);
+  reader.placeFurtherLines(dialect);
   return dialect;
 }
 

@@ -379,8 +379,11 @@ TEST(ReadmeExamples, EachCatalogueInItsOwnDialect) {
   EXPECT_EQ(dir.read("games/FILES.BBS"), catalogue);
   // DOOM.ZIP moves up before TETRIS.ZIP, its lines as they were.
   for (const std::string sign : {"-", "+"}) {
-    const std::string moved =
-        sign + "DOOM.ZIP     90000 02-02-95 Doom\r\n" + sign + bar + "episode 1";
+    std::string moved = sign;
+    moved.append("DOOM.ZIP     90000 02-02-95 Doom\r\n")
+        .append(sign)
+        .append(bar)
+        .append("episode 1");
     EXPECT_NE(looked.output.find(moved), std::string::npos) << looked.output;
   }
   runExample(dir, kKeep);

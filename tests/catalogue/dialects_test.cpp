@@ -42,150 +42,162 @@ struct Dialect {
   std::string keptAdded;   // --layout=keep --add-new
 };
 
+Dialect markedAtColumn32() {
+  return {"| marks at column 32, a header, trailing blanks",
+          " Games and tools\n"
+          "TOOL.ZIP      23491 28/07/98 A tool [231]\n"
+          "                               | handy  \n"
+          "GAME.ZIP     123456 01-01-95 Super game\n"
+          "                               | with sound\n"
+          "                               |   and art\n"
+          "ARJ.ARJ      5000 02-02-96 Archiver\n",
+          // columns
+          " Games and tools\n"
+          "ARJ.ARJ      5000 02-02-96 Archiver\n"
+          "GAME.ZIP     123456 01-01-95 Super game\n"
+          "             | with sound\n"
+          "             |   and art\n"
+          "TOOL.ZIP     23491 28/07/98 A tool [231]\n"
+          "             | handy\n",
+          // kept
+          " Games and tools\n"
+          "ARJ.ARJ      5000 02-02-96 Archiver\n"
+          "GAME.ZIP     123456 01-01-95 Super game\n"
+          "                               | with sound\n"
+          "                               |   and art\n"
+          "TOOL.ZIP      23491 28/07/98 A tool [231]\n"
+          "                               | handy  \n",
+          // kept, /N /S: each first line where it stood
+          " Games and tools\n"
+          "ARJ.ARJ      Archiver\n"
+          "GAME.ZIP     Super game\n"
+          "                               | with sound\n"
+          "                               |   and art\n"
+          "TOOL.ZIP      A tool\n"
+          "                               | handy  \n",
+          // kept, --add-new: at column 14, the further line behind "| "
+          " Games and tools\n"
+          "ARJ.ARJ      5000 02-02-96 Archiver\n"
+          "GAME.ZIP     123456 01-01-95 Super game\n"
+          "                               | with sound\n"
+          "                               |   and art\n"
+          "NEWGAME1.ZIP New upload\n"
+          "                               | second line\n"
+          "TOOL.ZIP      23491 28/07/98 A tool [231]\n"
+          "                               | handy  \n"};
+}
+
+Dialect sizeAndDateColumns() {
+  return {"size and date columns, further lines at column 35, a duplicate",
+          "UTIL.ZIP     1234    05-01-93  Disk utility\n"
+          "                                  for DOS 3.3 and up\n"
+          "BIG.ARC      123456  05-01-93  Large archive\n"
+          "                                  in two parts\n"
+          "ZED.TXT      512     05-01-93  Notes\n"
+          "BIG.ARC      99      05-01-93  Listed again\n"
+          "                                  and dropped\n",
+          // columns
+          "BIG.ARC      123456  05-01-93  Large archive\n"
+          "             in two parts\n"
+          "UTIL.ZIP     1234    05-01-93  Disk utility\n"
+          "             for DOS 3.3 and up\n"
+          "ZED.TXT      512     05-01-93  Notes\n",
+          // kept
+          "BIG.ARC      123456  05-01-93  Large archive\n"
+          "                                  in two parts\n"
+          "UTIL.ZIP     1234    05-01-93  Disk utility\n"
+          "                                  for DOS 3.3 and up\n"
+          "ZED.TXT      512     05-01-93  Notes\n",
+          // kept, /N /S
+          "BIG.ARC      Large archive\n"
+          "                                  in two parts\n"
+          "UTIL.ZIP     Disk utility\n"
+          "                                  for DOS 3.3 and up\n"
+          "ZED.TXT      Notes\n",
+          // kept, --add-new
+          "BIG.ARC      123456  05-01-93  Large archive\n"
+          "                                  in two parts\n"
+          "NEWGAME1.ZIP New upload\n"
+          "                                  second line\n"
+          "UTIL.ZIP     1234    05-01-93  Disk utility\n"
+          "                                  for DOS 3.3 and up\n"
+          "ZED.TXT      512     05-01-93  Notes\n"};
+}
+
+Dialect tabs() {
+  return {"further lines behind a tab, one name after another, no line end at the end",
+          "PKZ204G.EXE PKZIP 2.04g\n"
+          "\tthe archiver\n"
+          "\t\tof choice\n"
+          "ARJ241.EXE ARJ 2.41 [001]\n"
+          "\tanother archiver",
+          // columns: the tab stays where the blanks of the column end
+          "ARJ241.EXE   ARJ 2.41 [001]\n"
+          "             \tanother archiver\n"
+          "PKZ204G.EXE  PKZIP 2.04g\n"
+          "             \tthe archiver\n"
+          "             \t\tof choice\n",
+          // kept
+          "ARJ241.EXE ARJ 2.41 [001]\n"
+          "\tanother archiver\n"
+          "PKZ204G.EXE PKZIP 2.04g\n"
+          "\tthe archiver\n"
+          "\t\tof choice\n",
+          // kept, /N /S
+          "ARJ241.EXE ARJ 2.41\n"
+          "\tanother archiver\n"
+          "PKZ204G.EXE PKZIP 2.04g\n"
+          "\tthe archiver\n"
+          "\t\tof choice\n",
+          // kept, --add-new: one blank after the name, the further line behind a tab
+          "ARJ241.EXE ARJ 2.41 [001]\n"
+          "\tanother archiver\n"
+          "NEWGAME1.ZIP New upload\n"
+          "\tsecond line\n"
+          "PKZ204G.EXE PKZIP 2.04g\n"
+          "\tthe archiver\n"
+          "\t\tof choice\n"};
+}
+
+Dialect twoBlanksAfterLongNames() {
+  return {"two blanks after 12-character names, an end mark",
+          "LONGNAME.ZIP  Twelve characters\n"
+          "              and a further line\n"
+          "SHORT.ZIP     Another\n"
+          "              line two\n"
+          "A.ZIP         Short\n"
+          "\x1A",
+          // columns: one blank after a name that fills the field
+          "A.ZIP        Short\n"
+          "LONGNAME.ZIP Twelve characters\n"
+          "             and a further line\n"
+          "SHORT.ZIP    Another\n"
+          "             line two\n",
+          // kept
+          "A.ZIP         Short\n"
+          "LONGNAME.ZIP  Twelve characters\n"
+          "              and a further line\n"
+          "SHORT.ZIP     Another\n"
+          "              line two\n",
+          // kept, /N /S: nothing to edit, nothing changed
+          "A.ZIP         Short\n"
+          "LONGNAME.ZIP  Twelve characters\n"
+          "              and a further line\n"
+          "SHORT.ZIP     Another\n"
+          "              line two\n",
+          // kept, --add-new: column 15, two blanks after the 12-character name
+          "A.ZIP         Short\n"
+          "LONGNAME.ZIP  Twelve characters\n"
+          "              and a further line\n"
+          "NEWGAME1.ZIP  New upload\n"
+          "              second line\n"
+          "SHORT.ZIP     Another\n"
+          "              line two\n"};
+}
+
 const std::vector<Dialect>& dialects() {
-  static const std::vector<Dialect> cases = {
-      {"| marks at column 32, a header, trailing blanks",
-       " Games and tools\n"
-       "TOOL.ZIP      23491 28/07/98 A tool [231]\n"
-       "                               | handy  \n"
-       "GAME.ZIP     123456 01-01-95 Super game\n"
-       "                               | with sound\n"
-       "                               |   and art\n"
-       "ARJ.ARJ      5000 02-02-96 Archiver\n",
-       // columns
-       " Games and tools\n"
-       "ARJ.ARJ      5000 02-02-96 Archiver\n"
-       "GAME.ZIP     123456 01-01-95 Super game\n"
-       "             | with sound\n"
-       "             |   and art\n"
-       "TOOL.ZIP     23491 28/07/98 A tool [231]\n"
-       "             | handy\n",
-       // kept
-       " Games and tools\n"
-       "ARJ.ARJ      5000 02-02-96 Archiver\n"
-       "GAME.ZIP     123456 01-01-95 Super game\n"
-       "                               | with sound\n"
-       "                               |   and art\n"
-       "TOOL.ZIP      23491 28/07/98 A tool [231]\n"
-       "                               | handy  \n",
-       // kept, /N /S: each first line where it stood
-       " Games and tools\n"
-       "ARJ.ARJ      Archiver\n"
-       "GAME.ZIP     Super game\n"
-       "                               | with sound\n"
-       "                               |   and art\n"
-       "TOOL.ZIP      A tool\n"
-       "                               | handy  \n",
-       // kept, --add-new: at column 14, the further line behind "| "
-       " Games and tools\n"
-       "ARJ.ARJ      5000 02-02-96 Archiver\n"
-       "GAME.ZIP     123456 01-01-95 Super game\n"
-       "                               | with sound\n"
-       "                               |   and art\n"
-       "NEWGAME1.ZIP New upload\n"
-       "                               | second line\n"
-       "TOOL.ZIP      23491 28/07/98 A tool [231]\n"
-       "                               | handy  \n"},
-      {"size and date columns, further lines at column 35, a duplicate",
-       "UTIL.ZIP     1234    05-01-93  Disk utility\n"
-       "                                  for DOS 3.3 and up\n"
-       "BIG.ARC      123456  05-01-93  Large archive\n"
-       "                                  in two parts\n"
-       "ZED.TXT      512     05-01-93  Notes\n"
-       "BIG.ARC      99      05-01-93  Listed again\n"
-       "                                  and dropped\n",
-       // columns
-       "BIG.ARC      123456  05-01-93  Large archive\n"
-       "             in two parts\n"
-       "UTIL.ZIP     1234    05-01-93  Disk utility\n"
-       "             for DOS 3.3 and up\n"
-       "ZED.TXT      512     05-01-93  Notes\n",
-       // kept
-       "BIG.ARC      123456  05-01-93  Large archive\n"
-       "                                  in two parts\n"
-       "UTIL.ZIP     1234    05-01-93  Disk utility\n"
-       "                                  for DOS 3.3 and up\n"
-       "ZED.TXT      512     05-01-93  Notes\n",
-       // kept, /N /S
-       "BIG.ARC      Large archive\n"
-       "                                  in two parts\n"
-       "UTIL.ZIP     Disk utility\n"
-       "                                  for DOS 3.3 and up\n"
-       "ZED.TXT      Notes\n",
-       // kept, --add-new
-       "BIG.ARC      123456  05-01-93  Large archive\n"
-       "                                  in two parts\n"
-       "NEWGAME1.ZIP New upload\n"
-       "                                  second line\n"
-       "UTIL.ZIP     1234    05-01-93  Disk utility\n"
-       "                                  for DOS 3.3 and up\n"
-       "ZED.TXT      512     05-01-93  Notes\n"},
-      {"further lines behind a tab, one name after another, no line end at the end",
-       "PKZ204G.EXE PKZIP 2.04g\n"
-       "\tthe archiver\n"
-       "\t\tof choice\n"
-       "ARJ241.EXE ARJ 2.41 [001]\n"
-       "\tanother archiver",
-       // columns: the tab stays where the blanks of the column end
-       "ARJ241.EXE   ARJ 2.41 [001]\n"
-       "             \tanother archiver\n"
-       "PKZ204G.EXE  PKZIP 2.04g\n"
-       "             \tthe archiver\n"
-       "             \t\tof choice\n",
-       // kept
-       "ARJ241.EXE ARJ 2.41 [001]\n"
-       "\tanother archiver\n"
-       "PKZ204G.EXE PKZIP 2.04g\n"
-       "\tthe archiver\n"
-       "\t\tof choice\n",
-       // kept, /N /S
-       "ARJ241.EXE ARJ 2.41\n"
-       "\tanother archiver\n"
-       "PKZ204G.EXE PKZIP 2.04g\n"
-       "\tthe archiver\n"
-       "\t\tof choice\n",
-       // kept, --add-new: one blank after the name, the further line behind a tab
-       "ARJ241.EXE ARJ 2.41 [001]\n"
-       "\tanother archiver\n"
-       "NEWGAME1.ZIP New upload\n"
-       "\tsecond line\n"
-       "PKZ204G.EXE PKZIP 2.04g\n"
-       "\tthe archiver\n"
-       "\t\tof choice\n"},
-      {"two blanks after 12-character names, an end mark",
-       "LONGNAME.ZIP  Twelve characters\n"
-       "              and a further line\n"
-       "SHORT.ZIP     Another\n"
-       "              line two\n"
-       "A.ZIP         Short\n"
-       "\x1A",
-       // columns: one blank after a name that fills the field
-       "A.ZIP        Short\n"
-       "LONGNAME.ZIP Twelve characters\n"
-       "             and a further line\n"
-       "SHORT.ZIP    Another\n"
-       "             line two\n",
-       // kept
-       "A.ZIP         Short\n"
-       "LONGNAME.ZIP  Twelve characters\n"
-       "              and a further line\n"
-       "SHORT.ZIP     Another\n"
-       "              line two\n",
-       // kept, /N /S: nothing to edit, nothing changed
-       "A.ZIP         Short\n"
-       "LONGNAME.ZIP  Twelve characters\n"
-       "              and a further line\n"
-       "SHORT.ZIP     Another\n"
-       "              line two\n",
-       // kept, --add-new: column 15, two blanks after the 12-character name
-       "A.ZIP         Short\n"
-       "LONGNAME.ZIP  Twelve characters\n"
-       "              and a further line\n"
-       "NEWGAME1.ZIP  New upload\n"
-       "              second line\n"
-       "SHORT.ZIP     Another\n"
-       "              line two\n"},
-  };
+  static const std::vector<Dialect> cases = {markedAtColumn32(), sizeAndDateColumns(), tabs(),
+                                             twoBlanksAfterLongNames()};
   return cases;
 }
 
