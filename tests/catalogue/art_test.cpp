@@ -133,6 +133,7 @@ TEST(Art, DrawingsLineUpInEveryFormOfTheList) {
   EXPECT_EQ(columnOf(text.output, "+-----"), columnOf(text.output, "|  BOX.ZIP  v1.0     |"));
   EXPECT_EQ(columnOf(text.output, "Super Game 2000"), columnOf(text.output, "by Some Body") + 4);
   EXPECT_EQ(columnOf(text.output, "the game of"), columnOf(text.output, "by Some Body") + 1);
+  EXPECT_EQ(columnOf(text.output, "+------+"), columnOf(text.output, "| long |"));
 
   const testing::RunResult json = testing::runProgramIn(area.dir.path(), {"--list=json"});
   ASSERT_EQ(json.status, kExitNormal) << json.errors;
