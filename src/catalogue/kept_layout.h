@@ -22,13 +22,15 @@ class KeptLayout {
   // Appends the entry's lines, each ending in `lineEnd`, to `out`, and
   // returns the description's length (as formatEntry measures it). `lines`
   // are the gathered ones, the first `ownLines` of them the catalogue's own
-  // (DescriptionGatherer::ownLines; of a file described by its sources, none). The entry line stays
-  // as it was read unless an edit (/S, /N, /T) changes its text, which then stands where the old
-  // text stood; the catalogue's further lines stay as they were read, empty ones and trailing
-  // blanks included; under /K a description over the limit is dropped and the name stands alone. A
-  // file described by its sources, and the lines of /C, are laid out in the dialect: the first line
-  // in its first column, the further lines behind its beginning of a further line. No line moves up
-  // into an empty first line.
+  // (DescriptionGatherer::ownLines; a file described by its sources has
+  // none). The entry line stays as it was read unless an edit (/S, /N, /T)
+  // changes its text, which then stands where the old text stood; the
+  // catalogue's further lines stay as they were read, empty ones and
+  // trailing blanks included; under /K a description over the limit is
+  // dropped and the name stands alone. A file described by its sources, and
+  // the lines of /C, are laid out in the dialect: the first line in its
+  // first column, each further line behind the dialect's beginning of one.
+  // No line moves up into an empty first line.
   std::int64_t write(const Entry& entry, std::span<const std::string_view> lines,
                      std::size_t ownLines, std::string_view lineEnd, Text& out);
 
