@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "basic/crc32.h"
-#include "support/archive_maker.h"
+#include "support/arj_archives.h"
 #include "support/exit_statuses.h"
 #include "support/json.h"
 #include "support/run.h"
@@ -19,8 +19,13 @@ namespace {
 
 using testing::TempDir;
 
-std::string zipWithDiz(const std::string& diz) {
-  return testing::makeArchive(testing::ArchiveFormat::kZip, {{"FILE_ID.DIZ", diz}});
+// A member FILE_ID.DIZ of `diz`, stored, in an ARJ archive (which tavlorn
+// reads itself, on every system).
+std::string arjWithDiz(const std::string& diz) {
+  testing::ArjEntry member;
+  member.name = "FILE_ID.DIZ";
+  member.packed = diz;
+  return testing::writeArj({member});
 }
 
 // An 18-line logo, as a file echo's .TIC carries it in its LDesc lines.
@@ -50,13 +55,13 @@ struct Area {
   TempDir dir;
   Area() {
     dir.write("FILES.BBS", "A.ZIP        an old entry\r\n");
-    dir.write("CENTRED.ZIP", zipWithDiz("      Super Game 2000\r\n"
+    dir.write("CENTRED.ARJ", arjWithDiz("      Super Game 2000\r\n"
                                         "   the game of the year\r\n"
                                         "  by Some Body, 1995\r\n"));
-    dir.write("BOX.ZIP", zipWithDiz("+--------------------+\r\n"
+    dir.write("BOX.ARJ", arjWithDiz("+--------------------+\r\n"
                                     "|  BOX.ZIP  v1.0     |\r\n"
                                     "+--------------------+\r\n"));
-    dir.write("LONGBOXNAME1.ZIP", zipWithDiz("+------+\r\n"
+    dir.write("LONGBOXNAME1.ARJ", arjWithDiz("+------+\r\n"
                                              "| long |\r\n"
                                              "+------+\r\n"));
     const std::string upload = "the logo's bytes";
@@ -85,14 +90,14 @@ TEST(Art, AnUploadsDrawingKeepsItsShapeWhereFurtherLinesStart) {
   const std::string lead(13, ' ');
   const std::string added =
       "A.ZIP        an old entry\r\n"
-      "BOX.ZIP      +--------------------+\r\n"
+      "BOX.ARJ      +--------------------+\r\n"
       "             |  BOX.ZIP  v1.0     |\r\n"
       "             +--------------------+\r\n"
-      "CENTRED.ZIP      Super Game 2000\r\n"
+      "CENTRED.ARJ      Super Game 2000\r\n"
       "              the game of the year\r\n"
       "             by Some Body, 1995\r\n" +
       logoLines("LOGO.ZIP     ", lead) +
-      "LONGBOXNAME1.ZIP +------+\r\n"
+      "LONGBOXNAME1.ARJ +------+\r\n"
       "             | long |\r\n"
       "             +------+\r\n";
   for (const char* layout : {"--layout=columns", "--layout=keep"}) {
@@ -108,7 +113,7 @@ TEST(Art, AnUploadsDrawingKeepsItsShapeWhereFurtherLinesStart) {
     if (std::string(layout) == "--layout=keep") {
       EXPECT_EQ(later, added);
     } else {
-      EXPECT_NE(later.find("CENTRED.ZIP  Super Game 2000\r\n"
+      EXPECT_NE(later.find("CENTRED.ARJ  Super Game 2000\r\n"
                            "             the game of the year\r\n"),
                 std::string::npos)
           << later;
@@ -147,12 +152,12 @@ TEST(Art, DrawingsLineUpInEveryFormOfTheList) {
     }
     return lines;
   };
-  EXPECT_EQ(description("CENTRED.ZIP"),
+  EXPECT_EQ(description("CENTRED.ARJ"),
             (std::vector<std::string>{"    Super Game 2000", " the game of the year",
                                       "by Some Body, 1995"}));
-  EXPECT_EQ(description("LONGBOXNAME1.ZIP"),
+  EXPECT_EQ(description("LONGBOXNAME1.ARJ"),
             (std::vector<std::string>{"+------+", "| long |", "+------+"}));
-  EXPECT_EQ(description("BOX.ZIP"),
+  EXPECT_EQ(description("BOX.ARJ"),
             (std::vector<std::string>{"+--------------------+", "|  BOX.ZIP  v1.0     |",
                                       "+--------------------+"}));
   const std::vector<std::string> logoShown = description("LOGO.ZIP");

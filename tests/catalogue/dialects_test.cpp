@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/archive_maker.h"
+#include "support/arj_archives.h"
 #include "support/exit_statuses.h"
 #include "support/run.h"
 #include "support/temp_dir.h"
@@ -26,11 +26,19 @@ std::string crlf(const std::string& text) {
   return out;
 }
 
+// A member FILE_ID.DIZ of `diz`, stored, in an ARJ archive (which tavlorn
+// reads itself, on every system).
+std::string arjWithDiz(const std::string& diz) {
+  testing::ArjEntry member;
+  member.name = "FILE_ID.DIZ";
+  member.packed = diz;
+  return testing::writeArj({member});
+}
+
 // The upload of the --add-new runs: a 12-character name, a DIZ of two lines.
-constexpr char kUpload[] = "NEWGAME1.ZIP";
+constexpr char kUpload[] = "NEWGAME1.ARJ";
 std::string upload() {
-  return testing::makeArchive(testing::ArchiveFormat::kZip,
-                              {{"FILE_ID.DIZ", "New upload\r\nsecond line\r\n"}});
+  return arjWithDiz("New upload\r\nsecond line\r\n");
 }
 
 struct Dialect {
@@ -47,14 +55,14 @@ Dialect markedAtColumn32() {
           " Games and tools\n"
           "TOOL.ZIP      23491 28/07/98 A tool [231]\n"
           "                               | handy  \n"
-          "GAME.ZIP     123456 01-01-95 Super game\n"
+          "GAME.ARJ     123456 01-01-95 Super game\n"
           "                               | with sound\n"
           "                               |   and art\n"
           "ARJ.ARJ      5000 02-02-96 Archiver\n",
           // columns
           " Games and tools\n"
           "ARJ.ARJ      5000 02-02-96 Archiver\n"
-          "GAME.ZIP     123456 01-01-95 Super game\n"
+          "GAME.ARJ     123456 01-01-95 Super game\n"
           "             | with sound\n"
           "             |   and art\n"
           "TOOL.ZIP     23491 28/07/98 A tool [231]\n"
@@ -62,7 +70,7 @@ Dialect markedAtColumn32() {
           // kept
           " Games and tools\n"
           "ARJ.ARJ      5000 02-02-96 Archiver\n"
-          "GAME.ZIP     123456 01-01-95 Super game\n"
+          "GAME.ARJ     123456 01-01-95 Super game\n"
           "                               | with sound\n"
           "                               |   and art\n"
           "TOOL.ZIP      23491 28/07/98 A tool [231]\n"
@@ -70,7 +78,7 @@ Dialect markedAtColumn32() {
           // kept, /N /S: each first line where it stood
           " Games and tools\n"
           "ARJ.ARJ      Archiver\n"
-          "GAME.ZIP     Super game\n"
+          "GAME.ARJ     Super game\n"
           "                               | with sound\n"
           "                               |   and art\n"
           "TOOL.ZIP      A tool\n"
@@ -78,10 +86,10 @@ Dialect markedAtColumn32() {
           // kept, --add-new: at column 14, the further line behind "| "
           " Games and tools\n"
           "ARJ.ARJ      5000 02-02-96 Archiver\n"
-          "GAME.ZIP     123456 01-01-95 Super game\n"
+          "GAME.ARJ     123456 01-01-95 Super game\n"
           "                               | with sound\n"
           "                               |   and art\n"
-          "NEWGAME1.ZIP New upload\n"
+          "NEWGAME1.ARJ New upload\n"
           "                               | second line\n"
           "TOOL.ZIP      23491 28/07/98 A tool [231]\n"
           "                               | handy  \n"};
@@ -117,7 +125,7 @@ Dialect sizeAndDateColumns() {
           // kept, --add-new
           "BIG.ARC      123456  05-01-93  Large archive\n"
           "                                  in two parts\n"
-          "NEWGAME1.ZIP New upload\n"
+          "NEWGAME1.ARJ New upload\n"
           "                                  second line\n"
           "UTIL.ZIP     1234    05-01-93  Disk utility\n"
           "                                  for DOS 3.3 and up\n"
@@ -152,7 +160,7 @@ Dialect tabs() {
           // kept, --add-new: one blank after the name, the further line behind a tab
           "ARJ241.EXE ARJ 2.41 [001]\n"
           "\tanother archiver\n"
-          "NEWGAME1.ZIP New upload\n"
+          "NEWGAME1.ARJ New upload\n"
           "\tsecond line\n"
           "PKZ204G.EXE PKZIP 2.04g\n"
           "\tthe archiver\n"
@@ -161,7 +169,7 @@ Dialect tabs() {
 
 Dialect twoBlanksAfterLongNames() {
   return {"two blanks after 12-character names, an end mark",
-          "LONGNAME.ZIP  Twelve characters\n"
+          "LONGNAME.ARJ  Twelve characters\n"
           "              and a further line\n"
           "SHORT.ZIP     Another\n"
           "              line two\n"
@@ -169,27 +177,27 @@ Dialect twoBlanksAfterLongNames() {
           "\x1A",
           // columns: one blank after a name that fills the field
           "A.ZIP        Short\n"
-          "LONGNAME.ZIP Twelve characters\n"
+          "LONGNAME.ARJ Twelve characters\n"
           "             and a further line\n"
           "SHORT.ZIP    Another\n"
           "             line two\n",
           // kept
           "A.ZIP         Short\n"
-          "LONGNAME.ZIP  Twelve characters\n"
+          "LONGNAME.ARJ  Twelve characters\n"
           "              and a further line\n"
           "SHORT.ZIP     Another\n"
           "              line two\n",
           // kept, /N /S: nothing to edit, nothing changed
           "A.ZIP         Short\n"
-          "LONGNAME.ZIP  Twelve characters\n"
+          "LONGNAME.ARJ  Twelve characters\n"
           "              and a further line\n"
           "SHORT.ZIP     Another\n"
           "              line two\n",
           // kept, --add-new: column 15, two blanks after the 12-character name
           "A.ZIP         Short\n"
-          "LONGNAME.ZIP  Twelve characters\n"
+          "LONGNAME.ARJ  Twelve characters\n"
           "              and a further line\n"
-          "NEWGAME1.ZIP  New upload\n"
+          "NEWGAME1.ARJ  New upload\n"
           "              second line\n"
           "SHORT.ZIP     Another\n"
           "              line two\n"};
@@ -268,10 +276,9 @@ TEST(KeptLayout, TheSwitchesChangeOnlyWhatTheyAskForAndTheirLinesReadBack) {
       "             | after an empty line\n"
       "A.ZIP\n"
       "             | below an empty first line\n"
-      "E.ZIP        No description available\n"
+      "E.ARJ        No description available\n"
       "C.ZIP   Sea\n";
-  const std::string described =
-      testing::makeArchive(testing::ArchiveFormat::kZip, {{"FILE_ID.DIZ", "Eee\r\nits line\r\n"}});
+  const std::string described = arjWithDiz("Eee\r\nits line\r\n");
   const struct {
     const char* label;
     std::vector<std::string> arguments;
@@ -287,7 +294,7 @@ TEST(KeptLayout, TheSwitchesChangeOnlyWhatTheyAskForAndTheirLinesReadBack) {
        "             | after an empty line\n"
        "C.ZIP   NEW Sea\n"
        "D.ZIP        NEW Dee\n"
-       "E.ZIP        NEW No description available\n"},
+       "E.ARJ        NEW No description available\n"},
       {"/S /N leave a line they do not edit as it was, its trailing blank too",
        {"/S"},
        "A.ZIP\n"
@@ -298,14 +305,14 @@ TEST(KeptLayout, TheSwitchesChangeOnlyWhatTheyAskForAndTheirLinesReadBack) {
        "             | after an empty line\n"
        "C.ZIP   Sea\n"
        "D.ZIP        Dee\n"
-       "E.ZIP        No description available\n"},
+       "E.ARJ        No description available\n"},
       {"/K: a description over the limit leaves the name alone",
        {"/K12"},
        "A.ZIP\n"
        "B.ZIP\n"
        "C.ZIP   Sea\n"
        "D.ZIP        Dee\n"
-       "E.ZIP\n"},
+       "E.ARJ\n"},
       {"/C: its lines behind the dialect's mark",
        {"/CEXTRA.TXT"},
        "A.ZIP\n"
@@ -320,7 +327,7 @@ TEST(KeptLayout, TheSwitchesChangeOnlyWhatTheyAskForAndTheirLinesReadBack) {
        "             | added line\n"
        "D.ZIP        Dee\n"
        "             | added line\n"
-       "E.ZIP        No description available\n"
+       "E.ARJ        No description available\n"
        "             | added line\n"},
       {"--refill: the description in the dialect",
        {"--refill"},
@@ -332,12 +339,12 @@ TEST(KeptLayout, TheSwitchesChangeOnlyWhatTheyAskForAndTheirLinesReadBack) {
        "             | after an empty line\n"
        "C.ZIP   Sea\n"
        "D.ZIP        Dee\n"
-       "E.ZIP        Eee\n"
+       "E.ARJ        Eee\n"
        "             | its line\n"},
       {"/E: the entries whose files are there",
        {"/E"},
        "D.ZIP        Dee\n"
-       "E.ZIP        No description available\n"},
+       "E.ARJ        No description available\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -345,7 +352,7 @@ TEST(KeptLayout, TheSwitchesChangeOnlyWhatTheyAskForAndTheirLinesReadBack) {
     dir.write("FILES.BBS", catalogue);
     dir.write("EXTRA.TXT", "added line\r\n");
     dir.write("D.ZIP", "d");
-    dir.write("E.ZIP", described);
+    dir.write("E.ARJ", described);
     std::vector<std::string> arguments = {"--layout=keep"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const testing::RunResult run = testing::runProgramIn(dir.path(), arguments);
