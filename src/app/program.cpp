@@ -20,7 +20,6 @@
 #include "files/files.h"
 #include "files/names.h"
 #include "screen/glyphs.h"
-#include "survey/iso_time.h"
 #include "survey/view.h"
 #include "tree/walk.h"
 
@@ -246,7 +245,7 @@ ExitStatus view(ProgramContext& context, const Run& run) {
                           run.glyphs};
   const ViewEnd end =
       run.line.mode == RunMode::kList
-          ? showList(shown, ListRules{options.viewForm, options.newDays, nanosecondsNow(),
+          ? showList(shown, ListRules{options.viewForm, options.newDays, context.os.clock(),
                                       options.title, options.link})
           : showReport(shown, options.viewForm);
   if (end.seen.noCatalogue) {
@@ -318,7 +317,7 @@ ExitStatus runProgram(ProgramContext& context, const std::vector<std::string>& a
                       RunReport* report) {
   RunReport ignored;
   RunReport& filled = report ? *report : ignored;
-  const std::int64_t start = nanosecondsNow();
+  const std::int64_t start = context.os.clock();
   std::optional<RunSummary> summary;
   // A run that gets nowhere ends as a failure.
   ExitStatus status = ExitStatus::kFailure;
@@ -353,7 +352,7 @@ ExitStatus runProgram(ProgramContext& context, const std::vector<std::string>& a
     // Last, with the status the run ends with; a summary that cannot be
     // written fails the run.
     try {
-      summary->finish(status, reason, nanosecondsNow());
+      summary->finish(status, reason, context.os.clock());
     } catch (const Failure& failure) {
       context.errors.write(reasonLine(failure));
       context.errors.flush();

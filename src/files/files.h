@@ -86,6 +86,8 @@ class Files {
   // While the lock is held, look-ups in `directory` share one listing of it
   // and a replacement there syncs it through the lock's handle (see HeldDirectory).
   DirectoryLock lockDirectory(const std::string& directory, bool exclusive);
+  // The time of day, nanoseconds since the epoch as file times count them.
+  std::int64_t clock() { return os_.clock(); }
   // See replacement.h.
   void checkUnchanged(const std::string& path, const FileImage& image);
   void replaceKeepingBackup(const Replacement& replacement, const FileImage& image);

@@ -82,6 +82,8 @@ class SystemCalls {
   virtual int spelling(const std::string& path, std::string& name);
   // The system's words for `error`, as this object last reported it.
   virtual std::string reason(int error);
+  // The time of day: nanoseconds since the epoch, as the file times count.
+  virtual std::int64_t clock();
 
   static SystemCalls& real();
 };

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -220,6 +221,12 @@ int SystemCalls::spelling(const std::string& path, std::string& name) {
 
 std::string SystemCalls::reason(int error) {
   return std::strerror(error);
+}
+
+std::int64_t SystemCalls::clock() {
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 SystemCalls& SystemCalls::real() {

@@ -583,6 +583,12 @@ std::string SystemCalls::reason(int error) {
   return std::strerror(error);
 }
 
+std::int64_t SystemCalls::clock() {
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  return (joined(now.dwHighDateTime, now.dwLowDateTime) - kEpochInFileTime) * 100;
+}
+
 SystemCalls& SystemCalls::real() {
   static SystemCalls calls;
   return calls;

@@ -78,6 +78,14 @@ int InterceptedCalls::copyAccess(int handle, const std::string& model) {
 int InterceptedCalls::lock(int handle, bool exclusive) {
   return intercept({CallKind::kLock, nullptr, handle}) ? -1 : SystemCalls::lock(handle, exclusive);
 }
+std::int64_t InterceptedCalls::clock() {
+  return clockSet_ ? clock_ : SystemCalls::clock();
+}
+
+std::int64_t minutesFromNow(int minutes) {
+  return SystemCalls::real().clock() + std::int64_t{minutes} * 60 * 1000000000;
+}
+
 int InterceptedCalls::resolveLinks(const std::string& path, std::string& resolved) {
   return intercept({CallKind::kStatus, &path}) ? -1 : SystemCalls::resolveLinks(path, resolved);
 }

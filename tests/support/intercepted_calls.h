@@ -46,6 +46,11 @@ class InterceptedCalls : public SystemCalls {
   int copyAccess(int handle, const std::string& model) final;
   int lock(int handle, bool exclusive) final;
   int resolveLinks(const std::string& path, std::string& resolved) final;
+  // The system's clock, or the time setClock set.
+  std::int64_t clock() final;
+
+  // From now on the clock stands still at `nanoseconds` since the epoch.
+  void setClock(std::int64_t nanoseconds) { clock_ = nanoseconds, clockSet_ = true; }
 
  protected:
   // True when `call` is to fail: errno is then set, and the system is not
@@ -58,6 +63,21 @@ class InterceptedCalls : public SystemCalls {
   static constexpr std::size_t kRoomForHandles = 256;
   int opened(int handle);
   std::vector<int> open_;
+  std::int64_t clock_ = 0;
+  bool clockSet_ = false;
 };
+
+// The real calls, none of them made to fail: for a test that only sets the clock.
+class ClockedCalls final : public InterceptedCalls {
+ public:
+  explicit ClockedCalls(std::int64_t nanoseconds) { setClock(nanoseconds); }
+
+ protected:
+  bool intercept(const Call&) override { return false; }
+};
+
+// The system's clock `minutes` from now: uploads written by a test are that
+// old by it.
+std::int64_t minutesFromNow(int minutes);
 
 }  // namespace tavlorn::testing
