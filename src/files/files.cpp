@@ -176,6 +176,13 @@ std::optional<FileStatus> Files::examine(const std::string& path, bool follow) {
   failCall(os_, FileOperation::kExamine, errno, path);
 }
 
+bool Files::isDirectory(const std::string& path) {
+  FileStatus status;
+  if (os_.status(path, status) == 0) return status.kind == FileKind::kDirectory;
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  failCall(os_, FileOperation::kExamine, errno, path);
+}
+
 std::string Files::resolveLinks(const std::string& path) {
   std::string resolved;
   if (os_.resolveLinks(path, resolved) != 0) failCall(os_, FileOperation::kExamine, errno, path);

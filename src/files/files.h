@@ -67,6 +67,9 @@ class Files {
   // What the system says of the file at `path` (of a link itself with
   // `follow` false); nothing when there is no such file.
   std::optional<FileStatus> examine(const std::string& path, bool follow = true);
+  // Whether a directory, or a link to one, is at `path`: false where nothing
+  // is, or a file stands on the way; any other failure to look fails.
+  bool isDirectory(const std::string& path);
   // The absolute path with every symbolic link resolved.
   std::string resolveLinks(const std::string& path);
   // `name` looked up from `directory` (see names.h).

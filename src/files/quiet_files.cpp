@@ -23,6 +23,19 @@ FileRead QuietFiles::readFile(const std::string& path, std::size_t limit) const 
   return file.readUpTo(limit + 1, kFirstRoom);
 }
 
+FileRead QuietFiles::readListedFile(const std::string& path, const DirectoryEntry& entry,
+                                    std::size_t limit) const {
+  if (!entry.isRegular) {
+    FileStatus status;
+    if (os_.status(path, status) != 0) {
+      if (errno == ENOENT) return {};
+      return {{}, os_.reason(errno)};
+    }
+    if (status.kind != FileKind::kRegular) return {};
+  }
+  return readFile(path, limit);
+}
+
 Checksum QuietFiles::checksum(const std::string& path, const FileStatus& listed) const {
   Checksum checksum;
   QuietFile file = open(path);

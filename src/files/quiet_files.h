@@ -38,6 +38,12 @@ class QuietFiles {
   // the caller can tell a file longer than the limit. No status call: it is
   // read to its end or to the limit, whatever its size says.
   FileRead readFile(const std::string& path, std::size_t limit) const;
+  // The same for the file at `path` that a listing gave as `entry`, when it
+  // is a regular file or a link to one: the listing says so, or else one
+  // status call does. Anything else (a FIFO, a device, a socket) is never
+  // opened, and reads as an empty file, as one that is gone does.
+  FileRead readListedFile(const std::string& path, const DirectoryEntry& entry,
+                          std::size_t limit) const;
   // The CRC-32 of the upload at `path`, the regular file that `listed`
   // describes, read whole; a problem when it cannot be opened or read, or
   // when QuietFile::changedSince says so afterwards.

@@ -34,6 +34,9 @@ struct DirectoryEntry {
   // "?" for what it lacks) opens nothing: on Windows, a long name that the
   // OEM code page cannot hold, on a volume that keeps no short name for it.
   bool unspellable = false;
+  // The listing itself says that it is a regular file, not a link: where it
+  // does not say (a link, a system that does not tell), only a status call can.
+  bool isRegular = false;
 };
 
 // Every call returns 0 (or a handle, or a byte count) on success and -1 on

@@ -158,14 +158,17 @@ int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEnt
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     bool isDirectory = entry->d_type == DT_DIR;
+    bool isRegular = entry->d_type == DT_REG;
     if (entry->d_type == DT_UNKNOWN) {
       struct stat info;
       std::string full = path;
       if (full != "/") full += '/';
       full += name;
-      isDirectory = ::lstat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+      const bool known = ::lstat(full.c_str(), &info) == 0;
+      isDirectory = known && S_ISDIR(info.st_mode);
+      isRegular = known && S_ISREG(info.st_mode);
     }
-    entries.push_back({name, isDirectory});
+    entries.push_back({name, isDirectory, false, isRegular});
     errno = 0;
   }
   const int error = errno;

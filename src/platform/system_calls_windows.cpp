@@ -493,7 +493,9 @@ int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEnt
     const DWORD attributes = data.dwFileAttributes;
     const bool isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
                              (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-    entries.push_back({std::move(bytes), isDirectory, !exact && !hasShortName});
+    const bool isRegular = (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                          FILE_ATTRIBUTE_DEVICE)) == 0;
+    entries.push_back({std::move(bytes), isDirectory, !exact && !hasShortName, isRegular});
   } while (::FindNextFileW(search.get(), &data));
   const DWORD code = ::GetLastError();
   if (code != ERROR_NO_MORE_FILES) return failWith(code);
