@@ -17,11 +17,25 @@ inline void check(bool holds, const char* what) {
   std::abort();
 }
 
-// Clean lines: within the line limit, none empty at either end, no control
-// byte, no trailing blank, and no more bytes than `most` together; cleaning
-// them again changes nothing.
+// The lines with text of `lines`.
+inline std::size_t linesWithText(const std::vector<std::string>& lines) {
+  std::size_t count = 0;
+  for (const std::string& line : lines) count += line.empty() ? 0 : 1;
+  return count;
+}
+
+// Clean lines: none empty at either end, no control byte, no trailing blank,
+// and no more bytes than `most` together; cleaning them again changes
+// nothing; capped, they keep the limit's lines with text and say how many
+// more there were.
 inline void checkLines(const std::vector<std::string>& lines, std::size_t most) {
-  check(lines.size() <= kMaxDescriptionLines, "more lines than the limit");
+  std::vector<std::string> capped = lines;
+  const std::size_t leftOut = capDescription(capped);
+  const std::size_t kept = linesWithText(capped);
+  check(kept <= kMaxDescriptionLines && kept + leftOut == linesWithText(lines) &&
+            (leftOut == 0 || kept == kMaxDescriptionLines),
+        "the cap kept or left out other lines than those past its limit");
+  check(capped.empty() || !capped.back().empty(), "a capped description ends in an empty line");
   check(lines.empty() || (!lines.front().empty() && !lines.back().empty()),
         "an empty first or last line");
   std::size_t total = 0;

@@ -78,7 +78,8 @@ void checkDescriptIon(std::string_view bytes) {
   const std::size_t most = std::min(bytes.size(), tavlorn::kMaxDescriptIonBytes);
   for (const std::string& name : namesIn(bytes)) {
     const std::vector<std::string> lines = descriptions.linesFor(name);
-    check(lines.size() <= 1, "more than one line for a name");
+    check(lines.size() <= 1 || bytes.find("\x04\xC2") != std::string_view::npos,
+          "more than one line for a name where no description ends in Total Commander's mark");
     checkLines(lines, most);
     check(descriptions.linesFor(tavlorn::upperCase(name)) == lines, "a look-up that minds case");
   }

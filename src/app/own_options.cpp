@@ -226,6 +226,16 @@ constexpr OptionRule kRules[] = {
      .needsOneOf = {"--add-new", "--refill"},
      .value = "DIR",
      .help = "also read the .TIC files of DIR"},
+    {.name = "--min-age",
+     .takesValue = true,
+     .take =
+         [](OwnOptions& o, std::string_view value) {
+           return takeWholeNumber(value, 0, kMostMinAgeMinutes, o.settings.minAgeMinutes);
+         },
+     .modes = kJobs,
+     .needsOneOf = {"--add-new"},
+     .value = "MINUTES",
+     .help = "add uploads only once unchanged that long (10)"},
     // The views never stop early: they write nothing of the area that a stop would cut.
     {.name = "--keep-going",
      .take = [](OwnOptions& o, std::string_view) { return setFlag(o.keepGoing); },

@@ -16,6 +16,7 @@
 #include "catalogue/output_targets.h"
 #include "catalogue/preview_output.h"
 #include "catalogue/replacing_output.h"
+#include "catalogue/upload_sources.h"
 #include "files/file_errors.h"
 #include "files/files.h"
 #include "files/names.h"
@@ -121,6 +122,7 @@ std::optional<TicDirectory> ticDirectory(const ArchiveReader& archives, const Ow
 ExitStatus runJobs(ProgramContext& context, const Run& run, Files& files, const JobsPlan& plan) {
   const ArchiveReader archives{QuietFiles(context.os)};
   std::optional<TicDirectory> tics = ticDirectory(archives, run.line.options, context);
+
   const Settings& settings = run.switches.settings;
   const JobContext jobs{plan.console,           files,       settings, run.report.totals,
                         context.errors,         plan.output, archives, context.startDirectory,
@@ -302,10 +304,19 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
   const CommandLine line = readCommandLine(arguments);
   // Everything shown from here on shows the catalogues' bytes in their code page.
   context.console.showIn(line.options.codePage ? Glyphs(*line.options.codePage) : Glyphs());
-  if (!line.refusal.empty()) {
+  std::string refusal = line.refusal;
+  const std::string& tics = line.options.ticDirectory;
+  if (refusal.empty() && !tics.empty()) {
+    // A mistyped name would hold back every upload, every night.
+    Files files(context.os, context.startDirectory);
+    if (!files.isDirectory(ticDirectoryPath(tics, context.startDirectory))) {
+      refusal = "--tic-dir=" + tics + ": no directory of that name";
+    }
+  }
+  if (!refusal.empty()) {
     // Refused before anything is read or written: a mistyped option must not
     // rewrite the catalogue, nor switch on what its letters spell.
-    context.errors.write(errorLine(line.refusal + " (see tavlorn --help)"));
+    context.errors.write(errorLine(refusal + " (see tavlorn --help)"));
     return ExitStatus::kUnknownOption;
   }
   return runMode(context, line, report, summary, start);

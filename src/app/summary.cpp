@@ -17,6 +17,26 @@ std::string_view reasonWords(std::string_view line) {
   return line;
 }
 
+std::string_view uploadOutcomeName(UploadStory::Outcome outcome) {
+  switch (outcome) {
+    case UploadStory::Outcome::kAdded: return "added";
+    case UploadStory::Outcome::kAddedBlank: return "added without a description";
+    case UploadStory::Outcome::kLeft: return "left for a later run";
+    case UploadStory::Outcome::kNotTaken: return "not taken";
+  }
+  return "not taken";
+}
+
+std::string_view sourceName(DescriptionSource source) {
+  switch (source) {
+    case DescriptionSource::kTic: return "tic";
+    case DescriptionSource::kDescriptIon: return "descript.ion";
+    case DescriptionSource::kArchive: return "archive";
+    case DescriptionSource::kNone: return {};
+  }
+  return {};
+}
+
 std::string_view outcomeName(JobOutcome outcome) {
   switch (outcome) {
     case JobOutcome::kChanged: return "changed";
@@ -66,7 +86,7 @@ void RunSummary::writeOut() {
 }
 
 void RunSummary::record(const std::string& path, std::string_view result, const JobCounts* counts,
-                        std::string_view reason) {
+                        std::string_view reason, const std::vector<UploadStory>& uploads) {
   const JobCounts none;
   const JobCounts& c = counts ? *counts : none;
   json_.beginObject();
@@ -82,6 +102,27 @@ void RunSummary::record(const std::string& path, std::string_view result, const 
   json_.key("added").number(c.added);
   json_.key("filled_in").number(c.refilled);
   json_.endObject();
+  json_.key("uploads").beginArray(JsonWriter::Layout::kLines);
+  for (const UploadStory& upload : uploads) {
+    json_.beginObject();
+    json_.key("name");
+    fileSystemText(upload.name);
+    json_.key("outcome").plainText(uploadOutcomeName(upload.outcome));
+    json_.key("source");
+    if (const std::string_view source = sourceName(upload.source); source.empty()) {
+      json_.null();
+    } else {
+      json_.plainText(source);
+    }
+    json_.key("reason");
+    if (upload.reason.empty()) {
+      json_.null();
+    } else {
+      fileSystemText(upload.reason);
+    }
+    json_.endObject();
+  }
+  json_.endArray();
   json_.key("reason");
   if (reason.empty()) {
     json_.null();
@@ -94,16 +135,19 @@ void RunSummary::record(const std::string& path, std::string_view result, const 
 
 void RunSummary::jobEnded(const CatalogueJob& job, JobResult result) {
   switch (result) {
-    case JobResult::kDone: record(job.path(), outcomeName(job.outcome()), &job.counts(), {}); break;
+    case JobResult::kDone:
+      record(job.path(), outcomeName(job.outcome()), &job.counts(), {}, job.uploads());
+      break;
     case JobResult::kUploadsLeft:
       record(job.path(), outcomeName(job.outcome()), &job.counts(),
-             "new files that could not be described now are left for a later run");
+             "new files or blanks that could not be taken this run are left for a later one",
+             job.uploads());
       break;
     case JobResult::kTableFull:
-      record(job.path(), "table full", &job.counts(), job.whyFull());
+      record(job.path(), "table full", &job.counts(), job.whyFull(), job.uploads());
       break;
     case JobResult::kLeftAsItIs:
-      record(job.path(), "left as it is", &job.counts(), "Nothing is present");
+      record(job.path(), "left as it is", &job.counts(), "Nothing is present", job.uploads());
       break;
     case JobResult::kNoCatalogue:
     case JobResult::kFailed: break;  // a failed job is told by jobFailed
@@ -111,7 +155,7 @@ void RunSummary::jobEnded(const CatalogueJob& job, JobResult result) {
 }
 
 void RunSummary::jobFailed(const std::string& catalogue, const Failure& failure) {
-  record(catalogue, "failed", nullptr, reasonText(failure));
+  record(catalogue, "failed", nullptr, reasonText(failure), {});
 }
 
 void RunSummary::jobStopped(const std::string& catalogue, const Failure& failure) {
@@ -119,11 +163,11 @@ void RunSummary::jobStopped(const std::string& catalogue, const Failure& failure
 }
 
 void RunSummary::passedOver(const std::string& directory, const std::string& why) {
-  record(pathFromStart(startDirectory_, directory), "passed over", nullptr, why);
+  record(pathFromStart(startDirectory_, directory), "passed over", nullptr, why, {});
 }
 
 void RunSummary::notReached(const std::string& catalogue, const std::string& why) {
-  record(catalogue, "not reached", nullptr, why);
+  record(catalogue, "not reached", nullptr, why, {});
 }
 
 void RunSummary::finish(ExitStatus status, std::string_view reason, std::int64_t end) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/exit_status.h"
 #include "files/files.h"
@@ -40,7 +41,7 @@ class RunSummary : public WalkObserver {
  private:
   // One catalogue's record; `counts` null for a directory passed over.
   void record(const std::string& path, std::string_view result, const JobCounts* counts,
-              std::string_view reason);
+              std::string_view reason, const std::vector<UploadStory>& uploads);
   std::string relative(const std::string& path) const;
   // A text from the file system, or one holding such (a reason), as a JSON string.
   void fileSystemText(std::string_view text);

@@ -13,8 +13,8 @@
 
 #include "archive/arj_unpack.h"
 #include "archive/description_bounds.h"
+#include "archive/description_member.h"
 #include "basic/crc32.h"
-#include "basic/text.h"
 
 namespace tavlorn {
 namespace {
@@ -32,25 +32,15 @@ constexpr std::size_t kHeaderRead = 4096;
 constexpr unsigned kGarbled = 0x01;       // encrypted with a password
 constexpr unsigned kContinues = 0x04;     // continues in the next volume
 constexpr unsigned kContinuation = 0x08;  // began in the previous volume
-// The file types of a local header that hold a file's bytes.
-constexpr unsigned kBinary = 0, kText = 1;
+// The file types of a local header that hold a file's bytes, and that of
+// the main header.
+constexpr unsigned kBinary = 0, kText = 1, kMainHeader = 2;
 constexpr int kLastMethod = 4;
 
 constexpr char kCutShort[] = "damaged or cut short (no whole ARJ archive found)";
 
-enum class Member { kOther, kDescSdi, kFileIdDiz };
-
-const char* memberName(Member member) {
-  return member == Member::kFileIdDiz ? "FILE_ID.DIZ" : "DESC.SDI";
-}
-
-Member memberOf(std::string_view name, unsigned type) {
-  if (type != kBinary && type != kText) return Member::kOther;
-  if (name.find_first_of("/\\") != std::string_view::npos) return Member::kOther;
-  if (equalIgnoringCase(name, "FILE_ID.DIZ")) return Member::kFileIdDiz;
-  if (equalIgnoringCase(name, "DESC.SDI")) return Member::kDescSdi;
-  return Member::kOther;
-}
+// The file type of a folder's own header.
+constexpr unsigned kFolder = 3;
 
 unsigned byteAt(std::string_view bytes, std::size_t at) {
   return static_cast<unsigned char>(bytes[at]);
@@ -93,7 +83,8 @@ class Bytes {
 struct Header {
   unsigned flags = 0;
   int method = 0;
-  Member member = Member::kOther;
+  std::string name;
+  unsigned type = 0;
   std::uint32_t packedSize = 0;
   std::uint32_t size = 0;
   std::uint32_t crc = 0;
@@ -126,7 +117,8 @@ class Walk {
     }
     header.flags = byteAt(basic, 4);
     header.method = static_cast<int>(byteAt(basic, 5));
-    header.member = memberOf(basic.substr(fieldsEnd, nameEnd - fieldsEnd), byteAt(basic, 6));
+    header.name = basic.substr(fieldsEnd, nameEnd - fieldsEnd);
+    header.type = byteAt(basic, 6);
     header.packedSize = fourBytesAt(basic, 12);
     header.size = fourBytesAt(basic, 16);
     header.crc = fourBytesAt(basic, 20);
@@ -154,11 +146,12 @@ class Walk {
 
  private:
   Step cut() {
-    fault_ = bytes_.failed() ? unreadable() : Description::passing(kCutShort);
+    fault_ = bytes_.failed() ? unreadable() : Description::damagedFile(kCutShort);
     return Step::kFault;
   }
   Step bad(std::uint64_t offset) {
-    fault_ = Description::passing("damaged: a bad ARJ header at byte " + std::to_string(offset));
+    fault_ =
+        Description::damagedFile("damaged: a bad ARJ header at byte " + std::to_string(offset));
     return Step::kFault;
   }
 
@@ -175,10 +168,49 @@ struct NotRead {
   int method = 0;  // a method past the last one known
 };
 
+// The description members found at one place of an archive: its top level,
+// or the top of a top folder.
+struct Found {
+  std::vector<std::string> diz;
+  std::vector<std::string> sdi;
+  NotRead notRead;
+  std::vector<std::string>* wanted(DescriptionMember kind) {
+    if (kind == DescriptionMember::kFileIdDiz && diz.empty()) return &diz;
+    if (kind == DescriptionMember::kDescSdi && sdi.empty()) return &sdi;
+    return nullptr;
+  }
+  Description description() {
+    if (!diz.empty()) return Description::found(std::move(diz));
+    if (!sdi.empty()) return Description::found(std::move(sdi));
+    if (notRead.encrypted) return Description::none(kEncrypted);
+    if (notRead.split) return Description::none("its description is split across volumes");
+    if (notRead.method != 0) {
+      return Description::none("its description is packed with ARJ method " +
+                               std::to_string(notRead.method) + ", which tavlorn does not unpack");
+    }
+    return Description::none();
+  }
+};
+
 }  // namespace
 
 bool startsAsArj(std::string_view head) {
   return head.size() >= 2 && byteAt(head, 0) == 0x60 && byteAt(head, 1) == 0xEA;
+}
+
+std::size_t arjArchiveWithin(std::string_view bytes) {
+  for (std::size_t at = bytes.find('\x60'); at != std::string_view::npos;
+       at = bytes.find('\x60', at + 1)) {
+    if (bytes.size() - at < 4 + kFixedFields + 4 || byteAt(bytes, at + 1) != 0xEA) continue;
+    const std::size_t size = twoBytesAt(bytes, at + 2);
+    if (size < kFixedFields || size > kMaxBasicHeader || bytes.size() - at - 4 < size + 4) continue;
+    const std::string_view basic = bytes.substr(at + 4, size + 4);
+    if (byteAt(basic, 6) == kMainHeader &&
+        crc32(0, basic.substr(0, size)) == fourBytesAt(basic, size)) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
 }
 
 Description readArjDescription(ByteSource& source) {
@@ -187,22 +219,25 @@ Description readArjDescription(ByteSource& source) {
   // The main header: the archive's own name and comment, no packed bytes
   // (the field of their size holds a time there).
   Step step = walk.read(0, header);
-  if (step == Step::kEnd) return Description::passing(kCutShort);
+  if (step == Step::kEnd) return Description::damagedFile(kCutShort);
   if (step == Step::kFault) return walk.fault();
   header.packedSize = 0;
-  std::vector<std::string> diz;
-  std::vector<std::string> sdi;
-  NotRead notRead;
+  Found top;
+  Found inFolder;
+  OneTopFolder folders;
   for (int members = 0;;) {
     const std::uint64_t offset = header.data + header.packedSize;
     step = walk.read(offset, header);
     if (step == Step::kFault) return walk.fault();
     if (step == Step::kEnd) break;
     if (++members > kMaxMembers) return Description::none(gaveUpAfterMembers());
-    std::vector<std::string>* wanted = nullptr;
-    if (header.member == Member::kFileIdDiz && diz.empty()) wanted = &diz;
-    if (header.member == Member::kDescSdi && sdi.empty()) wanted = &sdi;
+    folders.add(header.name, header.type == kFolder);
+    if (header.type != kBinary && header.type != kText) continue;
+    const MemberPlace member = placeOf(header.name);
+    Found* place = member.atTop ? &top : member.inFolder ? &inFolder : nullptr;
+    std::vector<std::string>* wanted = place != nullptr ? place->wanted(member.kind) : nullptr;
     if (wanted == nullptr) continue;
+    NotRead& notRead = place->notRead;
     if ((header.flags & kGarbled) != 0) {
       notRead.encrypted = true;
       continue;
@@ -218,28 +253,23 @@ Description readArjDescription(ByteSource& source) {
     const Unpacked unpacked =
         unpackArjMember(source, {header.data, header.packedSize, header.size, header.method,
                                  kMaxMemberBytes, static_cast<std::uint64_t>(kMaxPassedOverBytes)});
-    const std::string name = memberName(header.member);
+    const std::string name = memberName(member.kind);
     switch (unpacked.status) {
       case Unpacked::Status::kDone: break;
       case Unpacked::Status::kUnreadable: return walk.unreadable();
       case Unpacked::Status::kTooMuchWork: return Description::none(gaveUpAfterUnpacking());
       case Unpacked::Status::kDamaged:
-        return Description::passing("damaged or cut short (its " + name + " does not unpack)");
+        return Description::damagedFile("damaged or cut short (its " + name + " does not unpack)");
     }
     if (unpacked.crc != header.crc) {
-      return Description::passing("damaged: its " + name + " fails its CRC check");
+      return Description::damagedFile("damaged: its " + name + " fails its CRC check");
     }
     *wanted = descriptionLines(unpacked.head);
   }
-  if (!diz.empty()) return Description::found(std::move(diz));
-  if (!sdi.empty()) return Description::found(std::move(sdi));
-  if (notRead.encrypted) return Description::none(kEncrypted);
-  if (notRead.split) return Description::none("its description is split across volumes");
-  if (notRead.method != 0) {
-    return Description::none("its description is packed with ARJ method " +
-                             std::to_string(notRead.method) + ", which tavlorn does not unpack");
-  }
-  return Description::none();
+  // Where every member lies in one folder, none lies at the top level.
+  Description read = folders.holds() ? inFolder.description() : top.description();
+  read.whole = true;
+  return read;
 }
 
 }  // namespace tavlorn

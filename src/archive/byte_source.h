@@ -38,4 +38,19 @@ class MemorySource final : public ByteSource {
   std::string_view bytes_;
 };
 
+// The bytes of another source from an offset on: an archive behind a program.
+class OffsetSource final : public ByteSource {
+ public:
+  OffsetSource(ByteSource& source, std::uint64_t offset) : source_(source), offset_(offset) {}
+  ReadResult readAt(std::uint64_t offset, std::span<char> into) noexcept override {
+    if (offset > UINT64_MAX - offset_) return {};
+    return source_.readAt(offset_ + offset, into);
+  }
+  std::string problem() const override { return source_.problem(); }
+
+ private:
+  ByteSource& source_;
+  std::uint64_t offset_;
+};
+
 }  // namespace tavlorn

@@ -17,8 +17,10 @@
 #include "archive/arj_reader.h"
 #include "archive/byte_source.h"
 #include "archive/description_bounds.h"
+#include "archive/description_member.h"
 #include "archive/file_source.h"
 #include "archive/libarchive.h"
+#include "archive/program_archive.h"
 #include "basic/text.h"
 #include "files/quiet_file.h"
 
@@ -39,34 +41,17 @@ constexpr int kUnrecognisedFormat = EILSEQ;
 // The longest problem text kept: a line on the sysop's screen.
 constexpr std::size_t kMaxProblemBytes = 200;
 
-enum class Member { kOther, kDescSdi, kFileIdDiz };
-
 struct ArchiveCloser {
   const Libarchive* lib;
   void operator()(struct archive* a) const { lib->read_free(a); }
 };
 using ArchivePointer = std::unique_ptr<struct archive, ArchiveCloser>;
 
-Member memberKind(const Libarchive& lib, struct archive_entry* entry) {
-  const auto type = lib.entry_filetype(entry);
-  if (type != AE_IFREG && type != 0) return Member::kOther;
+// The member's name: the one it was stored with, else its UTF-8 form; null
+// for neither.
+const char* memberPath(const Libarchive& lib, struct archive_entry* entry) {
   const char* path = lib.entry_pathname(entry);
-  if (path == nullptr) path = lib.entry_pathname_utf8(entry);
-  if (path == nullptr) return Member::kOther;
-  std::string_view name(path);
-  // "./FILE_ID.DIZ" and "/FILE_ID.DIZ", as tar writes them, stand at the top level too.
-  for (;;) {
-    if (name.starts_with('/')) {
-      name.remove_prefix(1);
-    } else if (name.starts_with("./")) {
-      name.remove_prefix(2);
-    } else {
-      break;
-    }
-  }
-  if (equalIgnoringCase(name, "FILE_ID.DIZ")) return Member::kFileIdDiz;
-  if (equalIgnoringCase(name, "DESC.SDI")) return Member::kDescSdi;
-  return Member::kOther;
+  return path != nullptr ? path : lib.entry_pathname_utf8(entry);
 }
 
 // libarchive's message as one printable line: it may quote member names, which
@@ -124,16 +109,37 @@ bool unsupportedMethod(const Libarchive& lib, struct archive* a) {
 // very first member behind a passphrase is encrypted for good.
 Description fault(const Libarchive& lib, struct archive* a, int membersSeen) {
   if (membersSeen == 0 && lib.has_encrypted_entries(a) > 0) return Description::none(kEncrypted);
-  return Description::passing(problemText(lib, a));
+  return Description::damagedFile(problemText(lib, a));
 }
 
-// Reads every member header to the archive's end, the first FILE_ID.DIZ
-// with text and the first DESC.SDI with text on the way: a description
-// counts only once the whole archive has been read without a fault.
-Description search(const Libarchive& lib, struct archive* a) {
+// The description members found at one place of an archive: its top level,
+// or the top of a top folder.
+struct FoundAt {
   std::vector<std::string> diz;
   std::vector<std::string> sdi;
   bool encrypted = false;  // a description member that needs a passphrase
+  std::vector<std::string>* wanted(DescriptionMember kind) {
+    if (kind == DescriptionMember::kFileIdDiz && diz.empty()) return &diz;
+    if (kind == DescriptionMember::kDescSdi && sdi.empty()) return &sdi;
+    return nullptr;
+  }
+  Description description(const std::string& unpackable) {
+    if (!diz.empty()) return Description::found(std::move(diz));
+    if (!sdi.empty()) return Description::found(std::move(sdi));
+    if (encrypted) return Description::none(kEncrypted);
+    return Description::none(unpackable);
+  }
+};
+
+// Reads every member header to the archive's end, the first FILE_ID.DIZ
+// with text and the first DESC.SDI with text on the way, at the top level
+// and in top folders: a description counts only once the whole archive has
+// been read without a fault, and one in a folder only where every member
+// lies in that folder.
+Description search(const Libarchive& lib, struct archive* a) {
+  FoundAt top;
+  FoundAt inFolder;
+  OneTopFolder folders;
   std::string unpackable;  // why one could not be unpacked, if that is for good
   std::int64_t passedOver = 0;
   std::string bytes;
@@ -145,13 +151,20 @@ Description search(const Libarchive& lib, struct archive* a) {
     if (++members > kMaxMembers) {
       return Description::none(gaveUpAfterMembers());
     }
-    const Member kind = memberKind(lib, entry);
-    std::int64_t unread = lib.entry_size_is_set(entry) ? lib.entry_size(entry) : 0;
+    const auto type = lib.entry_filetype(entry);
+    const char* path = memberPath(lib, entry);
+    const std::string_view name = path != nullptr ? path : "";
+    folders.add(name, type == AE_IFDIR);
     std::vector<std::string>* wanted = nullptr;
-    if (kind == Member::kFileIdDiz && diz.empty()) wanted = &diz;
-    if (kind == Member::kDescSdi && sdi.empty()) wanted = &sdi;
+    FoundAt* place = nullptr;
+    if (path != nullptr && (type == AE_IFREG || type == 0)) {
+      const MemberPlace member = placeOf(name);
+      place = member.atTop ? &top : member.inFolder ? &inFolder : nullptr;
+      if (place != nullptr) wanted = place->wanted(member.kind);
+    }
+    std::int64_t unread = lib.entry_size_is_set(entry) ? lib.entry_size(entry) : 0;
     if (wanted && lib.entry_is_encrypted(entry)) {
-      encrypted = true;
+      place->encrypted = true;
     } else if (wanted && readMember(lib, a, bytes)) {
       unread -= static_cast<std::int64_t>(bytes.size());
       *wanted = descriptionLines(bytes);
@@ -165,10 +178,11 @@ Description search(const Libarchive& lib, struct archive* a) {
       return Description::none(gaveUpAfterUnpacking());
     }
   }
-  if (!diz.empty()) return Description::found(std::move(diz));
-  if (!sdi.empty()) return Description::found(std::move(sdi));
-  if (encrypted) return Description::none(kEncrypted);
-  return Description::none(unpackable);
+  // Where every member lies in one folder, none lies at the top level.
+  Description read =
+      folders.holds() ? inFolder.description(unpackable) : top.description(unpackable);
+  read.whole = true;
+  return read;
 }
 
 // An archive file as libarchive's callbacks read it. They run inside the C
@@ -301,10 +315,10 @@ unsigned formatsOf(std::string_view head) {
 // short, rather than a plain file that happens to begin so.
 constexpr unsigned kClaimedByMagic = kZip | kSevenZip | kRar | kCab;
 
-// Asks libarchive about the formats that `head`, the file's first bytes, claims.
-Description readWith(std::string_view head, LibraryLoader library,
-                     const std::function<int(const Libarchive&, struct archive*)>& open) {
-  const unsigned formats = formatsOf(head);
+// readWith for `formats`, what `head` claims.
+Description readArchiveWith(std::string_view head, ByteSource& file, unsigned formats,
+                            LibraryLoader library,
+                            const std::function<int(const Libarchive&, struct archive*)>& open) {
   if (formats == kNoFormat) {
     const ArchiveKind* kind = kindWithoutReader(head);
     return kind != nullptr ? Description::none(noReaderFor(*kind)) : Description::none();
@@ -345,12 +359,27 @@ Description readWith(std::string_view head, LibraryLoader library,
   if (open(lib, a.get()) < ARCHIVE_WARN) {
     if (lib.error_number(a.get()) == kUnrecognisedFormat) {
       // A text or a picture is a normal upload that simply has no description.
-      if ((formats & kClaimedByMagic) == 0 || formats == kEveryFormat) return Description::none();
-      return Description::passing("damaged or cut short (no whole archive found)");
+      if (formats == kEveryFormat) return readBehindProgram(file);
+      if ((formats & kClaimedByMagic) == 0) return Description::none();
+      return Description::damagedFile("damaged or cut short (no whole archive found)");
     }
     return fault(lib, a.get(), 0);
   }
   return search(lib, a.get());
+}
+
+// Asks libarchive about the formats that `head`, the first bytes of the file
+// that `file` reads, claims. A program is a program whatever it carries: an
+// archive read to its end behind it shows nothing of the program's own end.
+Description readWith(std::string_view head, ByteSource& file, LibraryLoader library,
+                     const std::function<int(const Libarchive&, struct archive*)>& open) {
+  const unsigned formats = formatsOf(head);
+  if (formats == kEveryFormat) {
+    Description description = readArchiveWith(head, file, formats, library, open);
+    description.whole = false;
+    return description;
+  }
+  return readArchiveWith(head, file, formats, library, open);
 }
 
 // The description of the regular file open as `file`, `before` as it was
@@ -374,8 +403,9 @@ Description readOpenFile(QuietFile& file, const FileStatus& before, LibraryLoade
   }
   if (file.seek(0, QuietFile::SeekFrom::kStart) != 0) return Description::passing(file.problem());
   Source source{file, std::vector<char>(kBlockSize)};
+  FileSource bytes(file);
   Description description =
-      readWith(head.bytes, library, [&source](const Libarchive& lib, struct archive* a) {
+      readWith(head.bytes, bytes, library, [&source](const Libarchive& lib, struct archive* a) {
         lib.set_read_callback(a, readBlock);
         lib.set_seek_callback(a, seekTo);
         lib.set_skip_callback(a, skipOver);
@@ -390,15 +420,19 @@ Description readOpenFile(QuietFile& file, const FileStatus& before, LibraryLoade
 }  // namespace
 
 Description Description::found(std::vector<std::string> lines) {
-  return {Kind::kLines, std::move(lines), {}};
+  return {Kind::kLines, std::move(lines), {}, false, false};
 }
 
 Description Description::none(std::string why) {
-  return {Kind::kNone, {}, std::move(why)};
+  return {Kind::kNone, {}, std::move(why), false, false};
 }
 
 Description Description::passing(std::string why) {
-  return {Kind::kPassing, {}, std::move(why)};
+  return {Kind::kPassing, {}, std::move(why), false, false};
+}
+
+Description Description::damagedFile(std::string why) {
+  return {Kind::kPassing, {}, std::move(why), false, true};
 }
 
 Description readArchiveDescription(const QuietFiles& files, const std::string& path,
@@ -415,11 +449,9 @@ Description readArchiveDescription(const QuietFiles& files, const std::string& p
 }
 
 Description readArchiveDescriptionFrom(std::string_view bytes, LibraryLoader library) {
-  if (startsAsArj(bytes)) {
-    MemorySource source(bytes);
-    return readArjDescription(source);
-  }
-  return readWith(bytes, library, [bytes](const Libarchive& lib, struct archive* a) {
+  MemorySource source(bytes);
+  if (startsAsArj(bytes)) return readArjDescription(source);
+  return readWith(bytes, source, library, [bytes](const Libarchive& lib, struct archive* a) {
     return lib.open_memory(a, bytes.data(), bytes.size());
   });
 }

@@ -27,10 +27,19 @@ struct Description {
   // Why, in one printable line: always for kPassing; for kNone only where a
   // person should know (the description is encrypted, a search bound was met).
   std::string problem;
+  // The file was read to its end as an archive, which shows that it has
+  // arrived whole: a file still being written looks cut short, or is no
+  // archive at all. Never so for a program (a self-extracting one is written
+  // whole before it ends as an archive does) nor a file without a reader.
+  bool whole = false;
+  // kPassing only: the file's own bytes are at fault, damaged or cut short,
+  // rather than a read of them; only another copy of the file ends it.
+  bool damaged = false;
 
   static Description found(std::vector<std::string> lines);
   static Description none(std::string why = {});
   static Description passing(std::string why);
+  static Description damagedFile(std::string why);
 };
 
 struct LoadedLibarchive;  // libarchive.h
@@ -47,7 +56,10 @@ const LoadedLibarchive& libarchive();
 // (arj_reader.h), any other through libarchive. A description is trusted
 // only when the archive was read to its end within the search's bounds (a
 // ZIP through its central directory, found whole): an archive cut short,
-// even after its FILE_ID.DIZ, is damaged. None: a file whose first bytes
+// even after its FILE_ID.DIZ, is damaged. A program (MZ) is read for the
+// archive a self-extracting one carries: what libarchive finds behind it, an
+// ARJ archive behind it (found by its main header), and one that starts
+// behind it as a ZIP but does not end as one is cut short. None: a file whose first bytes
 // claim no archive kind (the library is not even loaded), or a kind without
 // a reader (archive_kinds.h, said in the problem), an archive without such a
 // member or with an empty one, an encrypted one, one packed by a method the
@@ -78,9 +90,11 @@ class ArchiveReader {
   Checksum checksum(const std::string& path, const FileStatus& listed) const {
     return files_.checksum(path, listed);
   }
-  // A .TIC file or a DESCRIPT.ION: at most `limit` + 1 bytes (see QuietFiles::readFile).
-  FileRead readControlFile(const std::string& path, std::size_t limit) const {
-    return files_.readFile(path, limit);
+  // A .TIC file or a DESCRIPT.ION that a listing gave as `entry`: at most
+  // `limit` + 1 bytes, and only of a regular file (see QuietFiles::readListedFile).
+  FileRead readControlFile(const std::string& path, const DirectoryEntry& entry,
+                           std::size_t limit) const {
+    return files_.readListedFile(path, entry, limit);
   }
   // See upload_files.h.
   ControlFileNames ticFileNamesIn(const std::string& directory) const {
@@ -98,12 +112,17 @@ class ArchiveReader {
 // whole (ESC [ to its final byte, ESC ] to BEL or ESC \, any other ESC with
 // the byte after it; one cut by the line's end up to there), then bytes below
 // 32 other than tab and 127 are dropped, trailing blanks and tabs trimmed,
-// leading and trailing empty lines dropped, and at most kMaxDescriptionLines
-// lines taken; last the blanks that all lines with text begin with are
-// removed, so that a drawing keeps its shape from its least indented line.
+// and leading and trailing empty lines dropped; last the blanks that all
+// lines with text begin with are removed, so that a drawing keeps its shape
+// from its least indented line.
 std::vector<std::string> descriptionLines(std::string_view bytes);
 
-// The most lines taken from a description member.
+// The most lines with text taken from a source of descriptions.
 constexpr std::size_t kMaxDescriptionLines = 20;
+
+// Cuts `lines` after the kMaxDescriptionLines-th that holds text (empty
+// lines are never written, so they count for nothing, and none is left at
+// the end); returns how many lines with text were left out.
+std::size_t capDescription(std::vector<std::string>& lines);
 
 }  // namespace tavlorn

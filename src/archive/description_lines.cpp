@@ -76,13 +76,12 @@ std::vector<std::string> descriptionLines(std::string_view bytes) {
   bytes = bytes.substr(0, std::min(bytes.find(static_cast<char>(kEndOfText)), bytes.size()));
   std::vector<std::string> lines;
   std::size_t at = 0;
-  while (at < bytes.size() && lines.size() < kMaxDescriptionLines) {
+  while (at < bytes.size()) {
     const std::size_t end = std::min(bytes.find_first_of("\r\n", at), bytes.size());
     std::string line(bytes.substr(at, end - at));
     at = end;
     if (at < bytes.size()) at += bytes.compare(at, 2, "\r\n") == 0 ? 2 : 1;
     clean(line);
-    // Empty lines before the first text are not counted against the limit.
     if (!line.empty() || !lines.empty()) lines.push_back(std::move(line));
   }
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
@@ -92,6 +91,17 @@ std::vector<std::string> descriptionLines(std::string_view bytes) {
   }
   for (std::string& line : lines) line.erase(0, std::min(indent, line.size()));
   return lines;
+}
+
+std::size_t capDescription(std::vector<std::string>& lines) {
+  std::size_t withText = 0;
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    if (++withText <= kMaxDescriptionLines) end = i + 1;
+  }
+  lines.resize(end);
+  return withText > kMaxDescriptionLines ? withText - kMaxDescriptionLines : 0;
 }
 
 }  // namespace tavlorn

@@ -19,11 +19,13 @@ ControlFileNames ticFileNamesIn(const QuietFiles& files, const std::string& dire
   }
   for (DirectoryEntry& entry : listing.entries) {
     if (!entry.isDirectory && !entry.unspellable && isTicFileName(entry.name)) {
-      found.names.push_back(std::move(entry.name));
+      found.entries.push_back(std::move(entry));
     }
   }
-  std::sort(found.names.begin(), found.names.end(),
-            [](const std::string& a, const std::string& b) { return compareText(a, b) < 0; });
+  std::sort(found.entries.begin(), found.entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) {
+              return compareText(a.name, b.name) < 0;
+            });
   return found;
 }
 

@@ -13,8 +13,8 @@
 namespace tavlorn {
 
 struct ControlFileNames {
-  std::vector<std::string> names;  // in byte order
-  std::string problem;             // empty when the directory was listed
+  std::vector<DirectoryEntry> entries;  // in byte order of their names
+  std::string problem;                  // empty when the directory was listed
 };
 
 // The names of the .TIC files of `directory`: entries that are no directory

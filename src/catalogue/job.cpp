@@ -117,8 +117,12 @@ UploadArea& CatalogueJob::uploadArea(const CatalogueNames& names) {
     if (settings.extraLinesFile) {
       notUploads.extraLinesPath = files.resolvedPath(*settings.extraLinesFile);
     }
+    // The walk's start is the file area (in single mode the current directory).
+    notUploads.areaRoot = context_.startDirectory;
+    constexpr std::int64_t kMinute = std::int64_t{60} * 1000000000;
     uploadArea_.emplace(UploadContext{files, context_.archives, context_.ticDirectory,
-                                      std::move(notUploads), fileLines()});
+                                      std::move(notUploads), fileLines(),
+                                      settings.minAgeMinutes * kMinute});
   }
   return *uploadArea_;
 }
@@ -147,8 +151,12 @@ bool CatalogueJob::addUploads(const CatalogueNames& names) {
     ++counts.added;
     ++context_.totals.processedCount;
   }
-  counts.kept = static_cast<std::int32_t>(catalogue_.entries.size());
   return true;
+}
+
+const std::vector<UploadStory>& CatalogueJob::uploads() const {
+  static const std::vector<UploadStory> none;
+  return uploadArea_ ? uploadArea_->stories() : none;
 }
 
 std::string CatalogueJob::whyFull() const {

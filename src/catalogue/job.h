@@ -45,6 +45,8 @@ class CatalogueJob {
 
   // After run(), also when it ended early or failed.
   const JobCounts& counts() const { return catalogue_.counts; }
+  // What became of each file --add-new found unlisted, in byte order of names.
+  const std::vector<UploadStory>& uploads() const;
   // The catalogue as the current directory names it (a link by its own name).
   const std::string& path() const { return path_; }
   // Where the run started, from which lines on standard error name files.

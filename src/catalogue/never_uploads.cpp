@@ -21,6 +21,8 @@ constexpr std::string_view kNeverUploads[] = {
     // Lists of the area that CD-ROM makers and other BBS programs write.
     "00INDEX.TXT",
     "00-INDEX.TXT",
+    "00_INDEX.TXT",
+    "WILDCAT.TXT",
     "INDEX.HTM",
     "INDEX.HTML",
     "ALLFILES.TXT",

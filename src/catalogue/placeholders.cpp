@@ -16,8 +16,11 @@ constexpr std::string_view kPlaceholders[] = {
 }  // namespace
 
 bool isPlaceholderDescription(std::string_view line) {
-  const std::string_view text = trimBlanksAndTabs(line);
+  std::string_view text = trimBlanksAndTabs(line);
+  // "No description available." is written with its full stop as often as without.
+  if (text.ends_with('.')) text = trimBlanksAndTabs(text.substr(0, text.size() - 1));
   for (std::string_view placeholder : kPlaceholders) {
+    if (placeholder.ends_with('.')) placeholder.remove_suffix(1);
     if (equalIgnoringCase(text, placeholder)) return true;
   }
   return false;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "basic/text.h"
@@ -15,6 +16,12 @@ namespace tavlorn {
 inline constexpr int kMaxEntries = 3300;
 inline constexpr int kMostEntries = 1000000;
 
+// How long an upload that nothing shows whole must have been left unchanged
+// before --add-new takes it, unless --min-age says otherwise, and the most
+// it may say: a week.
+inline constexpr int kMinAgeMinutes = 10;
+inline constexpr int kMostMinAgeMinutes = 7 * 24 * 60;
+
 // A file of the catalogue's directory with the description that its
 // sources (.TIC, DESCRIPT.ION, its archive) give it, which may be none.
 // --add-new makes one for each new file it adds, named as the directory
@@ -23,6 +30,30 @@ inline constexpr int kMostEntries = 1000000;
 struct DescribedFile {
   Text name;
   std::vector<Text> lines;
+};
+
+// Where a file's description came from.
+enum class DescriptionSource {
+  kNone,  // no source gave one
+  kTic,   // a .TIC file that names it
+  kDescriptIon,
+  kArchive,  // the FILE_ID.DIZ or DESC.SDI of its archive
+};
+
+// What became of one file that --add-new found unlisted, for the run's
+// summary: the lines on standard error about it, told as one record.
+struct UploadStory {
+  enum class Outcome {
+    kAdded,       // with the description of `source`
+    kAddedBlank,  // added without a description
+    kLeft,        // not added this run; a later run tries again
+    kNotTaken,    // never added as it is: its name, or where it leads
+  };
+  Text name;
+  Outcome outcome = Outcome::kAdded;
+  DescriptionSource source = DescriptionSource::kNone;
+  // What the lines about it said, "; " between them; empty where none did.
+  std::string reason = {};
 };
 
 struct Entry {
@@ -44,7 +75,7 @@ struct JobCounts {
   std::int32_t postponed = 0;       // new files left for a later run (see Description)
   std::int32_t refilled = 0;        // descriptions filled in (--refill)
   std::int32_t blanksLeft = 0;      // blanks --refill left for a later run
-  std::int32_t kept = 0;            // entries written
+  std::int32_t kept = 0;            // entries of the catalogue read that are written again
   std::int32_t droppedByLimit = 0;  // descriptions dropped by /K
 };
 

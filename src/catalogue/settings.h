@@ -31,6 +31,9 @@ struct Settings {
   bool refill = false;         // --refill: descriptions for the listed entries that have none
   std::vector<std::string> excluded;  // --exclude: names never taken for uploads
   Layout layout = Layout::kColumns;   // --layout
+  // --min-age: an upload that nothing shows whole is added only once it has
+  // been left unchanged this long.
+  int minAgeMinutes = kMinAgeMinutes;
 };
 
 }  // namespace tavlorn

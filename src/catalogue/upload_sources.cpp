@@ -30,10 +30,11 @@ bool byKey(const std::pair<Text, std::size_t>& a, const std::pair<Text, std::siz
 }  // namespace
 
 TicFiles::TicFiles(const ArchiveReader& archives, const std::string& directory,
-                   const std::vector<std::string>& names, const std::string& shownDirectory) {
-  for (const std::string& name : names) {
-    const std::string shown = shownDirectory + name;
-    const FileRead file = archives.readControlFile(joinPath(directory, name), kMaxTicBytes);
+                   const std::vector<DirectoryEntry>& entries, const std::string& shownDirectory) {
+  for (const DirectoryEntry& entry : entries) {
+    const std::string shown = shownDirectory + entry.name;
+    const FileRead file =
+        archives.readControlFile(joinPath(directory, entry.name), entry, kMaxTicBytes);
     if (!file.problem.empty()) {
       if (problem_.empty()) problem_ = "cannot read " + shown + ": " + file.problem;
       continue;
@@ -59,11 +60,13 @@ std::vector<const TicFiles::Read*> TicFiles::naming(std::string_view name) const
   return found;
 }
 
+std::string ticDirectoryPath(const std::string& given, const std::string& startDirectory) {
+  return rootLength(given) > 0 ? given : joinPath(startDirectory, given);
+}
+
 TicDirectory::TicDirectory(const ArchiveReader& archives, const std::string& given,
                            const std::string& startDirectory)
-    : archives_(archives),
-      path_(rootLength(given) > 0 ? given : joinPath(startDirectory, given)),
-      shown_(given) {
+    : archives_(archives), path_(ticDirectoryPath(given, startDirectory)), shown_(given) {
   if (!shown_.empty() && !isPathSeparator(shown_.back())) shown_ += pathSeparator();
 }
 
@@ -71,7 +74,7 @@ const TicFiles& TicDirectory::files() {
   if (!files_) {
     const ControlFileNames names = archives_.ticFileNamesIn(path_);
     if (names.problem.empty()) {
-      files_.emplace(archives_, path_, names.names, shown_);
+      files_.emplace(archives_, path_, names.entries, shown_);
     } else {
       files_.emplace("cannot list " + shown_ + ": " + names.problem);
     }
@@ -97,39 +100,76 @@ struct DescriptionSources::Listed {
 
 const TicFiles& DescriptionSources::ownTicFiles() {
   if (!ownTicFiles_) {
-    std::vector<std::string> names;
+    std::vector<DirectoryEntry> tics;
     for (const DirectoryEntry& entry : names_.entries()) {
       if (!entry.isDirectory && !entry.unspellable && isTicFileName(entry.name)) {
-        names.push_back(entry.name);
+        tics.push_back(entry);
       }
     }
-    ownTicFiles_.emplace(archives_, path_, names, lines_.shownDirectory);
+    ownTicFiles_.emplace(archives_, path_, tics, lines_.shownDirectory);
   }
   return *ownTicFiles_;
 }
 
-Description DescriptionSources::fromTicFiles(const TicFiles& tics, Listed& file) {
-  for (const TicFiles::Read* read : tics.naming(file.name)) {
+Description DescriptionSources::fromTicFiles(Listed& file, SourcedDescription& sourced) {
+  std::vector<const TicFiles::Read*> tics = ownTicFiles().naming(file.name);
+  if (ticDirectory_) {
+    const std::vector<const TicFiles::Read*> more = ticDirectory_->files().naming(file.name);
+    tics.insert(tics.end(), more.begin(), more.end());
+  }
+  // Those whose Size or Crc is not the file's: the line that says it is not
+  // used, and the words for the file's own line.
+  struct Disagreeing {
+    const TicFiles::Read* read;
+    std::string unused;
+    std::string says;
+  };
+  std::vector<Disagreeing> disagreeing;
+  const auto notUsed = [this, &file, &sourced](const TicFiles::Read& read, const std::string& why) {
+    lines_.writeAt(read.shownPath, "not used for " + lines_.shown(file.name) + ": " + why);
+    sourced.notes.push_back(read.shownPath + " not used: " + why);
+  };
+  Description found = Description::none();
+  for (const TicFiles::Read* read : tics) {
     const TicFile& tic = read->tic;
-    std::string unused = tic.unusable;
-    if (unused.empty() && tic.size && *tic.size != static_cast<std::uint64_t>(file.status.size)) {
-      unused = "its Size is " + std::to_string(*tic.size) + ", the file has " +
-               std::to_string(file.status.size) + " bytes";
+    if (!tic.unusable.empty()) {
+      notUsed(*read, tic.unusable);
+      continue;
     }
-    if (unused.empty() && tic.crc) {
+    if (tic.size && *tic.size != static_cast<std::uint64_t>(file.status.size)) {
+      const std::string size = std::to_string(*tic.size);
+      const std::string has = ", the file has " + std::to_string(file.status.size) + " bytes";
+      disagreeing.push_back({read, "its Size is " + size + has, "says Size " + size + has});
+      continue;
+    }
+    if (tic.crc) {
       if (!file.checksum) file.checksum = archives_.checksum(file.path, file.status);
       if (!file.checksum->problem.empty()) return Description::passing(file.checksum->problem);
       if (file.checksum->crc != *tic.crc) {
-        unused = "its Crc is " + hex(*tic.crc) + ", the file's " + hex(file.checksum->crc);
+        const std::string crc = hex(*tic.crc), has = hex(file.checksum->crc);
+        disagreeing.push_back({read, "its Crc is " + crc + ", the file's " + has,
+                               "says Crc " + crc + ", the file's is " + has});
+        continue;
       }
+      sourced.whole = true;
     }
-    if (!unused.empty()) {
-      lines_.writeAt(read->shownPath, "not used for " + lines_.shown(file.name) + ": " + unused);
-      continue;
+    if (!tic.description.empty()) {
+      found = Description::found(tic.description);
+      break;
     }
-    if (!tic.description.empty()) return Description::found(tic.description);
   }
-  return Description::none();
+  if (disagreeing.empty()) return found;
+  // Another .TIC file vouches for the file: those are of another file of its
+  // name, or of one it replaced.
+  if (found.kind == Description::Kind::kLines || sourced.whole) {
+    for (const Disagreeing& other : disagreeing) notUsed(*other.read, other.unused);
+    return found;
+  }
+  // A file echo's file still arriving, or damaged on its way: a tosser would
+  // refuse it too.
+  const Disagreeing& first = disagreeing.front();
+  return Description::passing("its .TIC (" + first.read->shownPath + ") " + first.says +
+                              "; added once they agree or the .TIC is gone");
 }
 
 std::string DescriptionSources::ticProblem() {
@@ -144,7 +184,7 @@ Description DescriptionSources::fromDescriptIon(const std::string& name) {
     const DirectoryEntry* entry = names_.find(kDescriptIon);
     if (entry && !entry->isDirectory && !entry->unspellable) {
       const FileRead file =
-          archives_.readControlFile(joinPath(path_, entry->name), kMaxDescriptIonBytes);
+          archives_.readControlFile(joinPath(path_, entry->name), *entry, kMaxDescriptIonBytes);
       if (file.problem.empty()) {
         descriptIon_->descriptions = readDescriptIon(file.bytes);
       } else {
@@ -158,25 +198,33 @@ Description DescriptionSources::fromDescriptIon(const std::string& name) {
   return Description::found(std::move(lines));
 }
 
-Description DescriptionSources::describe(const std::string& name, const FileStatus& listed) {
+SourcedDescription DescriptionSources::describe(const std::string& name, const FileStatus& listed) {
   Listed file{name, joinPath(path_, name), listed, std::nullopt};
-  Description description = fromTicFiles(ownTicFiles(), file);
-  if (description.kind == Description::Kind::kNone && ticDirectory_) {
-    description = fromTicFiles(ticDirectory_->files(), file);
-  }
+  SourcedDescription sourced;
+  Description& description = sourced.description;
+  description = fromTicFiles(file, sourced);
+  sourced.source = DescriptionSource::kTic;
   if (description.kind == Description::Kind::kNone) {
     // A .TIC file that could not be read might have been this file's.
     if (const std::string problem = ticProblem(); !problem.empty()) {
       description = Description::passing(problem);
     }
   }
-  if (description.kind == Description::Kind::kNone) description = fromDescriptIon(name);
-  if (description.kind == Description::Kind::kNone)
+  if (description.kind == Description::Kind::kNone) {
+    description = fromDescriptIon(name);
+    sourced.source = DescriptionSource::kDescriptIon;
+  }
+  if (description.kind == Description::Kind::kNone) {
     description = archives_.describe(file.path, listed);
+    sourced.source = DescriptionSource::kArchive;
+    sourced.whole = sourced.whole || description.whole;
+  }
+  if (description.kind != Description::Kind::kLines) sourced.source = DescriptionSource::kNone;
+  sourced.linesLeftOut = capDescription(description.lines);
   for (std::string& line : description.lines) {
     if (line.size() > kMaxLine) line.resize(kMaxLine);
   }
-  return description;
+  return sourced;
 }
 
 }  // namespace tavlorn

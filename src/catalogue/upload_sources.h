@@ -17,6 +17,7 @@
 #include "archive/tic_file.h"
 #include "basic/text.h"
 #include "catalogue/file_lines.h"
+#include "catalogue/records.h"
 #include "files/directory_names.h"
 
 namespace tavlorn {
@@ -29,10 +30,11 @@ class TicFiles {
     TicFile tic;
   };
 
-  // Reads the files `names` (in byte order) of `directory`; the lines name
-  // them as `shownDirectory` and the name.
+  // Reads the files `entries` (in byte order of their names) of `directory`
+  // that are regular files or links to one; the lines name them as
+  // `shownDirectory` and the name.
   TicFiles(const ArchiveReader& archives, const std::string& directory,
-           const std::vector<std::string>& names, const std::string& shownDirectory);
+           const std::vector<DirectoryEntry>& entries, const std::string& shownDirectory);
   // A directory that could not be listed: any file might have a .TIC there.
   explicit TicFiles(std::string problem) : problem_(std::move(problem)) {}
 
@@ -49,6 +51,10 @@ class TicFiles {
   std::vector<std::pair<Text, std::size_t>> byName_;
   std::string problem_;
 };
+
+// The directory that --tic-dir=`given` names: relative to `startDirectory`
+// unless it is absolute.
+std::string ticDirectoryPath(const std::string& given, const std::string& startDirectory);
 
 // The .TIC files of the --tic-dir, read once for every job of a run, when
 // the first file looks for its .TIC.
@@ -67,6 +73,22 @@ class TicDirectory {
   std::optional<TicFiles> files_;
 };
 
+// What the sources say of one file.
+struct SourcedDescription {
+  // Its lines cut at 4096 bytes, and after the kMaxDescriptionLines-th that
+  // holds text: empty lines are never written, so they count for nothing.
+  Description description;
+  DescriptionSource source = DescriptionSource::kNone;  // of the lines
+  // Something shows that the file arrived whole: its archive was read to its
+  // end, or a .TIC file that names it gives its Crc, and its Size if any.
+  bool whole = false;
+  // The lines with text that the cap left out.
+  std::size_t linesLeftOut = 0;
+  // What the lines about .TIC files not used for it said ("A.TIC not used:
+  // its Crc is ..."), for its story.
+  std::vector<std::string> notes;
+};
+
 // The sources of one directory.
 class DescriptionSources {
  public:
@@ -77,21 +99,24 @@ class DescriptionSources {
                      const FileLines& lines, std::string path, const DirectoryNames& names);
 
   // The description of the regular file `name` of the directory, `listed`
-  // its status as it was found. A .TIC file that names it is used when its
-  // Crc and Size lines, where it has them, are the file's (else a line names
-  // it and the next is tried), and when it gives a description. Passing (see
-  // Description): the file cannot be read for its checksum, or changed; a
-  // .TIC file that might name it could not be read (or the --tic-dir listed)
-  // and no .TIC file described it; the DESCRIPT.ION could not be read and no
-  // .TIC file described it; the archive says so. Lines are cut at 4096 bytes.
-  Description describe(const std::string& name, const FileStatus& listed);
+  // its status as it was found. The .TIC files that name it (those of the
+  // directory, then those of the --tic-dir) vouch for it when their Crc and
+  // Size, where they give them, are the file's; of those, the first with a
+  // description gives it. One whose Size or Crc is not the file's is passing
+  // (the file is still arriving, or came damaged) unless another vouches
+  // for it (then a line names the one not used), and so is one whose Crc
+  // cannot be checked; one whose Crc or Size line is no number is not used,
+  // with a line. Passing as well: a .TIC file that might name it could not
+  // be read (or the --tic-dir listed) and none described it; the
+  // DESCRIPT.ION could not be read and no .TIC file described it; the
+  // archive says so.
+  SourcedDescription describe(const std::string& name, const FileStatus& listed);
 
  private:
   struct Listed;  // the file being described
   const TicFiles& ownTicFiles();
-  // A description from the first usable file of `tics` that names it, a
-  // passing fault when its checksum cannot be had, or none.
-  Description fromTicFiles(const TicFiles& tics, Listed& file);
+  // The description of the .TIC files that name the file, as describe says.
+  Description fromTicFiles(Listed& file, SourcedDescription& sourced);
   // The first problem of the .TIC files looked at, or empty.
   std::string ticProblem();
   Description fromDescriptIon(const std::string& name);

@@ -9,6 +9,7 @@
 #include "catalogue/placeholders.h"
 #include "files/file_errors.h"
 #include "files/name_pattern.h"
+#include "platform/path_form.h"
 
 namespace tavlorn {
 
@@ -41,13 +42,109 @@ bool isPassedOver(std::string_view name, const NotUploads& notUploads) {
                      [name](const std::string& pattern) { return matchesPattern(pattern, name); });
 }
 
-// The status of a file that can be an upload: a regular file, or a link to
-// one, that is not empty. Anything else gives nothing: a link that leads
-// nowhere, or a file that went away meanwhile, is not an upload.
-std::optional<FileStatus> uploadStatus(Files& files, const std::string& path) {
-  std::optional<FileStatus> status = files.examine(path);
-  if (!status || status->kind != FileKind::kRegular || status->size == 0) return std::nullopt;
-  return status;
+// Whether `path`, its links resolved, lies below the directory `root`.
+bool liesBelow(const std::string& path, const std::string& root) {
+  if (path.size() <= root.size() || path.compare(0, root.size(), root) != 0) return false;
+  return isPathSeparator(path[root.size()]) || (!root.empty() && isPathSeparator(root.back()));
+}
+
+// A file that can be an upload: a regular file, or a link to one, that is
+// not empty, as its status says. Anything else gives no status: a link that
+// leads nowhere, or a file that went away meanwhile, is not an upload.
+struct UploadFile {
+  std::optional<FileStatus> status;
+  bool outside = false;  // a link to a file outside the area, which is never opened
+};
+
+UploadFile uploadFile(Files& files, const std::string& path, const std::string& areaRoot) {
+  UploadFile file{files.examine(path, false)};
+  std::optional<FileStatus>& status = file.status;
+  const bool link = status && status->kind == FileKind::kSymbolicLink;
+  if (link) status = files.examine(path);
+  if (!status || status->kind != FileKind::kRegular || status->size == 0) return {};
+  // Links are few: the area's own path is resolved only for them.
+  file.outside = link && !areaRoot.empty() &&
+                 !liesBelow(files.resolveLinks(path), files.resolveLinks(areaRoot));
+  return file;
+}
+
+constexpr char kOutside[] = "a link that leads outside the file area";
+
+// The --exclude option that leaves `name` alone out, as a shell takes it: the
+// bytes that a line on standard error cannot show stand as ?, the
+// pattern's own characters in sets of their own, and the whole in single
+// quotes where it holds more than letters, digits and . _ - + ~.
+std::string excludeOption(std::string_view name) {
+  std::string pattern;
+  bool plain = true;
+  for (const char c : name) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte >= 127) {
+      pattern += '?';
+    } else if (c == '*' || c == '?' || c == '[') {
+      pattern += std::string("[") + c + "]";
+    } else if (c == '\'') {
+      pattern += "'\\''";
+    } else {
+      pattern += c;
+    }
+    const bool safe = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+                      (byte >= 'a' && byte <= 'z') || c == '.' || c == '_' || c == '-' ||
+                      c == '+' || c == '~';
+    plain = plain && safe;
+  }
+  return plain ? "--exclude=" + pattern : "--exclude='" + pattern + "'";
+}
+
+// What ends the line about a file that is never taken as it is, for each of
+// the reasons findUnlisted gives.
+std::string whatEnds(std::string_view name, std::string_view why) {
+  if (why.starts_with("the same name as")) return "rename or remove one of them";
+  if (why == kUnspellableName) return "rename it";
+  if (why == kOutside)
+    return "put the file itself here, or leave it out with " + excludeOption(name);
+  return "rename it, or leave it out with " + excludeOption(name);
+}
+
+// What ends the line about a file whose bytes are damaged or cut short:
+// it is tried again every run.
+std::string untilWhole(std::string_view name, std::string_view listed) {
+  return "each run tries again, until it reads whole, " + std::string(listed) + ", or " +
+         excludeOption(name) + " leaves it out";
+}
+
+std::string minutesText(std::int64_t minutes) {
+  return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+}
+
+// The line about a file that nothing shows whole and that changed too
+// lately, `age` nanoseconds ago; empty where it is old enough.
+std::string tooYoung(std::int64_t age, std::int64_t minAge) {
+  if (age >= minAge) return {};
+  constexpr std::int64_t kMinute = std::int64_t{60} * 1000000000;
+  const std::string wait = minutesText(minAge / kMinute);
+  if (age < 0) {
+    // A clock set back, or a file from a machine whose clock runs ahead.
+    return "changed " + minutesText((-age + kMinute - 1) / kMinute) +
+           " ahead of this machine's clock; added " + wait + " after that (--min-age)";
+  }
+  const std::int64_t minutes = age / kMinute;
+  const std::string ago = minutes == 0 ? "less than a minute" : minutesText(minutes);
+  return "changed " + ago + " ago; added from " + wait + " on (--min-age)";
+}
+
+// "a; b", or either alone where the other is empty.
+void addWords(std::string& words, std::string_view more) {
+  if (more.empty()) return;
+  if (!words.empty()) words += "; ";
+  words += more;
+}
+
+// The notes of `sourced` as the start of a story's reason.
+std::string notesOf(const SourcedDescription& sourced) {
+  std::string words;
+  for (const std::string& note : sourced.notes) addWords(words, note);
+  return words;
 }
 
 // Names in capitals, each with the first spelling of them held.
@@ -119,8 +216,13 @@ std::vector<UnlistedFile> findUnlisted(Files& files, const std::string& path,
     }
     const std::string file = joinPath(path, name);
     if (file == notUploads.extraLinesPath) continue;
-    const std::optional<FileStatus> status = uploadStatus(files, file);
+    const UploadFile upload = uploadFile(files, file, notUploads.areaRoot);
+    const std::optional<FileStatus>& status = upload.status;
     if (!status) continue;
+    if (upload.outside) {
+      unlisted.push_back({name, *status, std::string("not added: ") + kOutside});
+      continue;
+    }
     if (const char* why = unfitName(name)) {
       unlisted.push_back({name, *status, std::string("not added: ") + why});
       continue;
@@ -160,7 +262,13 @@ std::vector<NewFile> UploadArea::findNewFiles(const std::vector<Entry>& listed) 
   for (UnlistedFile& file :
        findUnlisted(context_.files, path_, names_, listed, context_.notUploads)) {
     if (!file.notAdded.empty()) {
-      context_.lines.write(file.name, file.notAdded);
+      // It stays, and so does its line, every run until the sysop acts.
+      constexpr std::string_view kNotAdded = "not added: ";
+      const std::string why = file.notAdded.substr(kNotAdded.size());
+      std::string reason = why + "; " + whatEnds(file.name, why);
+      context_.lines.write(file.name, std::string(kNotAdded) + reason);
+      stories_.push_back({std::move(file.name), UploadStory::Outcome::kNotTaken,
+                          DescriptionSource::kNone, std::move(reason)});
       continue;
     }
     found.push_back({std::move(file.name), file.status});
@@ -168,21 +276,59 @@ std::vector<NewFile> UploadArea::findNewFiles(const std::vector<Entry>& listed) 
   return found;
 }
 
+void UploadArea::tellLinesLeftOut(const Text& name, std::size_t lines, std::string& reason) {
+  if (lines == 0) return;
+  const std::string words = std::to_string(lines) + " lines of its description left out (only " +
+                            std::to_string(kMaxDescriptionLines) + " with text are taken)";
+  context_.lines.write(name, words);
+  addWords(reason, words);
+}
+
 NewFiles UploadArea::describeNewFiles(const std::vector<NewFile>& files) {
   NewFiles added;
   for (const NewFile& file : files) {
-    Description description = sources().describe(file.name, file.status);
+    SourcedDescription sourced = sources().describe(file.name, file.status);
+    Description& description = sourced.description;
+    std::string reason = notesOf(sourced);
+    std::string left;
     if (description.kind == Description::Kind::kPassing) {
+      left = description.problem;
+      if (description.damaged) addWords(left, untilWhole(file.name, "an entry lists it"));
+    } else if (!sourced.whole) {
+      const FileStatus& status = file.status;
+      left = tooYoung(context_.files.clock() - std::max(status.modified, status.arrived),
+                      context_.minAge);
+      // DESCRIPT.ION spares reading the upload; a young one is read after
+      // all, where its archive can show that it arrived whole.
+      if (!left.empty() && sourced.source == DescriptionSource::kDescriptIon &&
+          context_.archives.describe(joinPath(path_, file.name), status).whole) {
+        left.clear();
+      }
+    }
+    if (!left.empty()) {
       // Listed blank now, it would never be looked at again.
-      context_.lines.write(file.name, "not added this run: " + description.problem);
+      context_.lines.write(file.name, "not added this run: " + left);
+      addWords(reason, left);
+      stories_.push_back(
+          {file.name, UploadStory::Outcome::kLeft, DescriptionSource::kNone, std::move(reason)});
       ++added.postponed;
       continue;
     }
-    if (!description.problem.empty()) {
-      context_.lines.write(file.name, "added without a description: " + description.problem);
+    tellLinesLeftOut(file.name, sourced.linesLeftOut, reason);
+    UploadStory::Outcome outcome = UploadStory::Outcome::kAdded;
+    if (description.kind != Description::Kind::kLines) {
+      outcome = UploadStory::Outcome::kAddedBlank;
+      if (!description.problem.empty()) {
+        context_.lines.write(file.name, "added without a description: " + description.problem);
+        addWords(reason, description.problem);
+      }
     }
+    stories_.push_back({file.name, outcome, sourced.source, std::move(reason)});
     added.uploads.push_back({file.name, std::move(description.lines)});
   }
+  std::stable_sort(
+      stories_.begin(), stories_.end(),
+      [](const UploadStory& a, const UploadStory& b) { return compareText(a.name, b.name) < 0; });
   return added;
 }
 
@@ -199,16 +345,21 @@ void UploadArea::refillBlanks(Catalogue& catalogue) {
     }
     const std::string path = joinPath(path_, file->name);
     if (path == context_.notUploads.extraLinesPath) continue;
-    const std::optional<FileStatus> status = uploadStatus(context_.files, path);
-    if (!status) continue;
-    Description description = sources().describe(file->name, *status);
+    const UploadFile upload = uploadFile(context_.files, path, context_.notUploads.areaRoot);
+    if (!upload.status || upload.outside) continue;
+    SourcedDescription sourced = sources().describe(file->name, *upload.status);
+    Description& description = sourced.description;
     if (description.kind == Description::Kind::kPassing) {
       // Left as it is, said so, and tried again by the next run.
-      context_.lines.write(file->name, "not filled in this run: " + description.problem);
+      std::string why = description.problem;
+      if (description.damaged) addWords(why, untilWhole(file->name, "its entry has a description"));
+      context_.lines.write(file->name, "not filled in this run: " + why);
       ++counts.blanksLeft;
       continue;
     }
     if (description.kind == Description::Kind::kLines) {
+      std::string unused;
+      tellLinesLeftOut(file->name, sourced.linesLeftOut, unused);
       filled.emplace_back(i, std::move(description.lines));
     }
   }

@@ -23,6 +23,9 @@ struct NotUploads {
   std::string catalogue;                   // the catalogue's name in the directory
   std::string extraLinesPath;              // the /C file, absolute; empty without /C
   std::vector<std::string> excluded = {};  // --exclude: patterns of names (name_pattern.h)
+  // The file area: a link to a file outside it, both with their links
+  // resolved, is no upload of the area. Empty: links are not followed that far.
+  std::string areaRoot = {};
 };
 
 // A file of a directory that its catalogue does not list.
@@ -41,7 +44,9 @@ struct UnlistedFile {
 // file, names an --exclude pattern matches. Returned with why they are not added: a name that the
 // system cannot give in bytes or that cannot stand as an entry's ("holds a blank"), and a name that
 // equals a listed one or that of an earlier upload, ASCII case ignored (a DOS BBS takes them for
-// one file). Each unlisted file costs one status call; none is read.
+// one file); a symbolic link to a file outside `notUploads.areaRoot`, which is
+// never opened. Each unlisted file costs one status call, a link two and
+// the resolving of its path; none is read.
 std::vector<UnlistedFile> findUnlisted(Files& files, const std::string& path,
                                        const DirectoryNames& names,
                                        const std::vector<Entry>& listed,
@@ -66,6 +71,9 @@ struct UploadContext {
   TicDirectory* ticDirectory;  // --tic-dir; null without
   NotUploads notUploads;
   FileLines lines;
+  // --min-age, in nanoseconds: an upload that nothing shows whole is added
+  // only once its times are this old by the clock of `files`.
+  std::int64_t minAge = 0;
 };
 
 // A catalogue's directory (the current directory of the file layer) as
@@ -77,14 +85,19 @@ class UploadArea {
 
   // The uploads (findUnlisted) in byte order, none read yet: a table they
   // would overfill can be refused at once. Every file findUnlisted says is
-  // not added is named on the lines ("not added: holds a blank").
+  // not added is named on the lines, with what ends the line ("not added:
+  // holds a blank; rename it, or leave it out with --exclude=...").
   std::vector<NewFile> findNewFiles(const std::vector<Entry>& listed);
 
   // Each of `files` with its description (DescriptionSources::describe):
   // with lines or none the file is added (none with a line where the source
   // says why: "added without a description: ..."); with a passing fault it
   // is left out this run, so that no later run finds it listed blank: "not
-  // added this run: <reason>".
+  // added this run: <reason>". So is a file that nothing shows whole (a
+  // plain file, a program, one that DESCRIPT.ION describes unread) until
+  // its modification and status-change times are minAge old, lest a file
+  // still being written is listed now and the .TIC file or the description
+  // that follows it is never read.
   NewFiles describeNewFiles(const std::vector<NewFile>& files);
 
   // --refill: each entry of `catalogue` whose entry line's description is
@@ -96,13 +109,21 @@ class UploadArea {
   // <reason>". Sets the counts of refilled and left blanks.
   void refillBlanks(Catalogue& catalogue);
 
+  // What became of each file findNewFiles and describeNewFiles looked at,
+  // in byte order of their names.
+  const std::vector<UploadStory>& stories() const { return stories_; }
+
  private:
   DescriptionSources& sources();
+  // Says on the lines that `lines` of `name`'s description were left out,
+  // and adds it to `reason`.
+  void tellLinesLeftOut(const Text& name, std::size_t lines, std::string& reason);
 
   UploadContext context_;
   std::string path_;  // of the directory
   DirectoryNames names_;
   std::optional<DescriptionSources> sources_;
+  std::vector<UploadStory> stories_;
 };
 
 }  // namespace tavlorn

@@ -250,7 +250,9 @@ TEST(ReadmeExamples, RunningIt) {
     SCOPED_TRACE("--add-new: an entry for every file");
     TempDir dir;
     copySampleArea(dir);
-    dir.write("NEWGAME.ZIP", "an upload");
+    // An archive read to its end has arrived whole: it is added at once.
+    dir.write("NEWGAME.ZIP", testing::makeArchive(testing::ArchiveFormat::kZip,
+                                                  {{"FILE_ID.DIZ", "A new game\r\n"}}));
     runExample(dir, kAddNew);
     std::set<std::string> names;
     for (const std::string& entry : entryLines(dir.read("FILES.BBS"))) names.insert(nameOf(entry));
@@ -327,7 +329,8 @@ TEST(ReadmeExamples, UploadsFromTheirSourcesAndBlanksFilledIn) {
   dir.makeDirectory("inbound");
   dir.write("inbound/AB12CD34.TIC",
             "File NEWGAME.ZIP\r\nLDesc From the file echo\r\nCrc " + std::string(crc) + "\r\n");
-  dir.write("area/NEWTOOL.ZIP", "a tool");
+  dir.write("area/NEWTOOL.ZIP",
+            testing::makeArchive(testing::ArchiveFormat::kZip, {{"TOOL.EXE", "MZ a tool"}}));
   dir.write("area/DESCRIPT.ION", "NEWTOOL.ZIP From DESCRIPT.ION\r\n");
   dir.write("area/README.NFO", "a group's boast");
   dir.write("area/WILDCAT.TXT", "another program's list");
@@ -427,7 +430,8 @@ TEST(ReadmeExamples, WindowsAndNightlyRuns) {
     TempDir dir;
     copySampleArea(dir, "games");
     copySampleArea(dir, "utils");
-    dir.write("games/NEWGAME.ZIP", "an upload");
+    dir.write("games/NEWGAME.ZIP", testing::makeArchive(testing::ArchiveFormat::kZip,
+                                                        {{"FILE_ID.DIZ", "A new game\r\n"}}));
     const Ran ran = runExample(dir, kNightlyCron);
     EXPECT_EQ(ran.output + ran.errors, "");
     EXPECT_NE(dir.read("games/FILES.BBS").find("NEWGAME.ZIP"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "catalogue/records.h"
 #include "support/exit_statuses.h"
 #include "support/faulty_calls.h"
+#include "support/intercepted_calls.h"
 #include "support/json.h"
 #include "support/run.h"
 #include "support/temp_dir.h"
@@ -115,9 +116,12 @@ TEST(Summary, APreviewsCountsAreThoseOfItsSummaryLines) {
   tree.write("sub/X.ZIP", "x");
   tree.write("sub/DESCRIPT.ION", "X.ZIP filled in\r\n");
   TempDir logs;
+  // NEW.TXT arrived an hour ago.
+  testing::ClockedCalls later(testing::minutesFromNow(60));
   const RunResult run = testing::runProgramIn(
       tree.path(),
-      {"--diff", "/ALL", "/E", "/K20", "--add-new", "--refill", "--summary=" + logs.at("s.json")});
+      {"--diff", "/ALL", "/E", "/K20", "--add-new", "--refill", "--summary=" + logs.at("s.json")},
+      later);
   ASSERT_EQ(run.status, kExitNormal) << run.errors;
   const Json summary = testing::checkedJson(logs.read("s.json"), "summary");
   std::vector<std::string> fromSummary;
@@ -142,10 +146,16 @@ TEST(Summary, APreviewsCountsAreThoseOfItsSummaryLines) {
   }
   EXPECT_EQ(fromSummary, fromErrors);
   EXPECT_EQ(fromErrors.size(), 2u);
-  // What --add-new and --refill did is counted where it happened.
-  EXPECT_NE(run.errors.find("tavlorn: FILES.BBS: 3 entries kept"), std::string::npos);
+  // What --add-new and --refill did is counted where it happened, and the
+  // entries kept are the old catalogue's alone.
+  EXPECT_NE(run.errors.find("tavlorn: FILES.BBS: 2 entries kept"), std::string::npos);
   EXPECT_NE(run.errors.find("1 new files added, 0 descriptions filled in"), std::string::npos);
   EXPECT_NE(run.errors.find("0 new files added, 1 descriptions filled in"), std::string::npos);
+  const Json& uploads = summary["catalogues"].items[0]["uploads"];
+  ASSERT_EQ(uploads.items.size(), 1u);
+  EXPECT_EQ(uploads.items[0]["name"].string, "NEW.TXT");
+  EXPECT_EQ(uploads.items[0]["outcome"].string, "added without a description");
+  EXPECT_EQ(summary["catalogues"].items[1]["uploads"].items.size(), 0u);
 }
 
 TEST(Summary, TellsAsFarAsARunGotThatFailedOrRanFull) {
@@ -207,11 +217,13 @@ TEST(Summary, TellsAsFarAsARunGotThatFailedOrRanFull) {
   // Made anew by --add-new; and a directory without any catalogue.
   TempDir uploads;
   uploads.write("NEW.TXT", "new");
+  testing::ClockedCalls later(testing::minutesFromNow(60));
   ASSERT_EQ(
-      testing::runProgramIn(uploads.path(), {"--add-new", "--summary=" + logs.at("s.json")}).status,
+      testing::runProgramIn(uploads.path(), {"--add-new", "--summary=" + logs.at("s.json")}, later)
+          .status,
       kExitNormal);
   EXPECT_EQ(records(testing::checkedJson(logs.read("s.json"), "summary")),
-            std::vector<std::string>{"FILES.BBS made anew 1 0 0"});
+            std::vector<std::string>{"FILES.BBS made anew 0 0 0"});
   TempDir bare;
   ASSERT_EQ(testing::runProgramIn(bare.path(), {"--summary=" + logs.at("s.json")}).status,
             kExitNoCatalogue);

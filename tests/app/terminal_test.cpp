@@ -266,7 +266,8 @@ TEST(Terminal, LinesOnStandardErrorHoldNoControlByte) {
     const std::string errors = outputs.read("errors");
     EXPECT_EQ(testing::utf8Fault(errors), "") << errors;
     for (char c : errors) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 32) << errors;
-    EXPECT_NE(errors.find("tavlorn: файлы/?2J X.TXT: not added: holds a blank\n"),
+    EXPECT_NE(errors.find("tavlorn: файлы/?2J X.TXT: not added: holds a blank; rename it, or "
+                          "leave it out with --exclude='?2J X.TXT'\n"),
               std::string::npos)
         << errors;
     EXPECT_NE(errors.find("tavlorn: файлы/и?2J.ZIP: not added this run: damaged or cut short"),

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive/byte_source.h"
+#include "archive/description_bounds.h"
 #include "basic/crc32.h"
 #include "support/arj_archives.h"
 
@@ -181,7 +182,8 @@ TEST(ArjReader, EachMethodOfArjUnpacksTheDescription) {
     }
     expectReadings({
         {"after a member passed over", *small, described(descriptionLines(diz))},
-        {"larger than the window", *big, described(descriptionLines(large))},
+        {"larger than the window", *big,
+         described(descriptionLines(large.substr(0, kMaxMemberBytes)))},
         {"in text mode", *text, described(descriptionLines(textMode))},
     });
   }
@@ -239,7 +241,11 @@ TEST(ArjReader, WhatArjMakesOfDamagedEncryptedSplitAndMisplacedDescriptions) {
       {"a DESC.SDI alone", *arjArchive({{"A.TXT", "a"}, {"desc.sdi", kSdi}}), described(kSdiLines)},
       {"in a folder it is not taken, a DESC.SDI at the top is",
        *arjArchive({{"SUB/FILE_ID.DIZ", kDiz}, {"DESC.SDI", kSdi}}), described(kSdiLines)},
-      {"only in a folder", *arjArchive({{"SUB/FILE_ID.DIZ", kDiz}}), {Kind::kNone}},
+      {"in the one folder that holds every member it is taken",
+       *arjArchive({{"SUB/FILE_ID.DIZ", kDiz}, {"SUB/A.TXT", "a"}}), described(kDizLines)},
+      {"in one of two folders it is not",
+       *arjArchive({{"SUB/FILE_ID.DIZ", kDiz}, {"OTHER/A.TXT", "a"}}),
+       {Kind::kNone}},
   });
 }
 
@@ -336,7 +342,8 @@ TEST(ArjReader, HeadersAndBoundsOfArchivesWrittenByHand) {
        writeArj({stored("FILE_ID.DIZ", "\r\n \r\n"), stored("FILE_ID.DIZ", kSdi)}),
        described(kSdiLines)},
       {"larger than what is kept: its first lines, its CRC over all",
-       writeArj({stored("FILE_ID.DIZ", large)}), described(descriptionLines(large))},
+       writeArj({stored("FILE_ID.DIZ", large)}),
+       described(descriptionLines(large.substr(0, kMaxMemberBytes)))},
       {"method 1 blocks with one symbol each", writeArj({blocksOfOneLiteral(1000)}),
        described({std::string(1000, 'A')})},
       {"encrypted, a DESC.SDI beside it", writeArj({garbled, sdi}), described(kSdiLines)},

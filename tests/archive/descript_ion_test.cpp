@@ -32,6 +32,10 @@ const std::string kLines =
     " LEADING.ZIP begins with a blank\n"
     "TAB.ZIP\tafter a tab\n"
     "SPACED.ZIP        after many blanks\n"
+    "TC.ZIP License\\n file - GNU General Public License\\n\x04\xC2\n"
+    "\"Long TC.zip\" one\\ntwo\x04\xC2\n"
+    "NOMARK.ZIP one\\ntwo\n"
+    "TCDATA.ZIP one\\ntwo\x04\xC2 more\n"
     "\n"
     "LAST.ZIP no line end";
 
@@ -65,6 +69,10 @@ TEST(ReadDescriptIon, LooksNamesUpIgnoringAsciiCase) {
       {"LEADING.ZIP", {}},
       {"TAB.ZIP", {"after a tab"}},
       {"SPACED.ZIP", {"after many blanks"}},
+      {"TC.ZIP", {"License", " file - GNU General Public License"}},
+      {"long tc.zip", {"one", "two"}},
+      {"NOMARK.ZIP", {"one\\ntwo"}},
+      {"TCDATA.ZIP", {"one\\ntwo"}},
       {"LAST.ZIP", {"no line end"}},
       {"NOWHERE.ZIP", {}},
   };

@@ -64,16 +64,47 @@ TEST(DescriptionLines, CleansAMembersBytes) {
       {"leading and trailing empty lines dropped, inner kept",
        "\r\n   \r\n\x1B\r\na\r\n\r\nb\r\n\r\n \r\n",
        {"a", "", "b"}},
-      {"at most 20 lines", joined(numberedLines(1, 25), "\r\n"), numberedLines(1, 20)},
-      {"leading empty lines are not counted", "\r\n\r\n\r\n" + joined(numberedLines(1, 25), "\n"),
-       numberedLines(1, 20)},
-      {"an empty 20th line is dropped as trailing",
-       joined(numberedLines(1, 19), "\r\n") + "\r\nline 21\r\n", numberedLines(1, 19)},
+      {"every line taken, however many", joined(numberedLines(1, 25), "\r\n"),
+       numberedLines(1, 25)},
       {"no line end after the last line", "one\r\ntwo", {"one", "two"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(descriptionLines(c.bytes), c.expected);
+  }
+}
+
+// `lines` with an empty line after every `every`-th.
+Lines withEmptyLines(Lines lines, std::size_t every) {
+  Lines spaced;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    spaced.push_back(lines[i]);
+    if ((i + 1) % every == 0 && i + 1 < lines.size()) spaced.emplace_back();
+  }
+  return spaced;
+}
+
+TEST(CapDescription, CountsTheLinesThatAreWrittenOnly) {
+  const struct {
+    const char* label;
+    Lines lines;
+    Lines kept;
+    std::size_t leftOut;
+  } cases[] = {
+      {"20 lines, all kept", numberedLines(1, 20), numberedLines(1, 20), 0},
+      {"25 lines: 5 left out", numberedLines(1, 25), numberedLines(1, 20), 5},
+      {"25 lines of which 7 empty: 18 written, all kept", withEmptyLines(numberedLines(1, 18), 2),
+       withEmptyLines(numberedLines(1, 18), 2), 0},
+      {"22 lines with text and empty ones between: cut after the 20th with text",
+       withEmptyLines(numberedLines(1, 22), 5), withEmptyLines(numberedLines(1, 20), 5), 2},
+      {"no empty line left at the cut", withEmptyLines(numberedLines(1, 21), 20),
+       numberedLines(1, 20), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Lines lines = c.lines;
+    EXPECT_EQ(capDescription(lines), c.leftOut);
+    EXPECT_EQ(lines, c.kept);
   }
 }
 
@@ -203,7 +234,7 @@ TEST(ArchiveDescription, TakesTheTopLevelDescriptionMember) {
                             "\x1A"
                             "after the end\r";
   Lines messyLines = {"  Blaster\tv2", "second line"};
-  for (const std::string& line : numberedLines(3, 20)) messyLines.push_back(line);
+  for (const std::string& line : numberedLines(3, 30)) messyLines.push_back(line);
   expectDescriptions({
       {"FILE_ID.DIZ in a ZIP",
        makeArchive(ArchiveFormat::kZip, {{"BLASTER.EXE", "MZ..."}, {"FILE_ID.DIZ", kDiz}}),
@@ -226,8 +257,16 @@ TEST(ArchiveDescription, TakesTheTopLevelDescriptionMember) {
        makeArchive(ArchiveFormat::kZip,
                    {{"BLASTER/", "", true}, {"BLASTER/FILE_ID.DIZ", kDiz}, {"DESC.SDI", kSdi}}),
        kSdiLines},
-      {"only in a subfolder",
-       makeArchive(ArchiveFormat::kTarGzip, {{"BLASTER/FILE_ID.DIZ", kDiz}}),
+      {"every member in one top folder: its FILE_ID.DIZ counts as one at the top",
+       makeArchive(
+           ArchiveFormat::kTarGzip,
+           {{"BLASTER/", "", true}, {"BLASTER/FILE_ID.DIZ", kDiz}, {"BLASTER/B.EXE", "MZ"}}),
+       kDizLines},
+      {"in one of two top folders it is not taken",
+       makeArchive(ArchiveFormat::kTarGzip, {{"A/FILE_ID.DIZ", kDiz}, {"B/README", "x"}}),
+       {}},
+      {"nor two folders down",
+       makeArchive(ArchiveFormat::kZip, {{"PKG/DOC/FILE_ID.DIZ", kDiz}}),
        {}},
       {"a folder named FILE_ID.DIZ is not read",
        makeArchive(ArchiveFormat::kTarGzip,
@@ -265,7 +304,7 @@ TEST(ArchiveDescription, TrustsOnlyAnArchiveReadToItsEnd) {
       withMethod(makeArchive(ArchiveFormat::kZipStored, {{"B.EXE", "MZ"}, {"FILE_ID.DIZ", kDiz}}),
                  "FILE_ID.DIZ", 6);
   expectDescriptions({
-      {"the whole ZIP", stored, numberedLines(1, 20)},
+      {"the whole ZIP", stored, numberedLines(1, 200)},
       {"a ZIP cut short in its FILE_ID.DIZ",
        stored.substr(0, dizData),
        {},

@@ -98,7 +98,7 @@ TEST(ReadTicFile, TakesTheFieldsAnUploadNeeds) {
        {"x"},
        {},
        {}},
-      {"at most 20 description lines",
+      {"every LDesc line: the cap of 20 is applied to every source alike",
        [] {
          std::string bytes;
          for (int i = 1; i <= 25; ++i) bytes += "LDesc line " + std::to_string(i) + "\n";
@@ -108,7 +108,7 @@ TEST(ReadTicFile, TakesTheFieldsAnUploadNeeds) {
        "",
        [] {
          Lines lines;
-         for (int i = 1; i <= 20; ++i) lines.push_back("line " + std::to_string(i));
+         for (int i = 1; i <= 25; ++i) lines.push_back("line " + std::to_string(i));
          return lines;
        }(),
        {},

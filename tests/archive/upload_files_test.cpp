@@ -22,7 +22,9 @@ TEST(TicFileNamesIn, FindsTheTicFilesOfADirectoryInByteOrder) {
   dir.makeDirectory("OLD.TIC");
   const ControlFileNames found = ticFileNamesIn(QuietFiles(SystemCalls::real()), dir.path());
   EXPECT_EQ(found.problem, "");
-  EXPECT_EQ(found.names, (std::vector<std::string>{"A.TIC", "C.Tic", "b.tic"}));
+  std::vector<std::string> names;
+  for (const DirectoryEntry& entry : found.entries) names.push_back(entry.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A.TIC", "C.Tic", "b.tic"}));
   const std::string unlisted =
       ticFileNamesIn(QuietFiles(SystemCalls::real()), dir.at("none")).problem;
   EXPECT_EQ(unlisted, SystemCalls::real().reason(ENOENT));

@@ -15,6 +15,7 @@
 #include "support/archive_maker.h"
 #include "support/exit_statuses.h"
 #include "support/failing_allocations.h"
+#include "support/intercepted_calls.h"
 #include "support/recording_calls.h"
 #include "support/run.h"
 #include "support/temp_dir.h"
@@ -77,7 +78,9 @@ void expectRuns(const std::vector<SourceCase>& cases) {
       }
       dir.write(file.name, file.bytes);
     }
-    const RunResult run = testing::runProgramIn(dir.path(), c.arguments);
+    // The uploads arrived an hour ago.
+    testing::ClockedCalls later(testing::minutesFromNow(60));
+    const RunResult run = testing::runProgramIn(dir.path(), c.arguments, later);
     EXPECT_EQ(run.status, c.status) << run.screenText();
     EXPECT_EQ(dir.read("FILES.BBS"), c.expected);
     EXPECT_EQ(run.errors, c.errors);
@@ -119,24 +122,17 @@ TEST(DescriptionSources, TheFirstSourceThatGivesADescriptionWins) {
        "DIZ\r\nNOTES.TXT    \r\nTOOL.ZIP     \x9A\x81"
        "ber Tool \xB0\xB1\r\n",
        ""},
-      {"a .TIC whose Crc or Size is not the upload's, or that cannot vouch for it, is named; the "
-       "next source is used",
+      {"a .TIC that cannot vouch for the upload is named, and the next source is used",
        {{"FILES.BBS", "A.ZIP        a\r\n"},
-        {"GAME.ZIP", kGame},
-        {"BAD1.TIC", wrongCrc},
-        {"TOOL.ZIP", kTool},
-        {"BAD2.TIC", "File tool.zip\r\nSize 12\r\nDesc wrong size\r\n"},
         {"NOTES.TXT", notes},
-        {"BAD3.TIC", "File NOTES.TXT\nCrc 12G4\nDesc no checksum\n"},
+        {"BAD.TIC", "File NOTES.TXT\nCrc 12G4\nDesc no checksum\n"},
+        {"TOOL.ZIP", kTool},
+        {"BAD2.TIC", "File tool.zip\r\nSize 12,345\r\nDesc no size\r\n"},
         {"DESCRIPT.ION", "TOOL.ZIP Tool from DESCRIPT.ION\r\n"}},
        {"--add-new"},
-       "A.ZIP        a\r\nGAME.ZIP     Game from its DIZ\r\nNOTES.TXT    \r\nTOOL.ZIP     Tool "
-       "from DESCRIPT.ION\r\n",
-       "tavlorn: BAD1.TIC: not used for GAME.ZIP: its Crc is 12345678, the file's " + crcOf(kGame) +
-           "\n"
-           "tavlorn: BAD3.TIC: not used for NOTES.TXT: its Crc line is no CRC-32 in hex\n"
-           "tavlorn: BAD2.TIC: not used for TOOL.ZIP: its Size is 12, the file has " +
-           std::to_string(kTool.size()) + " bytes\n"},
+       "A.ZIP        a\r\nNOTES.TXT    \r\nTOOL.ZIP     Tool from DESCRIPT.ION\r\n",
+       "tavlorn: BAD.TIC: not used for NOTES.TXT: its Crc line is no CRC-32 in hex\n"
+       "tavlorn: BAD2.TIC: not used for TOOL.ZIP: its Size line is no size in bytes\n"},
       {"of several .TIC files the first right one wins, the --tic-dir's after the directory's; "
        "LFile names the upload too",
        {{"FILES.BBS", "A.ZIP        a\r\n"},
@@ -222,9 +218,12 @@ TEST(DescriptionSources, OnlyUploadsAreAddedAndACaseClashOnlyOnce) {
        {"--add-new"},
        "Game.Zip     listed\r\nTOOL.ZIP     Tool from its DIZ\r\nempty.zip    Tool from its "
        "DIZ\r\n",
-       "tavlorn: Tool.zip: not added: the same name as TOOL.ZIP but for letter case\n"
-       "tavlorn: game.zip: not added: the same name as the listed Game.Zip but for letter case\n"
-       "tavlorn: tool.zip: not added: the same name as TOOL.ZIP but for letter case\n"},
+       "tavlorn: Tool.zip: not added: the same name as TOOL.ZIP but for letter case; rename or "
+       "remove one of them\n"
+       "tavlorn: game.zip: not added: the same name as the listed Game.Zip but for letter case; "
+       "rename or remove one of them\n"
+       "tavlorn: tool.zip: not added: the same name as TOOL.ZIP but for letter case; rename or "
+       "remove one of them\n"},
   });
 }
 
@@ -287,7 +286,8 @@ TEST(Refill, FillsBlanksAndPlaceholdersOfListedEntriesAndNothingElse) {
        "BROKEN.ZIP   No description available\r\nG.ZIP        A real description\r\nNEW.ZIP      "
        "New\r\n",
        "tavlorn: BROKEN.ZIP: not filled in this run: damaged or cut short (no whole archive "
-       "found)\n",
+       "found); each run tries again, until it reads whole, its entry has a description, or "
+       "--exclude=BROKEN.ZIP leaves it out\n",
        kExitLeftAsItIs},
   });
 }
@@ -306,7 +306,7 @@ TEST(Refill, TheDiffTheSummaryAndTheScreenCountWhatWasAddedAndFilledIn) {
             "--- a/FILES.BBS\n+++ b/FILES.BBS\n@@ -1 +1,2 @@\n-OLD.ZIP      No description "
             "available\r\n+NEW.ZIP      Fresh\r\n+OLD.ZIP      Described at last\r\n");
   EXPECT_EQ(preview.errors,
-            "tavlorn: FILES.BBS: 2 entries kept, 0 duplicate lines dropped, 0 dropped by /E, 0 "
+            "tavlorn: FILES.BBS: 1 entries kept, 0 duplicate lines dropped, 0 dropped by /E, 0 "
             "descriptions dropped by /K, 0 header lines kept, 1 new files added, 1 descriptions "
             "filled in; would change\n");
   EXPECT_EQ(dir.read("FILES.BBS"), "OLD.ZIP      No description available\r\n");
@@ -359,6 +359,7 @@ TEST(DescriptionSources, EachSourceFileIsReadOnceAndAnUploadCostsAtMostTwoStatus
   TempDir dir;
   writeTwoAreas(dir, true);
   testing::RecordingCalls calls;
+  calls.setClock(testing::minutesFromNow(60));
   ASSERT_EQ(testing::runProgramIn(dir.at("bbs"), arguments, calls).status, kExitNormal);
   EXPECT_EQ(dir.read("bbs/one/FILES.BBS"),
             "DIZ.ZIP      Tool from its DIZ\r\nLISTED.ZIP   From DESCRIPT.ION\r\nOLD.ZIP      "
@@ -418,6 +419,7 @@ TEST(DescriptionSources, EveryFailingCallOfASourceLeavesTheUploadOrTheBlankForTh
   TempDir clean;
   writeSweptArea(clean);
   testing::RecordingCalls recording;
+  recording.setClock(testing::minutesFromNow(60));
   ASSERT_EQ(testing::runProgramIn(clean.path(), arguments, recording).status, kExitNormal);
   const std::string fresh = clean.read("FILES.BBS");
   ASSERT_EQ(fresh,
@@ -456,6 +458,7 @@ TEST(DescriptionSources, EveryFailingCallOfASourceLeavesTheUploadOrTheBlankForTh
       writeSweptArea(dir);
       testing::FaultyCalls calls;
       calls.failNthCall(nth, error);
+      calls.setClock(testing::minutesFromNow(60));
       const RunResult run = testing::runProgramIn(dir.path(), arguments, calls);
       ASSERT_TRUE(calls.failed());
       EXPECT_EQ(calls.openHandles(), 0u) << "a file left open";
@@ -485,7 +488,8 @@ TEST(DescriptionSources, EveryFailingCallOfASourceLeavesTheUploadOrTheBlankForTh
       }
       EXPECT_EQ(run.status, anyLeft ? kExitLeftAsItIs : kExitNormal) << run.errors;
       if (!anyLeft) continue;
-      EXPECT_EQ(testing::runProgramIn(dir.path(), arguments).status, kExitNormal);
+      testing::ClockedCalls later(testing::minutesFromNow(60));
+      EXPECT_EQ(testing::runProgramIn(dir.path(), arguments, later).status, kExitNormal);
       EXPECT_EQ(dir.read("FILES.BBS"), fresh);
     }
   }
@@ -512,6 +516,7 @@ TEST(DescriptionSources, RunningOutOfMemoryAtAnyStepOfReadingTheSourcesLeavesNoF
   TempDir clean;
   writeAllocationArea(clean);
   testing::RecordingCalls recording;
+  recording.setClock(testing::minutesFromNow(60));
   ASSERT_EQ(testing::runProgramIn(clean.path(), arguments, recording).status, kExitNormal);
   const std::string fresh = clean.read("FILES.BBS");
   ASSERT_NE(fresh.find("LARGE.ZIP    Large one\r\nLISTED.TXT   From DESCRIPT.ION\r\nPACKED.TGZ   "
@@ -539,6 +544,7 @@ TEST(DescriptionSources, RunningOutOfMemoryAtAnyStepOfReadingTheSourcesLeavesNoF
     TempDir dir;
     writeAllocationArea(dir);
     testing::FaultyCalls calls;
+    calls.setClock(testing::minutesFromNow(60));
     failFromThere(calls, 0);
     ASSERT_EQ(testing::runProgramIn(dir.path(), arguments, calls).status, kExitNormal);
     steps = testing::allocationsCounted();
@@ -550,6 +556,7 @@ TEST(DescriptionSources, RunningOutOfMemoryAtAnyStepOfReadingTheSourcesLeavesNoF
     TempDir dir;
     writeAllocationArea(dir);
     testing::FaultyCalls calls;
+    calls.setClock(testing::minutesFromNow(60));
     failFromThere(calls, nth);
     // The seam's count finds a handle the program keeps; the system's, one
     // that a call of the seam itself keeps.

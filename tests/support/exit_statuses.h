@@ -11,5 +11,6 @@ inline constexpr int kExitTableFull = static_cast<int>(ExitStatus::kTableFull);
 inline constexpr int kExitNoCatalogue = static_cast<int>(ExitStatus::kNoCatalogue);
 inline constexpr int kExitLeftAsItIs = static_cast<int>(ExitStatus::kLeftAsItIs);
 inline constexpr int kExitWouldChange = static_cast<int>(ExitStatus::kWouldChange);
+inline constexpr int kExitUnknownOption = static_cast<int>(ExitStatus::kUnknownOption);
 
 }  // namespace tavlorn
