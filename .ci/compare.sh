@@ -41,7 +41,9 @@ here=$(realpath "$(dirname "$0")/..")
 work=$(mktemp -d /tmp/tavlorn-compare-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-switch_sets=("" "/N /S" "/E" "PR /F20 /D5" "/K40" "--diff /N /S" "--check" "--add-new /N")
+# --min-age=0: the areas are copied just now, and the uploads are to be
+# added (not held back for ten minutes) on both systems alike.
+switch_sets=("" "/N /S" "/E" "PR /F20 /D5" "/K40" "--diff /N /S" "--check" "--add-new --min-age=0 /N")
 failures=0
 cases=0
 
@@ -134,16 +136,19 @@ tree_area() {
 
 # A catalogue in CP866 naming a file that is there. Linux compares the bytes,
 # so its copy of the area has the file under the CP866 bytes; Windows looks
-# names up in the OEM code page (866 here), so its copy has the file under
-# its Unicode name, as a Windows program would have stored it.
+# names up in the code page of --codepage, else the OEM one, so its copy has
+# the file under its Unicode name, as a Windows program would have stored it.
 cp866_area() {
   local name
   name=$(printf '\x88\x83\x90\x9b.ZIP')  # ИГРЫ.ZIP in CP866
   printf '%s  games\r\nABSENT.ZIP not there\r\nREADME.TXT about\r\n' "$name" >"$1/FILES.BBS"
+  # НОВОЕ.TXT is listed nowhere: --add-new adds it by its CP866 name.
   if [ "$2" = windows ]; then
     printf 'x' >"$1/ИГРЫ.ZIP"
+    printf 'x' >"$1/НОВОЕ.TXT"
   else
     printf 'x' >"$1/$name"
+    printf 'x' >"$1/$(printf '\x8d\x8e\x82\x8e\x85').TXT"
   fi
   printf 'x' >"$1/readme.txt"
 }
@@ -185,7 +190,7 @@ done
 # would agree as well), and no upload may have given a line. The Windows
 # program reads archives through the archive.dll beside it, a Linux one
 # through its architecture's libarchive.
-upload_sets=("--add-new" "--add-new /N PR /D5")
+upload_sets=("--add-new --min-age=0" "--add-new --min-age=0 /N PR /D5")
 if [ "$system" = windows ] && [ ! -f "$(dirname "$other")/archive.dll" ]; then
   echo "SKIP the uploads: no archive.dll beside $other"
   upload_sets=()
@@ -247,8 +252,12 @@ run_pair tree-all tree_area "/ALL"
 run_pair tree-all-e tree_area "/ALL /E /N"
 run_pair tree-all-diff tree_area "--diff /ALL /N /S"
 run_pair tree-all-check tree_area "--check /ALL"
-run_pair tree-all-add-new tree_area "--add-new /ALL /N"
+run_pair tree-all-add-new tree_area "--add-new --min-age=0 /ALL /N"
 LC_ALL=ru_RU.UTF-8 run_pair cp866-e cp866_area "/E" catalogues::
+# The same catalogue where the OEM code page is 437: --codepage=866 is the
+# code page of its names, for /E and for the uploads --add-new lists alike.
+LC_ALL=C.UTF-8 run_pair cp866-on-437 cp866_area "--codepage=866 /E --add-new --min-age=0" \
+  catalogues::
 LC_ALL=ru_RU.UTF-8 run_pair cp866-tree cp866_tree "/ALL" \
   "catalogues:$(printf '\x88\x83\x90\x9b'):ИГРЫ"
 

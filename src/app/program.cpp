@@ -302,8 +302,15 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
     failOn(ErrorCode::kPathNotFound, ".", "cannot find the current directory");
   }
   const CommandLine line = readCommandLine(arguments);
-  // Everything shown from here on shows the catalogues' bytes in their code page.
+  // Everything shown from here on shows the catalogues' bytes in their code
+  // page, and names are looked up, listed and made in it too.
   context.console.showIn(line.options.codePage ? Glyphs(*line.options.codePage) : Glyphs());
+  const int codePage = line.options.codePage ? line.options.codePage->number : 0;
+  context.startDirectory = context.os.convertNamesThrough(codePage, context.startDirectory);
+  if (context.startDirectory.empty()) {
+    failOn(ErrorCode::kPathNotFound, ".",
+           "cannot name the current directory in code page " + std::to_string(codePage));
+  }
   std::string refusal = line.refusal;
   const std::string& tics = line.options.ticDirectory;
   if (refusal.empty() && !tics.empty()) {

@@ -19,7 +19,7 @@ std::wstring wideFromOem(std::string_view bytes) {
   return wideFrom(CP_OEMCP, bytes);
 }
 
-std::string oemFromWide(std::wstring_view wide, bool* exact) {
+std::string bytesFromWide(unsigned codePage, std::wstring_view wide, bool* exact) {
   std::string bytes;
   if (exact != nullptr) *exact = true;
   if (wide.empty()) return bytes;
@@ -27,17 +27,21 @@ std::string oemFromWide(std::wstring_view wide, bool* exact) {
   // No best fit: a name must not turn into the name of another file.
   const DWORD flags = WC_NO_BEST_FIT_CHARS;
   const int length =
-      ::WideCharToMultiByte(CP_OEMCP, flags, wide.data(), size, nullptr, 0, nullptr, nullptr);
+      ::WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, nullptr);
   if (length <= 0) return bytes;
   bytes.resize(static_cast<std::size_t>(length));
   BOOL replaced = FALSE;
-  ::WideCharToMultiByte(CP_OEMCP, flags, wide.data(), size, bytes.data(), length, nullptr,
+  ::WideCharToMultiByte(codePage, flags, wide.data(), size, bytes.data(), length, nullptr,
                         &replaced);
   if (exact != nullptr) *exact = replaced == FALSE;
   return bytes;
 }
 
-std::string windowsMessage(unsigned long code) {
+std::string oemFromWide(std::wstring_view wide, bool* exact) {
+  return bytesFromWide(CP_OEMCP, wide, exact);
+}
+
+std::string windowsMessage(unsigned long code, unsigned codePage) {
   wchar_t text[512];
   const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                         nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
@@ -49,7 +53,7 @@ std::string windowsMessage(unsigned long code) {
     message.pop_back();
   }
   if (message.empty()) return "Windows error " + std::to_string(code);
-  return oemFromWide(message);
+  return bytesFromWide(codePage, message);
 }
 
 }  // namespace tavlorn

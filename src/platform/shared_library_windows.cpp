@@ -21,7 +21,8 @@ void* loadSharedLibrary(const char* name, std::string& failure) {
   const HMODULE library =
       ::LoadLibraryExW(wideFromOem(name).c_str(), nullptr,
                        LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (library == nullptr) failure = std::string(name) + ": " + windowsMessage(::GetLastError());
+  if (library == nullptr)
+    failure = std::string(name) + ": " + windowsMessage(::GetLastError(), CP_OEMCP);
   return reinterpret_cast<void*>(library);
 }
 

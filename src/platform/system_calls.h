@@ -88,7 +88,18 @@ class SystemCalls {
   // The time of day: nanoseconds since the epoch, as the file times count.
   virtual std::int64_t clock();
 
+  // From now on names are the catalogues' bytes in code page `number` (0:
+  // the system's OEM code page): on Windows, whose names are not bytes, every
+  // name the calls take or give is converted through it. Returns `path`,
+  // spelt in the OEM code page (the process's current directory as the
+  // program found it), as `number` spells it, or empty where it cannot. On
+  // POSIX names are bytes, and `path` comes back as it is.
+  std::string convertNamesThrough(int number, const std::string& path);
+
   static SystemCalls& real();
+
+ private:
+  int namesCodePage_ = 0;
 };
 
 }  // namespace tavlorn

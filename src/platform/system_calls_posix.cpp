@@ -232,6 +232,11 @@ std::int64_t SystemCalls::clock() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+std::string SystemCalls::convertNamesThrough(int number, const std::string& path) {
+  namesCodePage_ = number;
+  return path;
+}
+
 SystemCalls& SystemCalls::real() {
   static SystemCalls calls;
   return calls;

@@ -97,8 +97,13 @@ int failPosix(int error) {
   return failWith(0, error);
 }
 
-std::wstring widePath(const std::string& path) {
-  std::wstring wide = wideFromOem(path);
+// The code page of the names, CP_OEMCP for the system's.
+unsigned codePageOf(int number) {
+  return number == 0 ? CP_OEMCP : static_cast<unsigned>(number);
+}
+
+std::wstring widePath(const std::string& path, unsigned codePage) {
+  std::wstring wide = wideFrom(codePage, path);
   for (wchar_t& c : wide) {
     if (c == L'/') c = L'\\';
   }
@@ -273,7 +278,7 @@ bool replaceOpenFile(const std::wstring& source, const std::wstring& target) {
 }  // namespace
 
 int SystemCalls::openForReading(const std::string& path) {
-  const std::wstring wide = widePath(path);
+  const std::wstring wide = widePath(path, codePageOf(namesCodePage_));
   const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -287,7 +292,7 @@ int SystemCalls::openForReading(const std::string& path) {
 }
 
 int SystemCalls::createForWriting(const std::string& path) {
-  const std::wstring wide = widePath(path);
+  const std::wstring wide = widePath(path, codePageOf(namesCodePage_));
   const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -301,7 +306,7 @@ int SystemCalls::createForWriting(const std::string& path) {
 }
 
 int SystemCalls::openDirectory(const std::string& path) {
-  const std::wstring wide = widePath(path);
+  const std::wstring wide = widePath(path, codePageOf(namesCodePage_));
   // Attributes only: a handle without data access takes part in no sharing
   // check, so it neither blocks nor is blocked by another program's handle.
   const HANDLE directory =
@@ -389,7 +394,7 @@ int SystemCalls::close(int handle) {
 }
 
 int SystemCalls::status(const std::string& path, FileStatus& status, bool follow) {
-  const std::wstring wide = widePath(path);
+  const std::wstring wide = widePath(path, codePageOf(namesCodePage_));
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   const HANDLE file = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                     OPEN_EXISTING, flags, nullptr);
@@ -427,8 +432,8 @@ int SystemCalls::statusOf(int handle, FileStatus& status) {
 }
 
 int SystemCalls::rename(const std::string& from, const std::string& to, bool noReplace) {
-  const std::wstring source = widePath(from);
-  const std::wstring target = widePath(to);
+  const std::wstring source = widePath(from, codePageOf(namesCodePage_));
+  const std::wstring target = widePath(to, codePageOf(namesCodePage_));
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (noReplace ? 0 : MOVEFILE_REPLACE_EXISTING);
   const auto move = [&] { return ::MoveFileExW(source.c_str(), target.c_str(), flags); };
   if (noReplace ? move() : evenIfReadOnly(target, move)) return 0;
@@ -438,15 +443,16 @@ int SystemCalls::rename(const std::string& from, const std::string& to, bool noR
 }
 
 int SystemCalls::link(const std::string& from, const std::string& to) {
-  const std::wstring existing = widePath(from);
-  if (!::CreateHardLinkW(widePath(to).c_str(), existing.c_str(), nullptr)) {
+  const std::wstring existing = widePath(from, codePageOf(namesCodePage_));
+  if (!::CreateHardLinkW(widePath(to, codePageOf(namesCodePage_)).c_str(), existing.c_str(),
+                         nullptr)) {
     return failMissing(existing, ::GetLastError());
   }
   return 0;
 }
 
 int SystemCalls::remove(const std::string& path) {
-  const std::wstring wide = widePath(path);
+  const std::wstring wide = widePath(path, codePageOf(namesCodePage_));
   if (!evenIfReadOnly(wide, [&] { return ::DeleteFileW(wide.c_str()); })) {
     return failMissing(wide, ::GetLastError());
   }
@@ -454,7 +460,7 @@ int SystemCalls::remove(const std::string& path) {
 }
 
 int SystemCalls::checkDirectory(const std::string& path) {
-  const std::wstring wide = widePath(path);
+  const std::wstring wide = widePath(path, codePageOf(namesCodePage_));
   const DWORD attributes = attributesOf(wide);
   if (attributes == INVALID_FILE_ATTRIBUTES) return failMissing(wide, ::GetLastError());
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return failPosix(ENOTDIR);
@@ -463,7 +469,7 @@ int SystemCalls::checkDirectory(const std::string& path) {
 
 int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) {
   entries.clear();
-  std::wstring pattern = widePath(path);
+  std::wstring pattern = widePath(path, codePageOf(namesCodePage_));
   if (!pattern.empty() && pattern.back() != L'\\') pattern.push_back(L'\\');
   pattern.push_back(L'*');
   WIN32_FIND_DATAW data;
@@ -473,7 +479,8 @@ int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEnt
   if (found == INVALID_HANDLE_VALUE) {
     const DWORD code = ::GetLastError();
     // Nothing matched: the root of an empty drive, which has no "." either.
-    if (code == ERROR_FILE_NOT_FOUND && isDirectoryAttribute(attributesOf(widePath(path)))) {
+    if (code == ERROR_FILE_NOT_FOUND &&
+        isDirectoryAttribute(attributesOf(widePath(path, codePageOf(namesCodePage_))))) {
       return 0;
     }
     return failMissing(pattern, code);
@@ -483,13 +490,14 @@ int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEnt
     const std::wstring_view name(data.cFileName);
     if (name == L"." || name == L"..") continue;
     bool exact = true;
-    std::string bytes = oemFromWide(name, &exact);
+    std::string bytes = bytesFromWide(codePageOf(namesCodePage_), name, &exact);
     // A name with a character the code page lacks is shown by its short
     // form, where the volume keeps one, as a DOS program would see it.
     // Without one (short names switched off, as on many NTFS volumes, and
     // on ReFS) the name cannot be spelt at all.
     const bool hasShortName = data.cAlternateFileName[0] != L'\0';
-    if (!exact && hasShortName) bytes = oemFromWide(data.cAlternateFileName);
+    if (!exact && hasShortName)
+      bytes = bytesFromWide(codePageOf(namesCodePage_), data.cAlternateFileName);
     const DWORD attributes = data.dwFileAttributes;
     const bool isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
                              (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
@@ -507,7 +515,7 @@ int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEnt
 // was made. The read-only attribute is left alone, for it would refuse the
 // next run's cleanup of a sorted file left behind. Only the model must be there.
 int SystemCalls::copyAccess(int, const std::string& model) {
-  const std::wstring wide = widePath(model);
+  const std::wstring wide = widePath(model, codePageOf(namesCodePage_));
   if (attributesOf(wide) == INVALID_FILE_ATTRIBUTES) return failMissing(wide, ::GetLastError());
   return 0;
 }
@@ -542,7 +550,7 @@ int SystemCalls::lock(int handle, bool exclusive) {
 }
 
 int SystemCalls::resolveLinks(const std::string& path, std::string& resolved) {
-  const std::wstring wide = widePath(path);
+  const std::wstring wide = widePath(path, codePageOf(namesCodePage_));
   // Made room for before the handle is had: nothing between its open and
   // its close allocates.
   std::wstring final(32768, L'\0');
@@ -560,28 +568,30 @@ int SystemCalls::resolveLinks(const std::string& path, std::string& resolved) {
   } else if (final.rfind(L"\\\\?\\", 0) == 0) {
     final = final.substr(4);
   }
-  resolved = oemFromWide(final);
+  resolved = bytesFromWide(codePageOf(namesCodePage_), final);
   return 0;
 }
 
 // A search without wildcards finds the one entry, whatever the case it was
 // asked in, and tells its name as the directory holds it.
 int SystemCalls::spelling(const std::string& path, std::string& name) {
-  const std::wstring wide = widePath(path);
+  const std::wstring wide = widePath(path, codePageOf(namesCodePage_));
   WIN32_FIND_DATAW data;
   const HANDLE search = ::FindFirstFileExW(wide.c_str(), FindExInfoStandard, &data,
                                            FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return failMissing(wide, ::GetLastError());
   ::FindClose(search);
   bool exact = true;
-  name = oemFromWide(data.cFileName, &exact);
-  if (!exact && data.cAlternateFileName[0] != L'\0') name = oemFromWide(data.cAlternateFileName);
+  name = bytesFromWide(codePageOf(namesCodePage_), data.cFileName, &exact);
+  if (!exact && data.cAlternateFileName[0] != L'\0')
+    name = bytesFromWide(codePageOf(namesCodePage_), data.cAlternateFileName);
   return 0;
 }
 
 std::string SystemCalls::reason(int error) {
   const LastFailure& last = lastFailure();
-  if (last.code != 0 && last.error == error) return windowsMessage(last.code);
+  if (last.code != 0 && last.error == error)
+    return windowsMessage(last.code, codePageOf(namesCodePage_));
   return std::strerror(error);
 }
 
@@ -589,6 +599,13 @@ std::int64_t SystemCalls::clock() {
   FILETIME now;
   ::GetSystemTimeAsFileTime(&now);
   return (joined(now.dwHighDateTime, now.dwLowDateTime) - kEpochInFileTime) * 100;
+}
+
+std::string SystemCalls::convertNamesThrough(int number, const std::string& path) {
+  namesCodePage_ = number;
+  bool exact = true;
+  const std::string spelt = bytesFromWide(codePageOf(number), wideFromOem(path), &exact);
+  return exact ? spelt : std::string();
 }
 
 SystemCalls& SystemCalls::real() {

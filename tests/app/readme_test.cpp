@@ -144,7 +144,7 @@ const Example kUploads{
      "tavlorn --add-new /N /S                 # then add it, sorted in with the rest"},
     kExitNormal};
 const Example kSources{{"tavlorn --add-new --tic-dir=../inbound --exclude='*.NFO' "
-                        "--exclude=WILDCAT.TXT /N /S"},
+                        "--exclude='*.SFV' /N /S"},
                        kExitNormal};
 const Example kRefill{{"tavlorn --diff --refill | less   # the descriptions it would fill in",
                        "tavlorn --refill /N /S           # then fill them in"},
@@ -334,6 +334,7 @@ TEST(ReadmeExamples, UploadsFromTheirSourcesAndBlanksFilledIn) {
   dir.write("area/DESCRIPT.ION", "NEWTOOL.ZIP From DESCRIPT.ION\r\n");
   dir.write("area/README.NFO", "a group's boast");
   dir.write("area/WILDCAT.TXT", "another program's list");
+  dir.write("area/GAME.SFV", "checksums");
   const Ran added = runShell(dir.at("area"), kSources.lines);
   EXPECT_EQ(added.status, kSources.status) << added.errors;
   EXPECT_EQ(added.errors, "");
@@ -344,7 +345,7 @@ TEST(ReadmeExamples, UploadsFromTheirSourcesAndBlanksFilledIn) {
   EXPECT_TRUE(has("NEWGAME.ZIP  From the file echo"));
   EXPECT_TRUE(has("NEWTOOL.ZIP  From DESCRIPT.ION"));
   // The sample catalogue lists 00INDEX.TXT and NEWFILES.TXT already.
-  for (const char* never : {"README.NFO", "WILDCAT.TXT", "DESCRIPT.ION"}) {
+  for (const char* never : {"README.NFO", "GAME.SFV", "WILDCAT.TXT", "DESCRIPT.ION"}) {
     for (const std::string& entry : entries) EXPECT_NE(nameOf(entry), never);
   }
 

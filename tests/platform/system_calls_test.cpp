@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/oem_text_windows.h"
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "platform/shared_library.h"
+#include "support/run.h"
 #include "support/temp_dir.h"
 
 namespace tavlorn {
@@ -93,6 +95,64 @@ TEST(ListDirectory, ANameOutsideTheCodePageIsItsShortFormOrMarked) {
     SCOPED_TRACE("a volume without short names");
     EXPECT_TRUE(entries[0].unspellable);
   }
+}
+
+// ИГРЫ.ZIP, as Windows stores it, is the catalogue's bytes in the code page
+// the names convert through, whatever the OEM code page of the system: a
+// run in each of two code pages, of which at least one is not the OEM's.
+TEST(ConvertNamesThrough, ListsLooksUpAndMakesNamesInTheCodePageGiven) {
+  const struct {
+    int codePage;
+    std::string name;  // ИГРЫ.ZIP in it
+  } cases[] = {{866, "\x88\x83\x90\x9B.ZIP"}, {1251, "\xC8\xC3\xD0\xDB.ZIP"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    testing::TempDir dir;
+    const std::filesystem::path wide =
+        std::filesystem::path(dir.path()) / L"\u0418\u0413\u0420\u042B.ZIP";
+    const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ::CloseHandle(file);
+    SystemCalls os;
+    EXPECT_EQ(os.convertNamesThrough(c.codePage, dir.path()), dir.path());
+    std::vector<DirectoryEntry> entries;
+    ASSERT_EQ(os.listDirectory(dir.path(), entries), 0);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, c.name);
+    EXPECT_FALSE(entries[0].unspellable);
+    // The program's own paths: the bytes as they are, not through the C
+    // library's code page.
+    const std::string in = dir.path() + "\\";
+    FileStatus status;
+    EXPECT_EQ(os.status(in + c.name, status), 0);
+    // A file made by a name in that code page has the characters it means
+    // there: byte 0x8C is М in 866, Њ in 1251.
+    const int made = os.createForWriting(in + "\x8C" + c.name);
+    ASSERT_GE(made, 0);
+    os.close(made);
+    const wchar_t first = c.codePage == 866 ? L'\u041C' : L'\u040A';
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.path()) /
+                                        (first + std::wstring(L"\u0418\u0413\u0420\u042B.ZIP"))));
+  }
+}
+
+// A CP866 catalogue on a Windows whose OEM code page may be another (437,
+// 1251): with --codepage=866 its Cyrillic names are the files Windows holds
+// under their Unicode names, present for /E, and an unlisted one is added
+// under its CP866 name, not its short one.
+TEST(ConvertNamesThrough, ARunInTheCodePageOfItsCataloguesFindsTheirFiles) {
+  testing::TempDir dir;
+  const std::filesystem::path in(dir.path());
+  std::ofstream(in / L"\u0418\u0413\u0420\u042B.ZIP", std::ios::binary) << "a game";
+  std::ofstream(in / L"\u041D\u041E\u0412\u041E\u0415.TXT", std::ios::binary) << "new";
+  dir.write("FILES.BBS", "\x88\x83\x90\x9B.ZIP     games\r\nABSENT.ZIP   not there\r\n");
+  const testing::RunResult run =
+      testing::runProgramIn(dir.path(), {"/E", "--add-new", "--min-age=0", "--codepage=866"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(dir.read("FILES.BBS"),
+            "\x88\x83\x90\x9B.ZIP     games\r\n\x8D\x8E\x82\x8E\x85.TXT    \r\n");
 }
 #endif
 
