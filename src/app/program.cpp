@@ -92,19 +92,24 @@ struct JobsPlan {
 };
 
 // --codepage=GLOB=N: each area's bytes shown in its own code page, the
-// others in the run's, as the walk enters it.
+// others in the run's, as the walk enters it; and its names looked up,
+// listed and made in it (where names are not bytes).
 std::function<void(const std::string&)> showingEachArea(
-    const Run& run, const std::string& start, const std::function<void(const Glyphs&)>& showIn) {
+    const Run& run, const std::string& start, const std::function<void(const Glyphs&)>& showIn,
+    SystemCalls& os) {
   const std::vector<AreaCodePage>& pages = run.line.options.areaCodePages;
   if (pages.empty()) return {};
   std::vector<Glyphs> glyphs;
   glyphs.reserve(pages.size());
   for (const AreaCodePage& page : pages) glyphs.emplace_back(page.codePage);
-  return [&pages, glyphs, all = run.glyphs, start, showIn](const std::string& catalogue) {
+  return [&pages, glyphs, all = run.glyphs, start, showIn, &os](const std::string& catalogue) {
     const std::string path = pathBelow(start, catalogue);
     for (std::size_t i = 0; i < pages.size(); ++i) {
-      if (matchesArea(pages[i].pattern, path)) return showIn(glyphs[i]);
+      if (!matchesArea(pages[i].pattern, path)) continue;
+      os.convertAreaNamesThrough(directoryOf(catalogue), pages[i].codePage.number);
+      return showIn(glyphs[i]);
     }
+    os.convertAreaNamesThrough({}, 0);
     showIn(all);
   };
 }
@@ -129,7 +134,7 @@ ExitStatus runJobs(ProgramContext& context, const Run& run, Files& files, const 
                         tics ? &*tics : nullptr};
   BothObservers observers(plan.shown, run.summary);
   const WalkRules rules{plan.keepGoing, observers, streamCheckpoint(context),
-                        showingEachArea(run, context.startDirectory, plan.showIn)};
+                        showingEachArea(run, context.startDirectory, plan.showIn, context.os)};
   if (run.switches.allDirectories) {
     const JobResult result = walkTree(jobs, rules);
     run.report.endDirectory = files.currentDirectory();

@@ -95,11 +95,22 @@ class SystemCalls {
   // program found it), as `number` spells it, or empty where it cannot. On
   // POSIX names are bytes, and `path` comes back as it is.
   std::string convertNamesThrough(int number, const std::string& path);
+  // From now on the names below `directory` (spelt in the code page of
+  // convertNamesThrough) are in code page `number` instead: an area with a
+  // code page of its own (--codepage=GLOB=N). An empty `directory` ends it.
+  void convertAreaNamesThrough(const std::string& directory, int number);
 
   static SystemCalls& real();
 
+  // The code pages that names convert through where they are not bytes.
+  struct NameCodePages {
+    int run = 0;       // 0: the system's OEM code page
+    std::string area;  // spelt in the run's code page; empty: none
+    int areaCodePage = 0;
+  };
+
  private:
-  int namesCodePage_ = 0;
+  NameCodePages names_;
 };
 
 }  // namespace tavlorn

@@ -233,8 +233,13 @@ std::int64_t SystemCalls::clock() {
 }
 
 std::string SystemCalls::convertNamesThrough(int number, const std::string& path) {
-  namesCodePage_ = number;
+  names_ = {number, {}, 0};
   return path;
+}
+
+void SystemCalls::convertAreaNamesThrough(const std::string& directory, int number) {
+  names_.area = directory;
+  names_.areaCodePage = number;
 }
 
 SystemCalls& SystemCalls::real() {

@@ -97,13 +97,66 @@ int failPosix(int error) {
   return failWith(0, error);
 }
 
+using NameCodePages = SystemCalls::NameCodePages;
+
 // The code page of the names, CP_OEMCP for the system's.
 unsigned codePageOf(int number) {
   return number == 0 ? CP_OEMCP : static_cast<unsigned>(number);
 }
 
-std::wstring widePath(const std::string& path, unsigned codePage) {
-  std::wstring wide = wideFrom(codePage, path);
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// Whether `path` lies below the area of `names`, or is its directory itself
+// (`orIt`).
+bool inArea(std::string_view path, const NameCodePages& names, bool orIt) {
+  const std::string& area = names.area;
+  if (area.empty() || !path.starts_with(area)) return false;
+  if (path.size() == area.size()) return orIt;
+  return isSeparator(path[area.size()]) || isSeparator(area.back());
+}
+
+// The code page of the names that the directory `path` holds.
+unsigned codePageOfNamesIn(std::string_view path, const NameCodePages& names) {
+  return codePageOf(inArea(path, names, true) ? names.areaCodePage : names.run);
+}
+
+// The code page of the last part of `path`, a name in the directory before it.
+unsigned codePageOfName(std::string_view path, const NameCodePages& names) {
+  return codePageOf(inArea(path, names, false) ? names.areaCodePage : names.run);
+}
+
+// `path` as UTF-16: the area's directory in the run's code page and what
+// lies below it in the area's, everything else in the run's.
+std::wstring wideOf(const std::string& path, const NameCodePages& names) {
+  if (!inArea(path, names, false)) return wideFrom(codePageOf(names.run), path);
+  const std::size_t area = names.area.size();
+  return wideFrom(codePageOf(names.run), std::string_view(path).substr(0, area)) +
+         wideFrom(codePageOf(names.areaCodePage), std::string_view(path).substr(area));
+}
+
+// The bytes of `wide`, a whole path the system gave: its part below the
+// area's directory in the area's code page, the rest in the run's.
+std::string pathBytes(std::wstring_view wide, const NameCodePages& names) {
+  const unsigned run = codePageOf(names.run);
+  if (!names.area.empty()) {
+    std::wstring area = wideFrom(run, names.area);
+    for (wchar_t& c : area) {
+      if (c == L'/') c = L'\\';
+    }
+    const bool below = wide.size() > area.size() && !area.empty() &&
+                       ::_wcsnicmp(wide.data(), area.data(), area.size()) == 0 &&
+                       (wide[area.size()] == L'\\' || area.back() == L'\\');
+    if (below) {
+      return names.area + bytesFromWide(codePageOf(names.areaCodePage), wide.substr(area.size()));
+    }
+  }
+  return bytesFromWide(run, wide);
+}
+
+std::wstring widePath(const std::string& path, const NameCodePages& names) {
+  std::wstring wide = wideOf(path, names);
   for (wchar_t& c : wide) {
     if (c == L'/') c = L'\\';
   }
@@ -278,7 +331,7 @@ bool replaceOpenFile(const std::wstring& source, const std::wstring& target) {
 }  // namespace
 
 int SystemCalls::openForReading(const std::string& path) {
-  const std::wstring wide = widePath(path, codePageOf(namesCodePage_));
+  const std::wstring wide = widePath(path, names_);
   const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -292,7 +345,7 @@ int SystemCalls::openForReading(const std::string& path) {
 }
 
 int SystemCalls::createForWriting(const std::string& path) {
-  const std::wstring wide = widePath(path, codePageOf(namesCodePage_));
+  const std::wstring wide = widePath(path, names_);
   const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -306,7 +359,7 @@ int SystemCalls::createForWriting(const std::string& path) {
 }
 
 int SystemCalls::openDirectory(const std::string& path) {
-  const std::wstring wide = widePath(path, codePageOf(namesCodePage_));
+  const std::wstring wide = widePath(path, names_);
   // Attributes only: a handle without data access takes part in no sharing
   // check, so it neither blocks nor is blocked by another program's handle.
   const HANDLE directory =
@@ -394,7 +447,7 @@ int SystemCalls::close(int handle) {
 }
 
 int SystemCalls::status(const std::string& path, FileStatus& status, bool follow) {
-  const std::wstring wide = widePath(path, codePageOf(namesCodePage_));
+  const std::wstring wide = widePath(path, names_);
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   const HANDLE file = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                     OPEN_EXISTING, flags, nullptr);
@@ -432,8 +485,8 @@ int SystemCalls::statusOf(int handle, FileStatus& status) {
 }
 
 int SystemCalls::rename(const std::string& from, const std::string& to, bool noReplace) {
-  const std::wstring source = widePath(from, codePageOf(namesCodePage_));
-  const std::wstring target = widePath(to, codePageOf(namesCodePage_));
+  const std::wstring source = widePath(from, names_);
+  const std::wstring target = widePath(to, names_);
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (noReplace ? 0 : MOVEFILE_REPLACE_EXISTING);
   const auto move = [&] { return ::MoveFileExW(source.c_str(), target.c_str(), flags); };
   if (noReplace ? move() : evenIfReadOnly(target, move)) return 0;
@@ -443,16 +496,15 @@ int SystemCalls::rename(const std::string& from, const std::string& to, bool noR
 }
 
 int SystemCalls::link(const std::string& from, const std::string& to) {
-  const std::wstring existing = widePath(from, codePageOf(namesCodePage_));
-  if (!::CreateHardLinkW(widePath(to, codePageOf(namesCodePage_)).c_str(), existing.c_str(),
-                         nullptr)) {
+  const std::wstring existing = widePath(from, names_);
+  if (!::CreateHardLinkW(widePath(to, names_).c_str(), existing.c_str(), nullptr)) {
     return failMissing(existing, ::GetLastError());
   }
   return 0;
 }
 
 int SystemCalls::remove(const std::string& path) {
-  const std::wstring wide = widePath(path, codePageOf(namesCodePage_));
+  const std::wstring wide = widePath(path, names_);
   if (!evenIfReadOnly(wide, [&] { return ::DeleteFileW(wide.c_str()); })) {
     return failMissing(wide, ::GetLastError());
   }
@@ -460,7 +512,7 @@ int SystemCalls::remove(const std::string& path) {
 }
 
 int SystemCalls::checkDirectory(const std::string& path) {
-  const std::wstring wide = widePath(path, codePageOf(namesCodePage_));
+  const std::wstring wide = widePath(path, names_);
   const DWORD attributes = attributesOf(wide);
   if (attributes == INVALID_FILE_ATTRIBUTES) return failMissing(wide, ::GetLastError());
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return failPosix(ENOTDIR);
@@ -469,7 +521,7 @@ int SystemCalls::checkDirectory(const std::string& path) {
 
 int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) {
   entries.clear();
-  std::wstring pattern = widePath(path, codePageOf(namesCodePage_));
+  std::wstring pattern = widePath(path, names_);
   if (!pattern.empty() && pattern.back() != L'\\') pattern.push_back(L'\\');
   pattern.push_back(L'*');
   WIN32_FIND_DATAW data;
@@ -480,7 +532,7 @@ int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEnt
     const DWORD code = ::GetLastError();
     // Nothing matched: the root of an empty drive, which has no "." either.
     if (code == ERROR_FILE_NOT_FOUND &&
-        isDirectoryAttribute(attributesOf(widePath(path, codePageOf(namesCodePage_))))) {
+        isDirectoryAttribute(attributesOf(widePath(path, names_)))) {
       return 0;
     }
     return failMissing(pattern, code);
@@ -490,14 +542,14 @@ int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEnt
     const std::wstring_view name(data.cFileName);
     if (name == L"." || name == L"..") continue;
     bool exact = true;
-    std::string bytes = bytesFromWide(codePageOf(namesCodePage_), name, &exact);
+    std::string bytes = bytesFromWide(codePageOfNamesIn(path, names_), name, &exact);
     // A name with a character the code page lacks is shown by its short
     // form, where the volume keeps one, as a DOS program would see it.
     // Without one (short names switched off, as on many NTFS volumes, and
     // on ReFS) the name cannot be spelt at all.
     const bool hasShortName = data.cAlternateFileName[0] != L'\0';
     if (!exact && hasShortName)
-      bytes = bytesFromWide(codePageOf(namesCodePage_), data.cAlternateFileName);
+      bytes = bytesFromWide(codePageOfNamesIn(path, names_), data.cAlternateFileName);
     const DWORD attributes = data.dwFileAttributes;
     const bool isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
                              (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
@@ -515,7 +567,7 @@ int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEnt
 // was made. The read-only attribute is left alone, for it would refuse the
 // next run's cleanup of a sorted file left behind. Only the model must be there.
 int SystemCalls::copyAccess(int, const std::string& model) {
-  const std::wstring wide = widePath(model, codePageOf(namesCodePage_));
+  const std::wstring wide = widePath(model, names_);
   if (attributesOf(wide) == INVALID_FILE_ATTRIBUTES) return failMissing(wide, ::GetLastError());
   return 0;
 }
@@ -550,7 +602,7 @@ int SystemCalls::lock(int handle, bool exclusive) {
 }
 
 int SystemCalls::resolveLinks(const std::string& path, std::string& resolved) {
-  const std::wstring wide = widePath(path, codePageOf(namesCodePage_));
+  const std::wstring wide = widePath(path, names_);
   // Made room for before the handle is had: nothing between its open and
   // its close allocates.
   std::wstring final(32768, L'\0');
@@ -568,30 +620,30 @@ int SystemCalls::resolveLinks(const std::string& path, std::string& resolved) {
   } else if (final.rfind(L"\\\\?\\", 0) == 0) {
     final = final.substr(4);
   }
-  resolved = bytesFromWide(codePageOf(namesCodePage_), final);
+  resolved = pathBytes(final, names_);
   return 0;
 }
 
 // A search without wildcards finds the one entry, whatever the case it was
 // asked in, and tells its name as the directory holds it.
 int SystemCalls::spelling(const std::string& path, std::string& name) {
-  const std::wstring wide = widePath(path, codePageOf(namesCodePage_));
+  const std::wstring wide = widePath(path, names_);
   WIN32_FIND_DATAW data;
   const HANDLE search = ::FindFirstFileExW(wide.c_str(), FindExInfoStandard, &data,
                                            FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return failMissing(wide, ::GetLastError());
   ::FindClose(search);
   bool exact = true;
-  name = bytesFromWide(codePageOf(namesCodePage_), data.cFileName, &exact);
+  name = bytesFromWide(codePageOfName(path, names_), data.cFileName, &exact);
   if (!exact && data.cAlternateFileName[0] != L'\0')
-    name = bytesFromWide(codePageOf(namesCodePage_), data.cAlternateFileName);
+    name = bytesFromWide(codePageOfName(path, names_), data.cAlternateFileName);
   return 0;
 }
 
 std::string SystemCalls::reason(int error) {
   const LastFailure& last = lastFailure();
   if (last.code != 0 && last.error == error)
-    return windowsMessage(last.code, codePageOf(namesCodePage_));
+    return windowsMessage(last.code, codePageOf(names_.run));
   return std::strerror(error);
 }
 
@@ -602,10 +654,15 @@ std::int64_t SystemCalls::clock() {
 }
 
 std::string SystemCalls::convertNamesThrough(int number, const std::string& path) {
-  namesCodePage_ = number;
+  names_ = {number, {}, 0};
   bool exact = true;
   const std::string spelt = bytesFromWide(codePageOf(number), wideFromOem(path), &exact);
   return exact ? spelt : std::string();
+}
+
+void SystemCalls::convertAreaNamesThrough(const std::string& directory, int number) {
+  names_.area = number == 0 || number == names_.run ? std::string() : directory;
+  names_.areaCodePage = number;
 }
 
 SystemCalls& SystemCalls::real() {

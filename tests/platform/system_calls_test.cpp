@@ -154,6 +154,26 @@ TEST(ConvertNamesThrough, ARunInTheCodePageOfItsCataloguesFindsTheirFiles) {
   EXPECT_EQ(dir.read("FILES.BBS"),
             "\x88\x83\x90\x9B.ZIP     games\r\n\x8D\x8E\x82\x8E\x85.TXT    \r\n");
 }
+
+// Areas of code pages of their own (--codepage=GLOB=N) have their names in
+// them: a CP866 area and a CP437 one in one walk, each finding its files.
+TEST(ConvertNamesThrough, AnAreaOfACodePageOfItsOwnHasItsNamesInIt) {
+  testing::TempDir dir;
+  dir.makeDirectory("cyr");
+  dir.makeDirectory("lat");
+  const std::filesystem::path in(dir.path());
+  std::ofstream(in / "cyr" / L"\u0418\u0413\u0420\u042B.ZIP", std::ios::binary) << "a game";
+  std::ofstream(in / "lat" / L"\u00C4.ZIP", std::ios::binary) << "a game";
+  const std::string cyr = "\x88\x83\x90\x9B.ZIP     games\r\n";
+  const std::string lat = "\x8E.ZIP        games\r\n";
+  dir.write("cyr/FILES.BBS", cyr + "ABSENT.ZIP   not there\r\n");
+  dir.write("lat/FILES.BBS", lat + "ABSENT.ZIP   not there\r\n");
+  const testing::RunResult run =
+      testing::runProgramIn(dir.path(), {"/ALL", "/E", "--codepage=437", "--codepage=cyr=866"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(dir.read("cyr/FILES.BBS"), cyr);
+  EXPECT_EQ(dir.read("lat/FILES.BBS"), lat);
+}
 #endif
 
 }  // namespace
