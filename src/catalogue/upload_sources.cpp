@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "files/names.h"
 #include "platform/path_form.h"
@@ -20,6 +21,13 @@ std::string hex(std::uint32_t value) {
   char text[9];
   std::snprintf(text, sizeof text, "%08X", value);
   return text;
+}
+
+// The words of `parts` one after the other.
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string words;
+  for (const std::string_view part : parts) words += part;
+  return words;
 }
 
 bool byKey(const std::pair<Text, std::size_t>& a, const std::pair<Text, std::size_t>& b) {
@@ -138,8 +146,9 @@ Description DescriptionSources::fromTicFiles(Listed& file, SourcedDescription& s
     }
     if (tic.size && *tic.size != static_cast<std::uint64_t>(file.status.size)) {
       const std::string size = std::to_string(*tic.size);
-      const std::string has = ", the file has " + std::to_string(file.status.size) + " bytes";
-      disagreeing.push_back({read, "its Size is " + size + has, "says Size " + size + has});
+      const std::string has = std::to_string(file.status.size);
+      disagreeing.push_back({read, joined({"its Size is ", size, ", the file has ", has, " bytes"}),
+                             joined({"says Size ", size, ", the file has ", has, " bytes"})});
       continue;
     }
     if (tic.crc) {
@@ -147,8 +156,8 @@ Description DescriptionSources::fromTicFiles(Listed& file, SourcedDescription& s
       if (!file.checksum->problem.empty()) return Description::passing(file.checksum->problem);
       if (file.checksum->crc != *tic.crc) {
         const std::string crc = hex(*tic.crc), has = hex(file.checksum->crc);
-        disagreeing.push_back({read, "its Crc is " + crc + ", the file's " + has,
-                               "says Crc " + crc + ", the file's is " + has});
+        disagreeing.push_back({read, joined({"its Crc is ", crc, ", the file's ", has}),
+                               joined({"says Crc ", crc, ", the file's is ", has})});
         continue;
       }
       sourced.whole = true;

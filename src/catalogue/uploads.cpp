@@ -101,8 +101,9 @@ std::string excludeOption(std::string_view name) {
 std::string whatEnds(std::string_view name, std::string_view why) {
   if (why.starts_with("the same name as")) return "rename or remove one of them";
   if (why == kUnspellableName) return "rename it";
-  if (why == kOutside)
+  if (why == kOutside) {
     return "put the file itself here, or leave it out with " + excludeOption(name);
+  }
   return "rename it, or leave it out with " + excludeOption(name);
 }
 
@@ -276,12 +277,12 @@ std::vector<NewFile> UploadArea::findNewFiles(const std::vector<Entry>& listed) 
   return found;
 }
 
-void UploadArea::tellLinesLeftOut(const Text& name, std::size_t lines, std::string& reason) {
-  if (lines == 0) return;
-  const std::string words = std::to_string(lines) + " lines of its description left out (only " +
-                            std::to_string(kMaxDescriptionLines) + " with text are taken)";
+std::string UploadArea::tellLinesLeftOut(const Text& name, std::size_t lines) const {
+  if (lines == 0) return {};
+  std::string words = std::to_string(lines) + " lines of its description left out (only " +
+                      std::to_string(kMaxDescriptionLines) + " with text are taken)";
   context_.lines.write(name, words);
-  addWords(reason, words);
+  return words;
 }
 
 NewFiles UploadArea::describeNewFiles(const std::vector<NewFile>& files) {
@@ -314,7 +315,7 @@ NewFiles UploadArea::describeNewFiles(const std::vector<NewFile>& files) {
       ++added.postponed;
       continue;
     }
-    tellLinesLeftOut(file.name, sourced.linesLeftOut, reason);
+    addWords(reason, tellLinesLeftOut(file.name, sourced.linesLeftOut));
     UploadStory::Outcome outcome = UploadStory::Outcome::kAdded;
     if (description.kind != Description::Kind::kLines) {
       outcome = UploadStory::Outcome::kAddedBlank;
@@ -358,8 +359,7 @@ void UploadArea::refillBlanks(Catalogue& catalogue) {
       continue;
     }
     if (description.kind == Description::Kind::kLines) {
-      std::string unused;
-      tellLinesLeftOut(file->name, sourced.linesLeftOut, unused);
+      tellLinesLeftOut(file->name, sourced.linesLeftOut);
       filled.emplace_back(i, std::move(description.lines));
     }
   }

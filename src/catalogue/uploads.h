@@ -115,9 +115,9 @@ class UploadArea {
 
  private:
   DescriptionSources& sources();
-  // Says on the lines that `lines` of `name`'s description were left out,
-  // and adds it to `reason`.
-  void tellLinesLeftOut(const Text& name, std::size_t lines, std::string& reason);
+  // Says on the lines that `lines` of `name`'s description were left out
+  // (where any were); returns the words said.
+  std::string tellLinesLeftOut(const Text& name, std::size_t lines) const;
 
   UploadContext context_;
   std::string path_;  // of the directory

@@ -592,8 +592,11 @@ TEST(AddNew, ArjUploadsOfEachMethodAreAddedOnlyWhole) {
                         "A.ZIP        a\r\n",
                         {},
                         "A.ZIP        a\r\n",
-                        "tavlorn: GAME.ARJ: not added this run: damaged or cut short (" + why +
-                            ")" + again + "--exclude=GAME.ARJ leaves it out\n",
+                        std::string("tavlorn: GAME.ARJ: not added this run: damaged or cut short (")
+                            .append(why)
+                            .append(")")
+                            .append(again)
+                            .append("--exclude=GAME.ARJ leaves it out\n"),
                         kExitLeftAsItIs,
                         {"GAME.ARJ: left for a later run"}};
     };
