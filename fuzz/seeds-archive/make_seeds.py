@@ -50,6 +50,11 @@ def main():
         "gzip.tar.gz": tar_bytes([("./FILE_ID.DIZ", DIZ)], "w:gz"),
         "bzip2.tar.bz2": tar_bytes([("DESC.SDI", SDI)], "w:bz2"),
         "xz.tar.xz": tar_bytes(both, "w:xz"),
+        # A program with a ZIP behind it, whole and cut short; a tarball whose
+        # members all lie in one folder.
+        "sfx.exe": b"MZ" + bytes(200) + zip_bytes(both, zipfile.ZIP_STORED),
+        "sfx-cut.exe": (b"MZ" + bytes(200) + zip_bytes(both, zipfile.ZIP_STORED))[:300],
+        "folder.tar": tar_bytes([("PKG/FILE_ID.DIZ", DIZ), ("PKG/README.TXT", b"x")], "w"),
     }
     for name, data in seeds.items():
         with open(os.path.join(target, name), "wb") as out:
