@@ -136,7 +136,9 @@ if [ -f "$unpacked/archive.dll" ]; then
   printf 'Packed with bzip2\r\n' >"$area/members/FILE_ID.DIZ"
   bsdtar -cjf "$area/GAME.TBZ" -C "$area/members" FILE_ID.DIZ
   rm -r "$area/members"
-  if ! (cd "$area" && wine "$unpacked/tavlorn.exe" --add-new </dev/null >/dev/null 2>"$unpacked/err"); then
+  # --min-age=0: made just now, neither shows itself whole, and both are to be read now.
+  if ! (cd "$area" && wine "$unpacked/tavlorn.exe" --add-new --min-age=0 </dev/null >/dev/null \
+    2>"$unpacked/err"); then
     echo "tavlorn.exe --add-new failed:"
     cat "$unpacked/err"
     exit 1
