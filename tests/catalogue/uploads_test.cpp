@@ -395,6 +395,23 @@ TEST(AddNew, ASelfExtractingUploadIsAddedOnlyWhole) {
       "Space Blaster v1.0 - shoot the aliens\r\n             Space Blaster v1.0 - shoot them "
       "all\r\n             Shoot the aliens, shoot them all!\r\n";
   const std::string again = "; each run tries again, until it reads whole, an entry lists it, or ";
+  // As zip makes one: its offsets counted from the program's start.
+  const std::optional<std::string> made = testing::selfExtractingZip(
+      kStub, {{"FILE_ID.DIZ", "Made by zip -A\r\n"}, {"GAME.EXE", "MZ" + std::string(9000, 'z')}});
+  if (made) {
+    expectUploads({{"made by zip -A, whole and cut",
+                    {{"MADE.EXE", *made}, {"CUT.EXE", made->substr(0, made->size() - 200)}},
+                    "A.ZIP        a\r\n",
+                    {},
+                    "A.ZIP        a\r\nMADE.EXE     Made by zip -A\r\n",
+                    "tavlorn: CUT.EXE: not added this run: damaged or cut short (a ZIP archive "
+                    "behind the program that does not end)" +
+                        again + "--exclude=CUT.EXE leaves it out\n",
+                    kExitLeftAsItIs,
+                    {"CUT.EXE: left for a later run", "MADE.EXE: added from archive"}}});
+  } else {
+    std::cout << "[ skipped  ] the self-extractor made by zip -A: " << testing::kNoZip << "\n";
+  }
   expectUploads({
       {"a ZIP and an ARJ archive behind a program, whole and cut; a program alone",
        {{"SFX.EXE", sfx},

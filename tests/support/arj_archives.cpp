@@ -102,6 +102,20 @@ std::optional<std::string> archiveMadeBy(const std::vector<std::string>& command
   return dir.read(archiveName);
 }
 
+std::optional<std::string> selfExtractingZip(const std::string& stub,
+                                             const std::vector<ToolFile>& files) {
+  const std::optional<std::string> zip = archiveMadeBy({"zip", "-q"}, "ARCHIVE.ZIP", files);
+  if (!zip) return std::nullopt;
+  TempDir dir;
+  dir.write("SFX.EXE", stub + *zip);
+  const std::string line = "cd " + quoted(dir.path()) + " && zip -q -A SFX.EXE >/dev/null 2>&1";
+  if (std::system(line.c_str()) != 0) {
+    ADD_FAILURE() << "zip -A failed";
+    return std::string();
+  }
+  return dir.read("SFX.EXE");
+}
+
 std::optional<std::string> arjArchive(const std::vector<ToolFile>& files,
                                       const std::vector<std::string>& options) {
   std::vector<std::string> command = {"arj", "a", "-y"};

@@ -24,6 +24,12 @@ std::optional<std::string> archiveMadeBy(const std::vector<std::string>& command
                                          const std::vector<ToolFile>& files);
 
 inline constexpr char kNoArj[] = "arj is not installed (Debian package arj)";
+inline constexpr char kNoZip[] = "zip is not installed (Debian package zip)";
+
+// What zip makes of `files` behind the program `stub`, its offsets set as a
+// self-extractor's are (zip -A); nullopt where zip is not installed.
+std::optional<std::string> selfExtractingZip(const std::string& stub,
+                                             const std::vector<ToolFile>& files);
 
 // What `arj a -y <options>` makes of `files`.
 std::optional<std::string> arjArchive(const std::vector<ToolFile>& files,
