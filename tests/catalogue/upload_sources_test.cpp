@@ -245,7 +245,8 @@ TEST(Refill, FillsBlanksAndPlaceholdersOfListedEntriesAndNothingElse) {
        "\r\n"
        "   \r\n"
        "l.zip        \r\n"
-       "M.ZIP        \r\n"},
+       "M.ZIP        \r\n"
+       "N.ZIP         No description available. \r\n"},
       {"A.ZIP", zipWith("Filled A")},
       {"B.ZIP", zipWith("Filled B")},
       {"C.ZIP", zipWith("Filled C")},
@@ -259,6 +260,7 @@ TEST(Refill, FillsBlanksAndPlaceholdersOfListedEntriesAndNothingElse) {
       {"K.ZIP", zipWith("Filled K")},
       {"L.ZIP", zipWith("Filled by its spelling on disk")},
       {"M.ZIP", "no archive, no description"},
+      {"N.ZIP", zipWith("Filled N")},
       {"NEW.ZIP", zipWith("New")},
       {"DESCRIPT.ION", "B.ZIP Filled from DESCRIPT.ION\r\nI.NFO Filled from DESCRIPT.ION\r\n"},
   };
@@ -269,8 +271,9 @@ TEST(Refill, FillsBlanksAndPlaceholdersOfListedEntriesAndNothingElse) {
       {"NEW.ZIP", zipWith("New")},
   };
   expectRuns({
-      {"placeholders in any case and blanks, but no continuation line with text, no other "
-       "text, no missing or excluded file; --refill alone adds nothing",
+      {"placeholders in any case, with blanks and a final full stop, and blanks, but no "
+       "continuation line with text, no other text, no missing or excluded file; --refill "
+       "alone adds nothing",
        files,
        {"--refill", "--exclude=*.nfo"},
        "A.ZIP        Filled A\r\nB.ZIP        Filled from DESCRIPT.ION\r\nC.ZIP        Filled "
@@ -278,7 +281,8 @@ TEST(Refill, FillsBlanksAndPlaceholdersOfListedEntriesAndNothingElse) {
        "description available\r\n             but a continuation line says more\r\nG.ZIP        "
        "A real description\r\nH.ZIP        No description available\r\nI.NFO        No "
        "description available\r\nJ.ZIP        No description available yet\r\nK.ZIP        Filled "
-       "K\r\nM.ZIP        \r\nl.zip        Filled by its spelling on disk\r\n",
+       "K\r\nM.ZIP        \r\nN.ZIP        Filled N\r\nl.zip        Filled by its spelling on "
+       "disk\r\n",
        ""},
       {"a blank whose sources cannot be read this time waits for the next run",
        waiting,
