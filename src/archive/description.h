@@ -122,7 +122,8 @@ constexpr std::size_t kMaxDescriptionLines = 20;
 
 // Cuts `lines` after the kMaxDescriptionLines-th that holds text (empty
 // lines are never written, so they count for nothing, and none is left at
-// the end); returns how many lines with text were left out.
+// the end), the lines taken then without the blanks they all begin with;
+// returns how many lines with text were left out.
 std::size_t capDescription(std::vector<std::string>& lines);
 
 }  // namespace tavlorn

@@ -101,7 +101,15 @@ std::size_t capDescription(std::vector<std::string>& lines) {
     if (++withText <= kMaxDescriptionLines) end = i + 1;
   }
   lines.resize(end);
-  return withText > kMaxDescriptionLines ? withText - kMaxDescriptionLines : 0;
+  if (withText <= kMaxDescriptionLines) return 0;
+  // A line left out may have been the least indented: the lines taken lose
+  // the blanks that they all begin with, as descriptionLines has them do.
+  std::size_t indent = std::string::npos;
+  for (const std::string& line : lines) {
+    if (!line.empty()) indent = std::min(indent, line.find_first_not_of(' '));
+  }
+  for (std::string& line : lines) line.erase(0, std::min(indent, line.size()));
+  return withText - kMaxDescriptionLines;
 }
 
 }  // namespace tavlorn

@@ -99,6 +99,14 @@ TEST(CapDescription, CountsTheLinesThatAreWrittenOnly) {
        withEmptyLines(numberedLines(1, 22), 5), withEmptyLines(numberedLines(1, 20), 5), 2},
       {"no empty line left at the cut", withEmptyLines(numberedLines(1, 21), 20),
        numberedLines(1, 20), 1},
+      {"the lines taken lose the blanks they all begin with, where a line left out had fewer",
+       [] {
+         Lines lines;
+         for (const std::string& line : numberedLines(1, 20)) lines.push_back("  " + line);
+         lines.emplace_back("left out");
+         return lines;
+       }(),
+       numberedLines(1, 20), 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -683,7 +683,7 @@ TEST(AddNew, ADescriptionFromASourceLosesNoneOfItsText) {
        "A.ZIP        a\r\n",
        {},
        "A.ZIP        a\r\nDOS4.TXT     Notes from 4DOS\r\nQUOTED.TXT   A quoted name\r\n"
-       "TC.TXT       License\r\n             file - GNU General Public License\r\n"
+       "TC.TXT       License\r\n              file - GNU General Public License\r\n"
        "TEXT.TXT     C:\\new is text without the mark\r\n",
        "",
        kExitNormal,
