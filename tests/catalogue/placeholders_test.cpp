@@ -17,10 +17,10 @@ TEST(IsPlaceholderDescription, KnowsTheTextsWrittenForNone) {
 }
 
 TEST(IsPlaceholderDescription, LeavesEveryRealDescription) {
-  for (const char* line : {"No description available..", "No description available!",
-                           ".No description available", "No descriptions", "No Desc",
-                           "Game: no description",
-                           "No description available - see README", "|07No Description", "-"}) {
+  for (const char* line :
+       {"No description available..", "No description available!", ".No description available",
+        "No descriptions", "No Desc", "Game: no description",
+        "No description available - see README", "|07No Description", "-"}) {
     EXPECT_FALSE(isPlaceholderDescription(line)) << '"' << line << '"';
   }
 }
