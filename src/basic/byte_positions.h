@@ -4,6 +4,7 @@
 // per line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -35,5 +36,72 @@ inline std::uint64_t positionsOf(const char* block, char byte) {
   return positionsOfEachByte(block, byte);
 #endif
 }
+
+// The one pass over a file that its line index makes, 64 bytes a step:
+// where each block's line feeds stand, and over the blocks passed so far how
+// many carriage returns they held and whether a byte 0 or 26 was among them
+// (the bytes that decide by which rule the lines are read). One load of each
+// sixteen bytes serves all three, where searches of their own would read the
+// file three times, and a count costs less than the places would.
+class LineBytes {
+ public:
+  // Bit i set where block[i] is a line feed, as positionsOf(block, '\n').
+  std::uint64_t lineFeeds(const char* block) {
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i endMark = _mm_set1_epi8(26);
+    std::uint64_t bits = 0;
+    __m128i returns = _mm_setzero_si128();  // each lane counts down, at most to -4
+    for (int part = 3; part >= 0; --part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+      bits =
+          bits << 16 | static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+      returns = _mm_add_epi8(returns, _mm_cmpeq_epi8(bytes, carriageReturn));
+      // 0 where the byte is 0 or 26, and only there: one of the two is then 0.
+      least_ = _mm_min_epu8(least_, _mm_min_epu8(bytes, _mm_xor_si128(bytes, endMark)));
+    }
+    const __m128i zero = _mm_setzero_si128();
+    returns_ = _mm_add_epi64(returns_, _mm_sad_epu8(_mm_sub_epi8(zero, returns), zero));
+    return bits;
+#else
+    std::uint64_t bits = 0;
+    for (int i = 63; i >= 0; --i) {
+      const char c = block[i];
+      bits = bits << 1 | (c == '\n' ? 1u : 0u);
+      returns_ += c == '\r' ? 1 : 0;
+      zeroOrEndMark_ = zeroOrEndMark_ || c == '\0' || c == 26;
+    }
+    return bits;
+#endif
+  }
+
+  std::size_t carriageReturns() const {
+#if defined(__SSE2__)
+    std::uint64_t sums[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), returns_);
+    return static_cast<std::size_t>(sums[0] + sums[1]);
+#else
+    return returns_;
+#endif
+  }
+
+  bool heldZeroOrEndMark() const {
+#if defined(__SSE2__)
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(least_, _mm_setzero_si128())) != 0;
+#else
+    return zeroOrEndMark_;
+#endif
+  }
+
+ private:
+#if defined(__SSE2__)
+  __m128i returns_ = _mm_setzero_si128();  // two sums of 64 bits
+  __m128i least_ = _mm_set1_epi8(-1);
+#else
+  std::size_t returns_ = 0;
+  bool zeroOrEndMark_ = false;
+#endif
+};
 
 }  // namespace tavlorn

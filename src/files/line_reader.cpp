@@ -106,22 +106,6 @@ std::string_view scanLine(const FileImage& image, std::size_t& offset, std::stri
   return scratch ? std::string_view(*scratch) : std::string_view();
 }
 
-// How many bytes of data[0, end) are `c`: counted in blocks whose count fits
-// a byte, which compilers turn into vector instructions, so that a whole
-// catalogue is counted in far less time than its lines take to find.
-std::size_t countOf(const char* data, std::size_t end, char c) {
-  constexpr std::size_t kBlock = 240;
-  std::size_t count = 0;
-  for (std::size_t from = 0; from < end;) {
-    const std::size_t stop = end - from > kBlock ? from + kBlock : end;
-    unsigned char inBlock = 0;
-    for (std::size_t i = from; i < stop; ++i) inBlock += data[i] == c;
-    count += inBlock;
-    from = stop;
-  }
-  return count;
-}
-
 // The starts of the lines of data[0, end) where each `terminator` ends one,
 // then `end`, into `starts`; `expected` terminators make its room. Right
 // where nothing else ends a line, as classify() makes sure before it keeps them.
@@ -137,37 +121,64 @@ void plainLineStarts(const char* data, std::size_t end, char terminator, std::si
   starts.push_back(end);
 }
 
+// What the pass that finds an image's line feeds tells of its lines.
+struct LineScan {
+  std::size_t lineFeeds = 0;
+  std::size_t carriageReturns = 0;
+  // Every line feed stands right after a carriage return.
+  bool feedsAfterReturns = true;
+  bool zeroOrEndMark = false;
+};
+
 // The starts of the lines of data[0, end) where each line feed ends one, then
-// `end`, found 64 bytes at a time. With `paired`, false (and `starts` of no
-// use) as soon as a carriage return stands anywhere but right before a line
-// feed, or a line feed anywhere but right after one: the common DOS file is
-// told apart from the rest in the same pass that finds its lines.
-bool lineFeedStarts(const char* data, std::size_t end, bool paired, LineStarts& starts) {
+// `end`, into `starts`, found 64 bytes at a time in the one pass that also
+// finds the other bytes classify() decides by. The common DOS file is told apart from the rest
+// without a second look: where there are as many carriage returns as line
+// feeds and each line feed has one before it, every carriage return stands
+// right before a line feed.
+LineScan scanLines(const char* data, std::size_t end, LineStarts& starts) {
   // Room for lines of 32 bytes on average; pages of it never used are never touched.
   starts.clear(end, end / 32 + 2);
-  if (end > 0) starts.push_back(0);
-  std::uint64_t carry = 0;  // the byte before the block is a carriage return
+  starts.push_back(0);
+  LineScan scan;
+  if (end == 0) return scan;
+  // A line feed that the image begins with has no carriage return before it.
+  bool paired = data[0] != '\n';
+  LineBytes bytes;
   std::size_t block = 0;
   for (; block + 64 <= end; block += 64) {
-    std::uint64_t feeds = positionsOf(data + block, '\n');
-    if (paired) {
-      const std::uint64_t returns = positionsOf(data + block, '\r');
-      if ((returns << 1 | carry) != feeds) return false;
-      carry = returns >> 63;
-    }
-    for (; feeds != 0; feeds &= feeds - 1) {
-      const std::size_t next = block + static_cast<std::size_t>(std::countr_zero(feeds)) + 1;
-      if (next < end) starts.push_back(next);
-    }
+    std::uint64_t feeds = bytes.lineFeeds(data + block);
+    if (feeds == 0) continue;
+    starts.append(64, [&]<typename Offset>(Offset* next) {
+      if (block == 0 && (feeds & 1) != 0) {
+        *next++ = 1;
+        feeds &= feeds - 1;
+      }
+      for (; feeds != 0; feeds &= feeds - 1) {
+        const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(feeds));
+        paired &= data[at - 1] == '\r';
+        *next++ = static_cast<Offset>(at + 1);
+      }
+      return next;
+    });
   }
+  scan.lineFeeds = starts.size() - 1;
+  scan.carriageReturns = bytes.carriageReturns();
+  scan.zeroOrEndMark = bytes.heldZeroOrEndMark();
   for (; block < end; ++block) {
-    const bool feed = data[block] == '\n';
-    if (paired && feed != (carry != 0)) return false;
-    carry = data[block] == '\r' ? 1 : 0;
-    if (feed && block + 1 < end) starts.push_back(block + 1);
+    const char c = data[block];
+    if (c == '\r') ++scan.carriageReturns;
+    if (c == '\0' || c == kEndMark) scan.zeroOrEndMark = true;
+    if (c != '\n') continue;
+    paired &= block == 0 || data[block - 1] == '\r';
+    ++scan.lineFeeds;
+    starts.push_back(block + 1);
   }
+  // A line feed that ends the image starts no line.
+  if (starts[starts.size() - 1] == end) starts.pop_back();
   starts.push_back(end);
-  return !paired || carry == 0;
+  scan.feedsAfterReturns = paired;
+  return scan;
 }
 
 }  // namespace
@@ -189,21 +200,19 @@ void FileImage::classify() {
   const void* eof = std::memchr(bytes.data() + padding, kEndMark, bytes.size() - padding);
   end = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data()) : bytes.size();
   const char* data = bytes.data();
-  lineFeedEnds = std::memchr(data, '\r', end) == nullptr;
-  plain = !holdsDroppedByte(data, end);
-  if (plain && lineFeedEnds) {
-    lineFeedStarts(data, end, false, lineStarts);
-    return;
-  }
-  if (plain && std::memchr(data, '\n', end) == nullptr) {
+  const LineScan scan = scanLines(data, end, lineStarts);
+  lineFeedEnds = scan.carriageReturns == 0;
+  plain = !scan.zeroOrEndMark;
+  if (plain && lineFeedEnds) return;
+  if (plain && scan.lineFeeds == 0) {
     // Carriage returns alone end the lines.
-    plainLineStarts(data, end, '\r', countOf(data, end, '\r'), lineStarts);
+    plainLineStarts(data, end, '\r', scan.carriageReturns, lineStarts);
     return;
   }
-  if (plain) {
-    plain = lineFeedStarts(data, end, true, lineStarts);
-    if (plain) return;
-  }
+  // Every line feed right after a carriage return, and no carriage return
+  // elsewhere: the lines found are those of the DOS rule.
+  plain = plain && scan.feedsAfterReturns && scan.carriageReturns == scan.lineFeeds;
+  if (plain) return;
   // Line by line, by the rules of viewImageLine.
   lineStarts.clear(end, 0);
   for (std::size_t at = 0; at < end;) {

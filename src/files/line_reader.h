@@ -1,7 +1,10 @@
 // The line rules of text files, over a file's bytes held in memory.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +14,40 @@
 #include "platform/system_calls.h"
 
 namespace tavlorn {
+
+// Offsets of one width, in storage that is not cleared first: each one is
+// written before it is read.
+template <typename Offset>
+class Offsets {
+ public:
+  Offset operator[](std::size_t index) const { return data_[index]; }
+  const Offset* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+  void reserve(std::size_t count) {
+    if (count <= capacity_) return;
+    auto grown = std::make_unique_for_overwrite<Offset[]>(count);
+    if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_ * sizeof(Offset));
+    data_ = std::move(grown);
+    capacity_ = count;
+  }
+  void push_back(std::size_t offset) {
+    if (size_ == capacity_) reserve(2 * capacity_ + 16);
+    data_[size_++] = static_cast<Offset>(offset);
+  }
+  // Where `count` more offsets go, one after the other, followed by
+  // grewTo(the place after the last one written).
+  Offset* room(std::size_t count) {
+    if (capacity_ - size_ < count) reserve(std::max(size_ + count, 2 * capacity_));
+    return data_.get() + size_;
+  }
+  void grewTo(const Offset* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+
+ private:
+  std::unique_ptr<Offset[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 // Where the lines of an image start: four bytes an offset below 4 GiB (so
 // for nearly every image), eight beyond.
@@ -27,14 +64,32 @@ class LineStarts {
     if (wide_) {
       wideStarts_.push_back(start);
     } else {
-      starts_.push_back(static_cast<std::uint32_t>(start));
+      starts_.push_back(start);
+    }
+  }
+  // Appends at most `most` starts in one step: `write` gets a pointer (to
+  // offsets of four or eight bytes) where the first goes and returns the
+  // place after the last it wrote.
+  template <typename Write>
+  void append(std::size_t most, Write&& write) {
+    if (wide_) {
+      wideStarts_.grewTo(write(wideStarts_.room(most)));
+    } else {
+      starts_.grewTo(write(starts_.room(most)));
+    }
+  }
+  void pop_back() {
+    if (wide_) {
+      wideStarts_.grewTo(wideStarts_.data() + wideStarts_.size() - 1);
+    } else {
+      starts_.grewTo(starts_.data() + starts_.size() - 1);
     }
   }
 
  private:
   bool wide_ = false;
-  std::vector<std::uint32_t> starts_;
-  std::vector<std::size_t> wideStarts_;
+  Offsets<std::uint32_t> starts_;
+  Offsets<std::uint64_t> wideStarts_;
 };
 
 // A file read for line-by-line reading: its bytes, where reading stops (the

@@ -30,5 +30,33 @@ TEST(PositionsOf, AgreesWithTheByteAtATimeSearch) {
             0x8000000000000001u);
 }
 
+// The line index's one pass finds what three searches would: the line feeds
+// of each block, and over all blocks the carriage returns and whether a byte
+// 0 or 26 stood anywhere, also in blocks made of nothing else and in more
+// blocks than a byte can count.
+TEST(LineBytes, FindsWhatSeparateSearchesFind) {
+  std::uint32_t state = 5;
+  for (const char odd : {'\0', '\x1A', '\x9A'}) {
+    std::string bytes(64 * 300, '\r');
+    for (std::size_t i = 64 * 10; i < bytes.size(); ++i) {
+      const char kinds[] = {'\r', '\n', 'a', ' ', '\x8D', '\xE5', '\x1B'};
+      bytes[i] = kinds[((state = state * 1103515245 + 12345) >> 23) % 7];
+    }
+    bytes.replace(64 * 20, 64, std::string(64, '\n'));
+    bytes[64 * 150 + 37] = odd;
+    LineBytes scan;
+    std::size_t returns = 0;
+    for (std::size_t block = 0; block < bytes.size(); block += 64) {
+      ASSERT_EQ(scan.lineFeeds(bytes.data() + block),
+                positionsOfEachByte(bytes.data() + block, '\n'))
+          << "block " << block / 64;
+      for (std::size_t i = block; i < block + 64; ++i) returns += bytes[i] == '\r' ? 1 : 0;
+      ASSERT_EQ(scan.carriageReturns(), returns) << "block " << block / 64;
+      ASSERT_EQ(scan.heldZeroOrEndMark(), odd != '\x9A' && block >= 64 * 150)
+          << "block " << block / 64;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavlorn

@@ -102,7 +102,9 @@ TEST(ReadLine, TheIndexAgreesWithTheReaderWhereverALineEndFalls) {
   // boundary between two such steps, or in the bytes after the last one.
   // Whatever the index finds, reading line by line from the start must find too.
   const std::pair<std::string, const char*> marks[] = {
-      {"\r\n", "CR LF"}, {"\r", "CR"}, {"\n", "LF"}, {"\n\r", "LF CR"}, {"\r\r\n", "CR CR LF"}};
+      {"\r\n", "CR LF"},  {"\r", "CR"},           {"\n", "LF"},
+      {"\n\r", "LF CR"},  {"\r\r\n", "CR CR LF"}, {std::string(1, '\0'), "byte 0"},
+      {"\x1A", "byte 26"}};
   for (const bool dos : {true, false}) {
     for (const auto& [mark, name] : marks) {
       // Of a length that ends in a step's middle, and of one that ends with a
