@@ -7,7 +7,10 @@ namespace tavlorn {
 
 DescriptionGatherer::DescriptionGatherer(const FileImage& catalogue, Files& files,
                                          const std::optional<std::string>& extraLinesFile)
-    : catalogue_(catalogue), files_(files), extraLinesFile_(extraLinesFile) {}
+    : catalogue_(catalogue),
+      files_(files),
+      extraLinesFile_(extraLinesFile),
+      plain_(PlainLines::of(catalogue)) {}
 
 std::string_view DescriptionGatherer::scratchLine(std::size_t index) {
   const std::size_t slot = lines_.size();
@@ -22,6 +25,19 @@ const std::vector<Text>& DescriptionGatherer::extraLines() {
   return *extraLines_;
 }
 
+template <typename LineAt>
+void DescriptionGatherer::gatherLines(const Entry& entry, const LineAt& lineAt) {
+  // The entry's own line, then every line up to the next entry line (or the
+  // end of the catalogue).
+  lines_.push_back(entryDescription(trimRight(lineAt(entry.line))));
+  const std::size_t count = catalogue_.lineCount();
+  for (std::size_t line = entry.line + 1; line < count; ++line) {
+    const std::string_view text = lineAt(line);
+    if (isEntryLine(text)) break;
+    lines_.push_back(trimBoth(text));
+  }
+}
+
 std::span<const std::string_view> DescriptionGatherer::gather(const Entry& entry) {
   lines_.clear();
   if (entry.described) {
@@ -30,20 +46,12 @@ std::span<const std::string_view> DescriptionGatherer::gather(const Entry& entry
     const std::vector<Text>& lines = entry.described->lines;
     lines_.push_back(lines.empty() ? std::string_view() : std::string_view(lines.front()));
     for (std::size_t l = 1; l < lines.size(); ++l) lines_.push_back(lines[l]);
+  } else if (plain_) {
+    // A plain image's lines are views into it.
+    const PlainLines& plain = *plain_;
+    gatherLines(entry, [&plain](std::size_t index) { return plain[index]; });
   } else {
-    // The entry's own line, then every line up to the next entry line (or
-    // the end of the catalogue). A plain image's lines are views into it.
-    const bool plain = catalogue_.plain;
-    const auto lineAt = [&](std::size_t index) {
-      return plain ? imageLine(catalogue_, index, unused_) : scratchLine(index);
-    };
-    lines_.push_back(entryDescription(trimRight(lineAt(entry.line))));
-    const std::size_t count = catalogue_.lineCount();
-    for (std::size_t line = entry.line + 1; line < count; ++line) {
-      const std::string_view text = lineAt(line);
-      if (isEntryLine(text)) break;
-      lines_.push_back(trimBoth(text));
-    }
+    gatherLines(entry, [this](std::size_t index) { return scratchLine(index); });
   }
 
   if (extraLinesFile_) {

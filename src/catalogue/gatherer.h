@@ -41,6 +41,9 @@ class DescriptionGatherer {
   void compareWithoutMark(char mark) { mark_ = mark; }
 
  private:
+  // The lines of the entry that starts at its line, each taken by `lineAt`.
+  template <typename LineAt>
+  void gatherLines(const Entry& entry, const LineAt& lineAt);
   // Line `index` of a catalogue that is not plain, in a scratch text of its
   // own (the next line's place), so that it lasts until the next gather.
   std::string_view scratchLine(std::size_t index);
@@ -54,9 +57,10 @@ class DescriptionGatherer {
   std::vector<std::string_view> lines_;
   std::size_t own_ = 0;  // with /C: ownLines()
   char mark_ = 0;
+  // The catalogue's lines where it is plain; they need no scratch text.
+  std::optional<PlainLines> plain_;
   // A deque, so that a view into a scratch text outlives the growth of the rest.
   std::deque<Text> scratch_;
-  Text unused_;  // plain lines need no scratch text
 };
 
 }  // namespace tavlorn

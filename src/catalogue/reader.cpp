@@ -71,24 +71,21 @@ class HeldNames {
   std::size_t free_ = 0;
 };
 
-}  // namespace
-
-bool readCatalogue(Catalogue& catalogue, const PresenceTest& isPresent, ReadObserver& observer) {
+// The reading of readCatalogue over the lines of its image, of either kind
+// that readLines gives.
+template <typename Lines>
+bool readEachLine(Catalogue& catalogue, const Lines& lines, const PresenceTest& isPresent,
+                  ReadObserver& observer) {
   const FileImage& image = catalogue.image;
   std::vector<Entry>& entries = catalogue.entries;
   JobCounts& counts = catalogue.counts;
-  entries.clear();
-  entries.reserve(std::min<std::size_t>(catalogue.capacity, kMaxEntries));
-  counts = {};
-  const std::size_t lines = image.lineCount();
-  catalogue.headerEnd = lines;
+  const std::size_t count = image.lineCount();
   bool inHeader = true;
   HeldNames held(entries);
-  Text scratch;
   const auto length = static_cast<std::int64_t>(image.bytes.size());
   const bool followed = observer.followsProgress();
-  for (std::size_t line = 0; line < lines; ++line) {
-    const std::string_view text = imageLine(image, line, scratch);
+  for (std::size_t line = 0; line < count; ++line) {
+    const std::string_view text = lines[line];
     if (!isEntryLine(text)) {
       if (inHeader) ++counts.headerLines;
     } else {
@@ -116,6 +113,19 @@ bool readCatalogue(Catalogue& catalogue, const PresenceTest& isPresent, ReadObse
       observer.readTo(static_cast<std::int64_t>(image.lineStarts[line + 1]) + 1, length);
   }
   return true;
+}
+
+}  // namespace
+
+bool readCatalogue(Catalogue& catalogue, const PresenceTest& isPresent, ReadObserver& observer) {
+  catalogue.entries.clear();
+  catalogue.entries.reserve(std::min<std::size_t>(catalogue.capacity, kMaxEntries));
+  catalogue.counts = {};
+  catalogue.headerEnd = catalogue.image.lineCount();
+  std::string scratch;
+  return readLines(catalogue.image, scratch, [&](const auto& lines) {
+    return readEachLine(catalogue, lines, isPresent, observer);
+  });
 }
 
 }  // namespace tavlorn

@@ -231,6 +231,29 @@ std::string_view unplainImageLine(const FileImage& image, std::size_t index, std
   return scanLine(image, start, &scratch);
 }
 
+std::optional<PlainLines> PlainLines::of(const FileImage& image) {
+  const LineStarts& starts = image.lineStarts;
+  if (!image.plain || starts.empty() || !starts.narrow()) return std::nullopt;
+  PlainLines lines;
+  lines.data_ = image.bytes.data();
+  lines.starts_ = starts.narrow();
+  const std::size_t count = image.lineCount();
+  if (count == 0) return lines;
+  lines.last_ = count - 1;
+  // CR LF under the DOS rule where there are line feeds, else one byte.
+  lines.lineEnd_ = !image.lineFeedEnds && count > 1 && image.bytes[starts[1] - 1] == '\n' ? 2 : 1;
+  // The last line may end without a line end.
+  const std::size_t start = starts[count - 1];
+  std::size_t stop = starts[count];
+  if (stop > start && image.bytes[stop - 1] == '\n') {
+    stop -= image.lineFeedEnds ? 1 : 2;
+  } else if (stop > start && image.bytes[stop - 1] == '\r') {
+    --stop;
+  }
+  lines.lastStop_ = stop;
+  return lines;
+}
+
 void failLineTooLong() {
   throw Failure(ErrorCode::kOutOfStringSpace);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,8 @@ class LineStarts {
   }
   std::size_t size() const { return wide_ ? wideStarts_.size() : starts_.size(); }
   bool empty() const { return size() == 0; }
+  // The starts as offsets of four bytes; null where they are eight.
+  const std::uint32_t* narrow() const { return wide_ ? nullptr : starts_.data(); }
   // Makes it empty, for the starts of an image of `bytes` bytes, `expected` of them.
   void clear(std::size_t bytes, std::size_t expected);
   void push_back(std::size_t start) {
@@ -150,6 +153,55 @@ inline std::string_view imageLine(const FileImage& image, std::size_t index, std
   }
   if (stop - start > static_cast<std::size_t>(kMaxTextLength)) failLineTooLong();
   return std::string_view(data + start, stop - start);
+}
+
+// The lines of a plain image whose index holds offsets of four bytes (every
+// image below 4 GiB), as imageLine gives them but for less, for the readers
+// that take a catalogue's lines one after another: the index is read through
+// a pointer taken once, and as every line of a plain image but the last ends
+// in a line end of the same length, a line ends where the next one starts,
+// less that length.
+class PlainLines {
+ public:
+  // None for an image that is not plain or whose index is wide.
+  static std::optional<PlainLines> of(const FileImage& image);
+
+  std::string_view operator[](std::size_t index) const {
+    const std::size_t start = starts_[index];
+    const std::size_t stop = index < last_ ? starts_[index + 1] - lineEnd_ : lastStop_;
+    if (stop - start > static_cast<std::size_t>(kMaxTextLength)) failLineTooLong();
+    return std::string_view(data_ + start, stop - start);
+  }
+
+ private:
+  PlainLines() = default;
+
+  const char* data_ = nullptr;
+  const std::uint32_t* starts_ = nullptr;
+  std::size_t last_ = 0;      // the index of the last line
+  std::size_t lineEnd_ = 0;   // the length of every line end but the last's
+  std::size_t lastStop_ = 0;  // where the last line ends, less its line end
+};
+
+// The lines of any classified image, through imageLine and `scratch`.
+class ScratchLines {
+ public:
+  ScratchLines(const FileImage& image, std::string& scratch) : image_(image), scratch_(scratch) {}
+  std::string_view operator[](std::size_t index) const {
+    return imageLine(image_, index, scratch_);
+  }
+
+ private:
+  const FileImage& image_;
+  std::string& scratch_;
+};
+
+// Calls `read` with the lines of `image`: PlainLines where it has them, else
+// ScratchLines over `scratch`; a line read is valid until the next one is.
+template <typename Read>
+decltype(auto) readLines(const FileImage& image, std::string& scratch, Read&& read) {
+  if (const std::optional<PlainLines> plain = PlainLines::of(image)) return read(*plain);
+  return read(ScratchLines(image, scratch));
 }
 
 }  // namespace tavlorn
