@@ -104,8 +104,8 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
     const std::size_t start = out.size();
     std::int64_t length = 0;
     try {
-      const std::span<const std::string_view> lines = gatherer.gather(entry);
-      length = measuring ? descriptionLength(lines) : layouts.layOut(entry, lines, lineEnd, out);
+      length = measuring ? gatherer.measure(entry)
+                         : layouts.layOut(entry, gatherer.gather(entry), lineEnd, out);
     } catch (...) {
       output.write(out);
       throw;

@@ -1,6 +1,7 @@
 #include "catalogue/gatherer.h"
 
 #include "catalogue/dialect.h"
+#include "catalogue/entry_format.h"
 #include "catalogue/lines.h"
 
 namespace tavlorn {
@@ -25,16 +26,16 @@ const std::vector<Text>& DescriptionGatherer::extraLines() {
   return *extraLines_;
 }
 
-template <typename LineAt>
-void DescriptionGatherer::gatherLines(const Entry& entry, const LineAt& lineAt) {
+template <typename LineAt, typename Take>
+void DescriptionGatherer::eachLine(const Entry& entry, const LineAt& lineAt, const Take& take) {
   // The entry's own line, then every line up to the next entry line (or the
   // end of the catalogue).
-  lines_.push_back(entryDescription(trimRight(lineAt(entry.line))));
+  take(entryDescription(trimRight(lineAt(entry.line))));
   const std::size_t count = catalogue_.lineCount();
   for (std::size_t line = entry.line + 1; line < count; ++line) {
     const std::string_view text = lineAt(line);
     if (isEntryLine(text)) break;
-    lines_.push_back(trimBoth(text));
+    take(trimBoth(text));
   }
 }
 
@@ -46,12 +47,17 @@ std::span<const std::string_view> DescriptionGatherer::gather(const Entry& entry
     const std::vector<Text>& lines = entry.described->lines;
     lines_.push_back(lines.empty() ? std::string_view() : std::string_view(lines.front()));
     for (std::size_t l = 1; l < lines.size(); ++l) lines_.push_back(lines[l]);
-  } else if (plain_) {
-    // A plain image's lines are views into it.
-    const PlainLines& plain = *plain_;
-    gatherLines(entry, [&plain](std::size_t index) { return plain[index]; });
   } else {
-    gatherLines(entry, [this](std::size_t index) { return scratchLine(index); });
+    const auto take = [this](std::string_view line) { lines_.push_back(line); };
+    if (plain_) {
+      // A plain image's lines are views into it.
+      const PlainLines& plain = *plain_;
+      eachLine(
+          entry, [&plain](std::size_t index) { return plain[index]; }, take);
+    } else {
+      eachLine(
+          entry, [this](std::size_t index) { return scratchLine(index); }, take);
+    }
   }
 
   if (extraLinesFile_) {
@@ -69,6 +75,17 @@ std::span<const std::string_view> DescriptionGatherer::gather(const Entry& entry
     }
   }
   return lines_;
+}
+
+std::int64_t DescriptionGatherer::measure(const Entry& entry) {
+  if (entry.described || extraLinesFile_ || !plain_) return descriptionLength(gather(entry));
+  // The lines of a plain catalogue, counted where they stand.
+  const PlainLines& plain = *plain_;
+  std::int64_t length = 0;
+  eachLine(
+      entry, [&plain](std::size_t index) { return plain[index]; },
+      [&length](std::string_view line) { length += static_cast<std::int64_t>(line.size()); });
+  return length;
 }
 
 }  // namespace tavlorn

@@ -1,6 +1,7 @@
 // Collecting one entry's description lines, with the lines of the /C file.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <span>
@@ -28,6 +29,9 @@ class DescriptionGatherer {
   // line. The lines are views into the catalogue, the upload or the /C
   // lines, valid until the next call.
   std::span<const std::string_view> gather(const Entry& entry);
+  // descriptionLength(gather(entry)), for an entry that is only measured:
+  // a plain catalogue's lines are counted where they stand, not gathered.
+  std::int64_t measure(const Entry& entry);
 
   // Of the lines the last gather gave an entry of the catalogue, how many
   // lead them that are the catalogue's own, each in its place: its entry
@@ -41,9 +45,10 @@ class DescriptionGatherer {
   void compareWithoutMark(char mark) { mark_ = mark; }
 
  private:
-  // The lines of the entry that starts at its line, each taken by `lineAt`.
-  template <typename LineAt>
-  void gatherLines(const Entry& entry, const LineAt& lineAt);
+  // Hands each description line of the catalogue's entry, as `lineAt`
+  // reads it, to `take`.
+  template <typename LineAt, typename Take>
+  void eachLine(const Entry& entry, const LineAt& lineAt, const Take& take);
   // Line `index` of a catalogue that is not plain, in a scratch text of its
   // own (the next line's place), so that it lasts until the next gather.
   std::string_view scratchLine(std::size_t index);

@@ -70,19 +70,16 @@ NameOrder::NameOrder(const std::vector<Entry>& entries, bool sorted) : entries_(
   // The smallest name on top.
   std::make_heap(heap_.begin(), heap_.end(),
                  [&entries](const NameKey& a, const NameKey& b) { return before(entries, b, a); });
+  taken_.assign(entries.size(), false);
 }
 
 const Entry& NameOrder::nextOfHeap() {
   std::pop_heap(heap_.begin(), heap_.end(),
                 [this](const NameKey& a, const NameKey& b) { return before(entries_, b, a); });
-  return lastOfHeap();
-}
-
-const Entry& NameOrder::lastOfHeap() {
-  // The last place of a heap is a leaf: taking it leaves a heap.
-  const Entry& entry = entries_[heap_.back().slot];
+  const std::uint32_t slot = heap_.back().slot;
   heap_.pop_back();
-  return entry;
+  taken_[slot] = true;
+  return entries_[slot];
 }
 
 }  // namespace tavlorn

@@ -36,19 +36,25 @@ class NameOrder {
   // The entry of the smallest name not taken yet; at most as many calls as
   // there are entries, together with anyNext.
   const Entry& next() { return heap_.empty() ? entries_[walked_++] : nextOfHeap(); }
-  // Any entry not taken yet, the cheapest: for entries whose order no
-  // longer matters.
-  const Entry& anyNext() { return heap_.empty() ? entries_[walked_++] : lastOfHeap(); }
+  // Any entry not taken yet, the cheapest: for entries whose order no longer
+  // matters, taken as they stand in the table, so that what is read of them
+  // is read front to back. Once it is called, only anyNext follows.
+  const Entry& anyNext() {
+    while (walked_ < taken_.size() && taken_[walked_]) ++walked_;
+    return entries_[walked_++];
+  }
 
  private:
   const Entry& nextOfHeap();
-  const Entry& lastOfHeap();
 
   const std::vector<Entry>& entries_;
-  std::size_t walked_ = 0;  // the entries taken from a table in order
+  // The entries taken from a table in order, or by anyNext.
+  std::size_t walked_ = 0;
   // The keys of the entries not taken yet, a heap with the smallest name on
   // top; empty for a table in order.
   std::vector<NameKey> heap_;
+  // By place in the table, those taken from the heap.
+  std::vector<bool> taken_;
 };
 
 }  // namespace tavlorn
