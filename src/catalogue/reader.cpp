@@ -1,6 +1,7 @@
 #include "catalogue/reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "catalogue/lines.h"
@@ -14,8 +15,12 @@ namespace {
 // held rather than being sized for a capacity the catalogue may never use.
 class HeldNames {
  public:
-  explicit HeldNames(const std::vector<Entry>& entries)
-      : entries_(entries), slots_(kFirstSlots, kEmpty) {}
+  // Room for `most` names, or the default capacity's where it may be more,
+  // before it grows: a power of two at least twice as many keeps the probes
+  // short.
+  HeldNames(const std::vector<Entry>& entries, std::size_t most)
+      : entries_(entries),
+        slots_(std::bit_ceil(2 * std::clamp<std::size_t>(most, 8, kMaxEntries)), kEmpty) {}
 
   // Notes where the name's probe ended, for addLast.
   bool contains(std::string_view name) {
@@ -41,9 +46,6 @@ class HeldNames {
   }
 
  private:
-  // A power of two well above the default capacity keeps the probes short.
-  static constexpr std::size_t kFirstSlots = 8192;
-  static_assert(kFirstSlots >= 2 * kMaxEntries);
   static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
 
   // FNV-1a, folded.
@@ -81,7 +83,8 @@ bool readEachLine(Catalogue& catalogue, const Lines& lines, const PresenceTest& 
   JobCounts& counts = catalogue.counts;
   const std::size_t count = image.lineCount();
   bool inHeader = true;
-  HeldNames held(entries);
+  // No more names than the table takes, nor than there are lines.
+  HeldNames held(entries, std::min(catalogue.capacity, count));
   const auto length = static_cast<std::int64_t>(image.bytes.size());
   const bool followed = observer.followsProgress();
   for (std::size_t line = 0; line < count; ++line) {
@@ -119,7 +122,8 @@ bool readEachLine(Catalogue& catalogue, const Lines& lines, const PresenceTest& 
 
 bool readCatalogue(Catalogue& catalogue, const PresenceTest& isPresent, ReadObserver& observer) {
   catalogue.entries.clear();
-  catalogue.entries.reserve(std::min<std::size_t>(catalogue.capacity, kMaxEntries));
+  catalogue.entries.reserve(std::min(
+      {catalogue.capacity, static_cast<std::size_t>(kMaxEntries), catalogue.image.lineCount()}));
   catalogue.counts = {};
   catalogue.headerEnd = catalogue.image.lineCount();
   std::string scratch;
