@@ -6,7 +6,9 @@
 CASES.json is a list of {"name", "cwd", "prepare", "argv"}: `prepare` (a shell command, run
 before every run of that case and not measured, in "prepare_cwd" when given, else in `cwd`)
 restores what the case changes; `argv` is the command measured, run in `cwd` with its
-output to /dev/null. The cases take
+output to /dev/null, with the variables of "env" (when given) added to the environment, so
+that a case needs no wrapper program (env, eatmydata: a shell script) whose start would be
+measured with it. The cases take
 turns run by run (a, b, c, a, b, c, ...), so that a burst of load elsewhere on the machine
 falls on all of them alike. The CPU time is the child's own, from wait4: what the command
 costs whatever else the machine does, unlike the wall time, which is also recorded.
@@ -26,14 +28,21 @@ import sys
 import time
 
 
+def environment(case):
+    if not case.get("env"):
+        return None
+    return dict(os.environ, **case["env"])
+
+
 def run_once(case):
     if case.get("prepare"):
         subprocess.run(case["prepare"], shell=True, cwd=case.get("prepare_cwd", case["cwd"]),
                        check=True)
+    env = environment(case)
     with open(os.devnull, "wb") as null:
         start = time.perf_counter()
         child = subprocess.Popen(case["argv"], cwd=case["cwd"], stdin=subprocess.DEVNULL,
-                                 stdout=null, stderr=null)
+                                 stdout=null, stderr=null, env=env)
         _, status, usage = os.wait4(child.pid, 0)
         wall = time.perf_counter() - start
     child.returncode = os.waitstatus_to_exitcode(status)

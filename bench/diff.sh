@@ -9,6 +9,8 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/programs.sh"
+[ -n "$python" ] || { echo "bench/diff.sh: python3 is needed (Debian: python3)" >&2; exit 1; }
 root=$(dirname "$here")
 build=${1:-$root/build/release}
 entries=${DIFF_ENTRIES:-3300}
@@ -75,7 +77,7 @@ EOF
 ${CXX:-g++} -std=c++20 -O2 -I"$root/src" "$work/time_diff.cpp" "$library" \
   -o "$work/time_diff"
 
-python3 "$here/generate.py" catalogue --entries "$entries" --out "$work/area" >/dev/null
+"$python" "$here/generate.py" catalogue --entries "$entries" --out "$work/area" >/dev/null
 (cd "$work/area" && "$program" /N /S >/dev/null)
 printf '%s entries: ' "$entries"
 "$work/time_diff" "$work/area/FILES.BAK" "$work/area/FILES.BBS" "$work/tidy.patch" "$runs"

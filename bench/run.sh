@@ -29,25 +29,30 @@ if [ ! -x "$binary" ]; then
   echo "bench: $1 is not an executable program (build it with: make release)" >&2
   exit 2
 fi
-if ! command -v python3 >/dev/null 2>&1; then
+here=$(cd "$(dirname "$0")" && pwd) || exit 1
+. "$here/programs.sh"
+if [ -z "$python" ]; then
   echo "bench: python3 is needed for the generator (Debian: apt-get install python3)" >&2
   exit 2
 fi
-
-here=$(cd "$(dirname "$0")" && pwd) || exit 1
+# The peers, as the files they are: no shim's start is timed with them.
+sort_program=$(peer sort) || exit 2
+cat_program=$(peer cat) || exit 2
+true_program=$(peer true) || exit 2
 out=${BENCH_OUT:-$here/out}
 runs=${BENCH_RUNS:-40}
 sizes=${BENCH_SIZES:-"100 1000 3300 3300x8"}
 tree_sizes=${BENCH_TREE_SIZES:-"1000x50 10000x20 100000x5"}
-generate="python3 $here/generate.py"
-measure="python3 $here/cpu.py"
+generate() { "$python" "$here/generate.py" "$@"; }
+measure() { "$python" "$here/cpu.py" "$@"; }
 
 # tavlorn orders names by their bytes; sort does the same only in the C locale.
 LC_ALL=C
 export LC_ALL
 
 mkdir -p "$out" || exit 1
-rm -rf "$out"/cat-* "$out"/tree-* "$out/catalogues.txt" "$out/previews.txt" "$out/trees.txt"
+rm -rf "$out"/cat-* "$out"/tree-* "$out"/startup-* "$out/catalogues.txt" "$out/previews.txt" \
+  "$out/trees.txt"
 load_start=$(uptime)
 
 faults=0
@@ -85,7 +90,7 @@ verdict() {
 
 # medians JSON NAME...: the median CPU and wall milliseconds of each case NAME, "cpu wall" each.
 medians() {
-  python3 -c '
+  "$python" -c '
 import json, sys
 results = json.load(open(sys.argv[1]))
 print(" ".join("%.2f %.2f" % (results[n]["median_cpu_ms"], results[n]["median_wall_ms"])
@@ -108,14 +113,17 @@ apply_patch() {
   fi
 }
 
-# json_case NAME CWD PREPARE STATUS ARGV...: one case for cpu.py, as a line of JSON.
+# json_case NAME CWD PREPARE STATUS ARGV...: one case for cpu.py, as a line of JSON; with
+# NOSYNC_LIB set, the command runs with that library preloaded.
 json_case() {
-  python3 -c '
-import json, sys
+  "$python" -c '
+import json, os, sys
 name, cwd, prepare, status = sys.argv[1:5]
 case = {"name": name, "cwd": cwd, "prepare": prepare, "argv": sys.argv[5:]}
 if status != "0":
     case["statuses"] = [int(status)]
+if os.environ.get("NOSYNC_LIB"):
+    case["env"] = {"LD_PRELOAD": os.environ["NOSYNC_LIB"]}
 print(json.dumps(case))
 ' "$@"
 }
@@ -150,7 +158,7 @@ for spec in $sizes; do
   [ "$spec" != "$n" ] && lines=${spec#*x}
   dir=$out/cat-$spec
   echo "bench: catalogue of $n entries x $lines lines: generating, checking, timing"
-  $generate catalogue --entries "$n" --lines "$lines" --seed "$n" --out "$dir" || exit 1
+  generate catalogue --entries "$n" --lines "$lines" --seed "$n" --out "$dir" || exit 1
   mv "$dir/FILES.BBS" "$dir/pristine.bbs"
   mkdir -p "$dir/area" "$dir/sorted"
   bytes=$(wc -c <"$dir/pristine.bbs" | tr -d ' ')
@@ -164,7 +172,7 @@ for spec in $sizes; do
   if [ "$status" -ne 0 ]; then
     result="tavlorn failed, exit status $status (see $dir/log)"
     faults=$((faults + 1))
-  elif ! $generate check --result "$dir/area/FILES.BBS" --expect "$dir/expect-NS.bbs" \
+  elif ! generate check --result "$dir/area/FILES.BBS" --expect "$dir/expect-NS.bbs" \
       --log "$dir/log" --meta "$dir/meta.json"; then
     result="WRONG (see above)"
     faults=$((faults + 1))
@@ -174,7 +182,7 @@ for spec in $sizes; do
   fi
   rss=$(tail -n 1 "$dir/rss")
   cp "$dir/pristine.bbs" "$dir/sorted/FILES.BBS"
-  (cd "$dir/sorted" && peak_rss "$dir/sort-rss" sort -o sorted.txt FILES.BBS) || exit 1
+  (cd "$dir/sorted" && peak_rss "$dir/sort-rss" "$sort_program" -o sorted.txt FILES.BBS) || exit 1
   sort_rss=$(tail -n 1 "$dir/sort-rss")
 
   # --check: status 5, the one line, the directory as it was.
@@ -214,7 +222,7 @@ for spec in $sizes; do
     elif ! apply_patch "$dir/patched" "$dir/tidy.patch"; then
       fault "the diff of tavlorn --diff does not apply (see $dir/tidy.patch)"
       presult="WRONG (diff does not apply)"
-    elif ! $generate check --result "$dir/patched/FILES.BBS" --expect "$dir/expect-NS.bbs"; then
+    elif ! generate check --result "$dir/patched/FILES.BBS" --expect "$dir/expect-NS.bbs"; then
       presult="WRONG (patched catalogue, see above)"
       faults=$((faults + 1))
     fi
@@ -228,11 +236,11 @@ for spec in $sizes; do
     # restore left dirty; the five commands take turns run by run.
     cases "$dir/cases.json" \
       "$(json_case run "$dir/area" "$restore" 0 "$binary" /N /S)" \
-      "$(json_case sort "$dir/sorted" "$restore" 0 sort -o sorted.txt FILES.BBS)" \
-      "$(json_case cat "$dir/sorted" "" 0 cat FILES.BBS)" \
+      "$(json_case sort "$dir/sorted" "$restore" 0 "$sort_program" -o sorted.txt FILES.BBS)" \
+      "$(json_case cat "$dir/sorted" "" 0 "$cat_program" FILES.BBS)" \
       "$(json_case check "$dir/area" "$restore" 5 "$binary" --check /N /S)" \
       "$(json_case diff "$dir/area" "$restore" 0 "$binary" --diff /N /S)"
-    $measure --runs "$runs" --out "$dir/times.json" "$dir/cases.json" || {
+    measure --runs "$runs" --out "$dir/times.json" "$dir/cases.json" || {
       echo "bench: the timed runs failed (see $dir)" >&2
       exit 1
     }
@@ -243,6 +251,29 @@ for spec in $sizes; do
   echo "$spec $n $lines $bytes $1 $3 $5 $2 $4 $rss $sort_rss|$result" >>"$out/catalogues.txt"
   echo "$spec $1 $7 $9 $check_rss $diff_rss|$presult" >>"$out/previews.txt"
 done
+
+# ---------------------------------------------------------------------------------------
+# Start-up: the program that only starts and ends, against the system's
+
+startup_runs=${BENCH_START_RUNS:-200}
+echo "bench: start-up: tavlorn --version against $true_program, timing"
+version=$("$binary" --version </dev/null 2>&1)
+startup_result=ok
+case $version in
+  "tavlorn "*) ;;
+  *)
+    fault "tavlorn --version printed: $version"
+    startup_result="WRONG (--version)"
+    ;;
+esac
+cases "$out/startup-cases.json" \
+  "$(json_case true "$out" "" 0 "$true_program")" \
+  "$(json_case version "$out" "" 0 "$binary" --version)"
+measure --runs "$startup_runs" --out "$out/startup-times.json" "$out/startup-cases.json" || {
+  echo "bench: the timed start-ups failed (see $out)" >&2
+  exit 1
+}
+startup_figures=$(medians "$out/startup-times.json" true version)
 
 # ---------------------------------------------------------------------------------------
 # Directory trees
@@ -263,7 +294,7 @@ for spec in $tree_sizes; do
     tree_runs=2
   fi
   echo "bench: tree of $dirs directories x $entries entries: generating, checking, timing"
-  $generate tree --dirs "$dirs" --entries "$entries" --seed 7 --out "$tree" || exit 1
+  generate tree --dirs "$dirs" --entries "$entries" --seed 7 --out "$tree" || exit 1
 
   rm -rf "$tree/work"
   cp -a "$tree/pristine" "$tree/work"
@@ -274,7 +305,7 @@ for spec in $tree_sizes; do
   if [ "$status" -ne 0 ]; then
     result="tavlorn failed, exit status $status (see $tree/log)"
     faults=$((faults + 1))
-  elif ! $generate check-tree --result "$tree/work" --expect "$tree/expect" \
+  elif ! generate check-tree --result "$tree/work" --expect "$tree/expect" \
       --log "$tree/log" --meta "$tree/meta.json"; then
     result="WRONG (see above)"
     faults=$((faults + 1))
@@ -282,31 +313,31 @@ for spec in $tree_sizes; do
   tree_rss=$(tail -n 1 "$tree/rss")
 
   restore_tree="rm -rf work && cp -a pristine work && sync"
-  # For information on the smallest tree: tavlorn with fsync made a no-op (eatmydata, when
-  # installed), to tell the disk's share from tavlorn's.
+  # For information on the smallest tree: tavlorn with fsync made a no-op (eatmydata's
+  # library, when installed), to tell the disk's share from tavlorn's.
   nosync=
-  if [ "$first_tree" -eq 1 ] && command -v eatmydata >/dev/null 2>&1; then
-    nosync=$(json_case nosync "$tree/work" "$restore_tree" 0 eatmydata "$binary" /ALL)
+  if [ "$first_tree" -eq 1 ] && [ -n "$nosync_lib" ]; then
+    nosync=$(NOSYNC_LIB=$nosync_lib json_case nosync "$tree/work" "$restore_tree" 0 "$binary" /ALL)
   fi
   if [ "$status" -ne 0 ]; then
     figures="- - - - - -"
   else
     run_case=$(json_case run "$tree/work" "$restore_tree" 0 "$binary" /ALL)
-    floor_case=$(json_case floor "$tree/work" "$restore_tree" 0 python3 "$here/replace_floor.py")
+    floor_case=$(json_case floor "$tree/work" "$restore_tree" 0 "$python" "$here/replace_floor.py")
     if [ -n "$nosync" ]; then
       cases "$tree/cases.json" "$run_case" "$floor_case" "$nosync"
     else
       cases "$tree/cases.json" "$run_case" "$floor_case"
     fi
     # The restore runs in the tree, the command in its copy.
-    python3 -c '
+    "$python" -c '
 import json, sys
 cases = json.load(open(sys.argv[1]))
 for case in cases:
     case["prepare_cwd"] = sys.argv[2]
 json.dump(cases, open(sys.argv[1], "w"))
 ' "$tree/cases.json" "$tree"
-    $measure --runs "$tree_runs" --warmup 0 --out "$tree/times.json" "$tree/cases.json" || {
+    measure --runs "$tree_runs" --warmup 0 --out "$tree/times.json" "$tree/cases.json" || {
       echo "bench: the timed runs failed (see $tree)" >&2
       exit 1
     }
@@ -330,7 +361,7 @@ json.dump(cases, open(sys.argv[1], "w"))
     if [ "$ns_status" -ne 0 ]; then
       tresult="tavlorn /ALL /N /S failed, exit status $ns_status (see $tree/ns-log)"
       faults=$((faults + 1))
-    elif ! $generate check-tree --result "$tree/work" --expect "$tree/expect-NS" \
+    elif ! generate check-tree --result "$tree/work" --expect "$tree/expect-NS" \
         --log "$tree/ns-log" --meta "$tree/meta.json"; then
       tresult="WRONG (see above)"
       faults=$((faults + 1))
@@ -355,7 +386,7 @@ json.dump(cases, open(sys.argv[1], "w"))
       elif ! apply_patch "$tree/patched" "$tree/tidy.patch"; then
         fault "the diff of tavlorn --diff /ALL does not apply (see $tree/tidy.patch)"
         tresult="WRONG (diff does not apply)"
-      elif ! $generate check-tree --no-backup --result "$tree/patched" \
+      elif ! generate check-tree --no-backup --result "$tree/patched" \
           --expect "$tree/expect-NS"; then
         tresult="WRONG (patched tree, see above)"
         faults=$((faults + 1))
@@ -367,14 +398,14 @@ json.dump(cases, open(sys.argv[1], "w"))
       cases "$tree/preview-cases.json" \
         "$(json_case run "$tree/work" "$restore_tree" 0 "$binary" /ALL /N /S)" \
         "$(json_case diff "$tree/work" "$restore_tree" 0 "$binary" --diff /ALL /N /S)"
-      python3 -c '
+      "$python" -c '
 import json, sys
 cases = json.load(open(sys.argv[1]))
 for case in cases:
     case["prepare_cwd"] = sys.argv[2]
 json.dump(cases, open(sys.argv[1], "w"))
 ' "$tree/preview-cases.json" "$tree"
-      $measure --runs "$tree_runs" --warmup 0 --out "$tree/preview-times.json" \
+      measure --runs "$tree_runs" --warmup 0 --out "$tree/preview-times.json" \
         "$tree/preview-cases.json" || exit 1
       tree_preview=$(medians "$tree/preview-times.json" run diff)
     fi
@@ -403,6 +434,7 @@ while IFS='|' read -r figures result; do
     "$7" "$(ratio "$5" "$6")" "$8" "$9" "$(mib "${10}")" "$(mib "${11}")" "$result"
   goal_spec=$1
   goal_cpu=$(ratio "$5" "$6")
+  [ "$1" = 100 ] && small_cpu=$goal_cpu
   goal_rss=${10}
   goal_sort_rss=${11}
 done <"$out/catalogues.txt"
@@ -423,6 +455,16 @@ while IFS='|' read -r figures result; do
     goal_diff=$(ratio "$4" "$2")
   fi
 done <"$out/previews.txt"
+
+# shellcheck disable=SC2086 # four numbers: cpu and wall of each
+set -- $startup_figures
+startup_ratio=$(ratio "$3" "$1")
+echo
+echo "Start-up: tavlorn --version against $true_program, which only starts and ends; CPU and"
+echo "wall, the medians of $startup_runs runs taken in turns"
+printf '%22s %9s %9s %7s  %s\n' "" "CPU ms" "wall ms" ratio result
+printf '%22s %9s %9s %7s\n' "$true_program" "$1" "$2" ""
+printf '%22s %9s %9s %7s  %s\n' "tavlorn --version" "$3" "$4" "$startup_ratio" "$startup_result"
 
 echo
 echo "Trees: tavlorn /ALL on a fresh copy each run (rm -rf, cp -a, sync before it), against"
@@ -452,8 +494,10 @@ fi
 
 echo
 echo "Goals:"
+echo "  catalogue 100, CPU tavlorn / sort <= 1.0: ${small_cpu:--}, $(verdict "${small_cpu:--}" 1.0)"
 if [ -n "$goal_spec" ]; then
-  echo "  catalogue $goal_spec, CPU tavlorn / sort <= 0.5: $goal_cpu, $(verdict "$goal_cpu" 0.5)"
+  echo "  catalogue $goal_spec, CPU tavlorn / sort <= 0.35: $goal_cpu," \
+    "$(verdict "$goal_cpu" 0.35)"
   rss_verdict="not measured"
   if [ "$goal_rss" != - ] && [ "$goal_sort_rss" != - ]; then
     rss_verdict=$(verdict "$goal_rss" "$goal_sort_rss")
@@ -462,11 +506,17 @@ if [ -n "$goal_spec" ]; then
     "$(mib "$goal_sort_rss"), $rss_verdict"
   echo "  catalogue $goal_spec, CPU --check / run <= 0.5: ${goal_check:--}," \
     "$(verdict "${goal_check:--}" 0.5)"
-  echo "  catalogue $goal_spec, CPU --diff / run <= 2: ${goal_diff:--}," \
-    "$(verdict "${goal_diff:--}" 2)"
+  echo "  catalogue $goal_spec, CPU --diff / run <= 1.5: ${goal_diff:--}," \
+    "$(verdict "${goal_diff:--}" 1.5)"
 fi
+echo "  start-up, CPU tavlorn --version / true <= 1.1: $startup_ratio," \
+  "$(verdict "$startup_ratio" 1.1)"
 [ -n "$tree_goals" ] && echo "${tree_goals#?}"
 echo
+echo "Counts that do not move with the load (bench/counts.sh), on the catalogues of 100 and 3300x8:"
+sh "$here/counts.sh" "$binary" "$out/cat-100" "$out/cat-3300x8"
+echo
+echo "Programs: $(programs_line sort cat true)"
 echo "Load when the bench started: $load_start"
 echo "Load when it ended:          $load_end"
 echo "Details in $out: the data, the log of every checked run and the timed runs' figures"

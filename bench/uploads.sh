@@ -32,6 +32,11 @@ if ! command -v hyperfine >/dev/null 2>&1; then
   exit 2
 fi
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/programs.sh"
+if [ -z "$python" ]; then
+  echo "bench: python3 is needed here (Debian: apt-get install python3)" >&2
+  exit 2
+fi
 out=${BENCH_OUT:-$here/out}
 count=${BENCH_UPLOADS:-1000}
 runs=${BENCH_RUNS:-20}
@@ -55,7 +60,7 @@ row() {
   target=$3
   area=$out/uploads-$name
   rm -rf "$area" && mkdir -p "$area" || exit 1
-  python3 "$here/uploads.py" --out "$area" --count "$count" $2 >/dev/null || exit 1
+  "$python" "$here/uploads.py" --out "$area" --count "$count" $2 >/dev/null || exit 1
   mv "$area/expect.json" "$out/uploads-$name-expect.json"
 
   # The result, checked once: one entry per upload, the first line of the
@@ -64,7 +69,7 @@ row() {
     echo "bench: tavlorn --add-new failed ($name)" >&2
     exit 1
   }
-  python3 - "$area/FILES.BBS" "$out/uploads-$name-expect.json" \
+  "$python" - "$area/FILES.BBS" "$out/uploads-$name-expect.json" \
     "$out/uploads-$name-errors.txt" <<'PY' || exit 1
 import json, sys
 catalogue = open(sys.argv[1], "rb").read().decode("latin-1").split("\r\n")
@@ -93,7 +98,7 @@ PY
     "sh -c 'cd $area && $binary --add-new >/dev/null'" \
     "sh -c 'cat $area/* >/dev/null'"
   rm -f "$area/FILES.BBS"
-  python3 - "$out/uploads-$name.json" "$name" "$count" "${with:-}" "${without:-}" "$target" \
+  "$python" - "$out/uploads-$name.json" "$name" "$count" "${with:-}" "${without:-}" "$target" \
     >>"$summary" <<'PY'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]

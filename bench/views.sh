@@ -28,6 +28,11 @@ for tool in hyperfine python3 cc; do
   fi
 done
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/programs.sh"
+if [ -z "$python" ]; then
+  echo "bench: python3 does not tell the interpreter it runs" >&2
+  exit 2
+fi
 out=${BENCH_OUT:-$here/out}/views
 runs=${BENCH_RUNS:-30}
 dirs=${BENCH_TREE_DIRS:-1000}
@@ -49,11 +54,11 @@ verdict() {
 }
 
 echo "bench: views: the tree of $dirs directories, its files, the floor"
-python3 "$here/generate.py" tree --dirs "$dirs" --entries 50 --seed 7 --out "$out/generated" || exit 1
+"$python" "$here/generate.py" tree --dirs "$dirs" --entries 50 --seed 7 --out "$out/generated" || exit 1
 mv "$out/generated/pristine" "$out/area"
 rm -rf "$out/generated"
 # Every 20th name stays missing; the others get sparse files of their listed sizes.
-python3 "$here/views.py" files --tree "$out/area" --every 20 >"$out/files.json" || exit 1
+"$python" "$here/views.py" files --tree "$out/area" --every 20 >"$out/files.json" || exit 1
 cc -O2 -o "$out/read_floor" "$here/read_floor.c" || exit 1
 
 # One checked run of each: the counts must be those of the files made.
@@ -61,7 +66,7 @@ cc -O2 -o "$out/read_floor" "$here/read_floor.c" || exit 1
 list_status=$?
 (cd "$out/area" && "$binary" --report=json /ALL >"$out/report.json" 2>"$out/report-errors.txt")
 report_status=$?
-if ! python3 - "$out" "$dirs" "$list_status" "$report_status" <<'EOF'; then
+if ! "$python" - "$out" "$dirs" "$list_status" "$report_status" <<'EOF'; then
 import json, sys
 out, dirs, list_status, report_status = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 made = json.load(open(out + "/files.json"))
@@ -99,7 +104,7 @@ fi
   exit 1
 }
 # shellcheck disable=SC2046 # three numbers
-set -- $(python3 -c '
+set -- $("$python" -c '
 import json, statistics, sys
 results = json.load(open(sys.argv[1]))["results"]
 print(" ".join("%.2f" % (statistics.median(r["times"]) * 1000) for r in results))
@@ -125,7 +130,7 @@ scale_result="left out (BENCH_SCALE_AREAS=0)"
 scale_seconds=-
 if [ "$scale" -gt 0 ]; then
   echo "bench: views: $scale catalogues of 20 entries"
-  python3 "$here/views.py" scale --dirs "$scale" --entries 20 --out "$out/scale" || exit 1
+  "$python" "$here/views.py" scale --dirs "$scale" --entries 20 --out "$out/scale" || exit 1
   start=$(date +%s%N)
   (cd "$out/scale" && /usr/bin/time -f %M -o "$out/scale-rss" "$binary" --list=json /ALL \
     2>"$out/scale-errors.txt" | tail -c 300 >"$out/scale-tail.txt")

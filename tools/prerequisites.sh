@@ -54,11 +54,13 @@ case $1 in
   bench)
     # python3 makes and checks the inputs and times the catalogues, hyperfine
     # the uploads and the views, cc builds the views' read-only floor, and
-    # /usr/bin/time measures peak memory. Without strace the uploads' status
-    # calls are not counted, without patch or git the diff is not applied,
-    # without eatmydata the tree's no-fsync column stays empty.
+    # /usr/bin/time measures peak memory and counts page faults. Without
+    # strace the uploads' status calls and every run's system calls are not
+    # counted, without valgrind the instructions, without patch or git the
+    # diff is not applied, without eatmydata the tree's no-fsync column stays
+    # empty.
     required="python3:python3 hyperfine:hyperfine gcc:cc time:/usr/bin/time"
-    optional="strace:strace patch:patch eatmydata:eatmydata"
+    optional="strace:strace valgrind:valgrind patch:patch eatmydata:eatmydata"
     what="the benchmark"
     ;;
   deb)
