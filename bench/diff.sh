@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/programs.sh"
 [ -n "$python" ] || { echo "bench/diff.sh: python3 is needed (Debian: python3)" >&2; exit 1; }
 root=$(dirname "$here")
-build=${1:-$root/build/release}
+build=$(cd "${1:-$root/build/release}" && pwd) || exit 1
 entries=${DIFF_ENTRIES:-3300}
 runs=${DIFF_RUNS:-200}
 # The program and the diff floor's library, where the build puts them.
