@@ -14,9 +14,13 @@
 namespace tavlorn {
 namespace {
 
-using Index = std::ptrdiff_t;
+// Lines, the places where they start and diagonals are numbers of type
+// Index: four bytes where both texts together are below 512 MiB (every
+// catalogue's diff), which halves the tables a diff of fifty thousand lines
+// holds, eight beyond.
 
 // One side of the diff, split into lines.
+template <typename Index>
 struct Side {
   std::string_view bytes;
   std::vector<Index> starts;           // line i is bytes[starts[i], starts[i + 1])
@@ -96,12 +100,14 @@ inline std::uint64_t hashBytes(std::string_view bytes) {
 // taken a few lines ahead of its use, so that its slot can be fetched from
 // memory meanwhile. The first line of each id is kept as its number among
 // both sides' lines: four bytes where its text would take sixteen.
-std::uint32_t numberLines(Side& a, Side& b) {
+template <typename Index>
+std::uint32_t numberLines(Side<Index>& a, Side<Index>& b) {
   struct Slot {
     std::uint32_t check;      // the hash's upper half
     std::uint32_t idPlusOne;  // 0: empty
   };
-  const auto total = static_cast<std::size_t>(a.lines() + b.lines());
+  const std::size_t total =
+      static_cast<std::size_t>(a.lines()) + static_cast<std::size_t>(b.lines());
   std::size_t capacity = 16;
   while (capacity < total * 5 / 4) capacity *= 2;
   const std::size_t mask = capacity - 1;
@@ -114,7 +120,7 @@ std::uint32_t numberLines(Side& a, Side& b) {
   };
   constexpr Index kAhead = 8;
   std::uint64_t ahead[kAhead];
-  for (Side* side : {&a, &b}) {
+  for (Side<Index>* side : {&a, &b}) {
     const Index lines = side->lines();
     const std::uint32_t before = side == &a ? 0 : static_cast<std::uint32_t>(a.lines());
     for (Index i = 0; i < std::min(kAhead, lines); ++i) ahead[i] = hashBytes(side->line(i));
@@ -143,11 +149,13 @@ std::uint32_t numberLines(Side& a, Side& b) {
 }
 
 // A region still to be diffed: lines [a0, a1) of A against [b0, b1) of B.
+template <typename Index>
 struct Region {
   Index a0, a1, b0, b1;
 };
 
 // A line of A and a line of B, or a point (x, y) on an edit path.
+template <typename Index>
 struct Pair {
   Index a, b;
 };
@@ -156,9 +164,11 @@ struct Pair {
 // from both ends at once in linear space. By diagonal d = x - y, forward[d]
 // is the furthest x that the search from the top has reached with the edits
 // spent so far, backward[d] the least x that the search from the bottom has.
+template <typename Index>
 class MiddleSearch {
  public:
-  MiddleSearch(const Side& a, const Side& b, const Region& r, Index* forward, Index* backward)
+  MiddleSearch(const Side<Index>& a, const Side<Index>& b, const Region<Index>& r, Index* forward,
+               Index* backward)
       : a_(a),
         b_(b),
         r_(r),
@@ -177,7 +187,7 @@ class MiddleSearch {
 
   // Spends one more edit from the top; true, with the point in `middle`, once
   // this search overlaps the one from the bottom.
-  bool stepForward(Pair& middle) {
+  bool stepForward(Pair<Index>& middle) {
     widen(fmin_, fmax_, fd_, -1);
     // Locals, as the compiler must assume that stores to fd alias the members.
     const Index xlim = r_.a1, ylim = r_.b1, lo = fmin_, hi = fmax_, bmin = bmin_, bmax = bmax_;
@@ -196,7 +206,7 @@ class MiddleSearch {
 
   // Spends one more edit from the bottom; true, with the point in `middle`,
   // once this search overlaps the one from the top.
-  bool stepBackward(Pair& middle) {
+  bool stepBackward(Pair<Index>& middle) {
     widen(bmin_, bmax_, bd_, kFar);
     const Index xoff = r_.a0, yoff = r_.b0, lo = bmin_, hi = bmax_, fmin = fmin_, fmax = fmax_;
     const Index* fd = fd_;
@@ -214,7 +224,7 @@ class MiddleSearch {
 
   // Where to split when the search gives up: the point of either search that
   // got furthest from its end, as GNU diff chooses it.
-  Pair furthest() const {
+  Pair<Index> furthest() const {
     const Index xoff = r_.a0, xlim = r_.a1, yoff = r_.b0, ylim = r_.b1;
     Index fxybest = -1, fxbest = 0;
     for (Index d = fmax_; d >= fmin_; d -= 2) {
@@ -230,8 +240,9 @@ class MiddleSearch {
       if (y < yoff) x = yoff + d, y = yoff;
       if (x + y < bxybest) bxybest = x + y, bxbest = x;
     }
-    if ((xlim + ylim) - bxybest < fxybest - (xoff + yoff)) return Pair{fxbest, fxybest - fxbest};
-    return Pair{bxbest, bxybest - bxbest};
+    if ((xlim + ylim) - bxybest < fxybest - (xoff + yoff))
+      return Pair<Index>{fxbest, fxybest - fxbest};
+    return Pair<Index>{bxbest, bxybest - bxbest};
   }
 
  private:
@@ -239,8 +250,8 @@ class MiddleSearch {
 
   bool same(Index i, Index j) const { return a_.ids[i] == b_.ids[j]; }
 
-  static bool meet(Pair& middle, Index x, Index y) {
-    middle = Pair{x, y};
+  static bool meet(Pair<Index>& middle, Index x, Index y) {
+    middle = Pair<Index>{x, y};
     return true;
   }
 
@@ -259,9 +270,9 @@ class MiddleSearch {
     }
   }
 
-  const Side& a_;
-  const Side& b_;
-  const Region r_;
+  const Side<Index>& a_;
+  const Side<Index>& b_;
+  const Region<Index> r_;
   Index* fd_;
   Index* bd_;
   const Index dmin_, dmax_;  // the region's diagonals
@@ -276,9 +287,10 @@ class MiddleSearch {
 // region without such lines but with lines in common is split by Myers'
 // middle snake, with a bound on its cost. Work is a stack of regions rather
 // than recursion, so that no input can exhaust the call stack.
+template <typename Index>
 class Differ {
  public:
-  Differ(Side& a, Side& b, std::uint32_t distinct)
+  Differ(Side<Index>& a, Side<Index>& b, std::uint32_t distinct)
       : a_(a),
         b_(b),
         countA_(distinct, 0),
@@ -300,9 +312,9 @@ class Differ {
   }
 
   void run() {
-    todo_.push_back(Region{0, a_.lines(), 0, b_.lines()});
+    todo_.push_back(Region<Index>{0, a_.lines(), 0, b_.lines()});
     while (!todo_.empty()) {
-      Region r = todo_.back();
+      Region<Index> r = todo_.back();
       todo_.pop_back();
       trimEqualEnds(r);
       if (r.a0 == r.a1 || r.b0 == r.b1) {
@@ -316,24 +328,24 @@ class Differ {
  private:
   bool same(Index i, Index j) const { return a_.ids[i] == b_.ids[j]; }
 
-  void trimEqualEnds(Region& r) const {
+  void trimEqualEnds(Region<Index>& r) const {
     while (r.a0 < r.a1 && r.b0 < r.b1 && same(r.a0, r.b0)) ++r.a0, ++r.b0;
     while (r.a0 < r.a1 && r.b0 < r.b1 && same(r.a1 - 1, r.b1 - 1)) --r.a1, --r.b1;
   }
 
-  void markChanged(const Region& r) {
+  void markChanged(const Region<Index>& r) {
     std::fill(a_.changed.begin() + r.a0, a_.changed.begin() + r.a1, 1);
     std::fill(b_.changed.begin() + r.b0, b_.changed.begin() + r.b1, 1);
   }
 
   void push(Index a0, Index a1, Index b0, Index b1) {
-    if (a0 < a1 || b0 < b1) todo_.push_back(Region{a0, a1, b0, b1});
+    if (a0 < a1 || b0 < b1) todo_.push_back(Region<Index>{a0, a1, b0, b1});
   }
 
   // Queues the gaps between the anchors of the region. A region without a
   // line in common is changed whole; one whose common lines all repeat goes
   // to splitByCost().
-  void anchor(const Region& r) {
+  void anchor(const Region<Index>& r) {
     for (Index i = r.a0; i < r.a1; ++i) {
       const std::uint32_t id = a_.ids[i];
       if (countA_[id] < 2) ++countA_[id];
@@ -348,7 +360,7 @@ class Differ {
     for (Index j = r.b0; j < r.b1; ++j) {
       const std::uint32_t id = b_.ids[j];
       common = common || countA_[id] != 0;
-      if (countA_[id] == 1 && countB_[id] == 1) pairs_.push_back(Pair{whereA_[id], j});
+      if (countA_[id] == 1 && countB_[id] == 1) pairs_.push_back(Pair<Index>{whereA_[id], j});
     }
     for (Index i = r.a0; i < r.a1; ++i) countA_[a_.ids[i]] = 0;
     for (Index j = r.b0; j < r.b1; ++j) countB_[b_.ids[j]] = 0;
@@ -374,7 +386,7 @@ class Differ {
         *at = pairs_[p].a;
       }
     }
-    Pair next{r.a1, r.b1};
+    Pair<Index> next{r.a1, r.b1};
     for (Index p = tails_.back(); p != -1; p = links_[p]) {
       push(pairs_[p].a + 1, next.a, pairs_[p].b + 1, next.b);
       next = pairs_[p];
@@ -387,51 +399,54 @@ class Differ {
   // furthest, giving up as GNU diff does. The region's first lines differ and
   // so do its last ones, so the split lies strictly inside it and both halves
   // are smaller.
-  void splitByCost(const Region& r) {
+  void splitByCost(const Region<Index>& r) {
     if (!forward_) {
-      const auto diagonals = static_cast<std::size_t>(a_.lines() + b_.lines() + 3);
+      const std::size_t diagonals =
+          static_cast<std::size_t>(a_.lines()) + static_cast<std::size_t>(b_.lines()) + 3;
       forward_ = std::make_unique_for_overwrite<Index[]>(diagonals);
       backward_ = std::make_unique_for_overwrite<Index[]>(diagonals);
     }
-    MiddleSearch search(a_, b_, r, forward_.get() + b_.lines() + 1,
-                        backward_.get() + b_.lines() + 1);
-    Pair middle{0, 0};
+    MiddleSearch<Index> search(a_, b_, r, forward_.get() + b_.lines() + 1,
+                               backward_.get() + b_.lines() + 1);
+    Pair<Index> middle{0, 0};
     for (Index cost = 1;; ++cost) {
       if (search.stepForward(middle) || search.stepBackward(middle)) return splitAt(r, middle);
       if (cost >= tooExpensive_) return splitAt(r, search.furthest());
     }
   }
 
-  void splitAt(const Region& r, Pair at) {
+  void splitAt(const Region<Index>& r, Pair<Index> at) {
     push(r.a0, at.a, r.b0, at.b);
     push(at.a, r.a1, at.b, r.b1);
   }
 
-  Side& a_;
-  Side& b_;
+  Side<Index>& a_;
+  Side<Index>& b_;
   std::vector<unsigned char> countA_, countB_;  // by id: 0, 1 or more; 0 outside anchor()
   std::unique_ptr<Index[]> whereA_;             // by id: where it stands in the region
-  std::vector<Pair> pairs_;
+  std::vector<Pair<Index>> pairs_;
   std::vector<Index> tails_, tailsA_, links_;
   std::unique_ptr<Index[]> forward_, backward_;  // by diagonal
   Index tooExpensive_ = 0;
-  std::vector<Region> todo_;
+  std::vector<Region<Index>> todo_;
 };
 
 // A run of removed lines [a0, a1) and the added lines [b0, b1) in their place.
+template <typename Index>
 struct Change {
   Index a0, a1, b0, b1;
 };
 
-std::vector<Change> changesOf(const Side& a, const Side& b) {
-  std::vector<Change> changes;
+template <typename Index>
+std::vector<Change<Index>> changesOf(const Side<Index>& a, const Side<Index>& b) {
+  std::vector<Change<Index>> changes;
   Index i = 0, j = 0;
   while (i < a.lines() || j < b.lines()) {
     if (i < a.lines() && j < b.lines() && !a.changed[i] && !b.changed[j]) {
       ++i, ++j;
       continue;
     }
-    Change change{i, i, j, j};
+    Change<Index> change{i, i, j, j};
     while (i < a.lines() && a.changed[i]) ++i;
     while (j < b.lines() && b.changed[j]) ++j;
     change.a1 = i;
@@ -445,9 +460,9 @@ constexpr std::string_view kNoNewline = "\\ No newline at end of file\n";
 
 // Writes the diff through put(kind, head, body, tail), one call per output
 // line, the line being head, body and tail one after the other.
-template <typename Put>
-void emit(const Side& a, const Side& b, std::string_view oldLabel, std::string_view newLabel,
-          Index context, Put& put) {
+template <typename Index, typename Put>
+void emit(const Side<Index>& a, const Side<Index>& b, std::string_view oldLabel,
+          std::string_view newLabel, Index context, Put& put) {
   put(DiffLineKind::kFileHeader, "--- ", oldLabel, "\n");
   put(DiffLineKind::kFileHeader, "+++ ", newLabel, "\n");
   const auto line = [&](DiffLineKind kind, std::string_view prefix, std::string_view text) {
@@ -458,7 +473,7 @@ void emit(const Side& a, const Side& b, std::string_view oldLabel, std::string_v
       put(DiffLineKind::kNoNewline, kNoNewline, "", "");
     }
   };
-  const std::vector<Change> changes = changesOf(a, b);
+  const std::vector<Change<Index>> changes = changesOf(a, b);
   for (std::size_t first = 0; first < changes.size();) {
     std::size_t last = first;
     while (last + 1 < changes.size() && changes[last + 1].a0 - changes[last].a1 <= 2 * context) {
@@ -493,18 +508,30 @@ void emit(const Side& a, const Side& b, std::string_view oldLabel, std::string_v
   }
 }
 
+// The diff of two texts that differ, with lines numbered by Index.
+template <typename Index>
+void diffBoth(std::string_view before, std::string_view after, std::string_view oldLabel,
+              std::string_view newLabel, const DiffSink& sink, int context) {
+  Side<Index> a(before), b(after);
+  Differ<Index>(a, b, numberLines(a, b)).run();
+  auto put = [&](DiffLineKind kind, std::string_view head, std::string_view body,
+                 std::string_view tail) {
+    sink(DiffLine{kind, head, body, tail});
+  };
+  emit(a, b, oldLabel, newLabel, static_cast<Index>(std::max(context, 0)), put);
+}
+
 }  // namespace
 
 bool unifiedDiff(std::string_view before, std::string_view after, std::string_view oldLabel,
                  std::string_view newLabel, const DiffSink& sink, int context) {
   if (before == after) return false;
-  Side a(before), b(after);
-  Differ(a, b, numberLines(a, b)).run();
-  auto put = [&](DiffLineKind kind, std::string_view head, std::string_view body,
-                 std::string_view tail) {
-    sink(DiffLine{kind, head, body, tail});
-  };
-  emit(a, b, oldLabel, newLabel, std::max(context, 0), put);
+  // With room for a sum of lines, and of diagonals, of both.
+  if (before.size() + after.size() < std::numeric_limits<std::int32_t>::max() / 4) {
+    diffBoth<std::int32_t>(before, after, oldLabel, newLabel, sink, context);
+  } else {
+    diffBoth<std::ptrdiff_t>(before, after, oldLabel, newLabel, sink, context);
+  }
   return true;
 }
 
