@@ -51,16 +51,13 @@ int main(int argc, char** argv) {
   try {
     std::setlocale(LC_CTYPE, "");
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    Console console(makeStandardOutput());
-    const std::unique_ptr<ByteSink> errors =
-        makeStandardErrorLines(standardTerminal(), console.screen());
+    // What the standard streams are, asked of the system once.
+    const TerminalFacts terminal = standardTerminal();
+    Console console(makeStandardOutput(terminal));
+    const std::unique_ptr<ByteSink> errors = makeStandardErrorLines(terminal, console.screen());
     const std::unique_ptr<ByteSink> output = standardOutputSink();
-    ProgramContext context{console,
-                           SystemCalls::real(),
-                           processDirectory(),
-                           *errors,
-                           *output,
-                           diffStyleFor(standardTerminal())};
+    ProgramContext context{console, SystemCalls::real(),   processDirectory(), *errors,
+                           *output, diffStyleFor(terminal)};
     return static_cast<int>(runProgram(context, arguments));
   } catch (const std::bad_alloc&) {
     return outOfMemoryAtStart();

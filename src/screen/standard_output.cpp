@@ -21,8 +21,7 @@ std::unique_ptr<ConsoleOutput> makeOutput(const TerminalFacts& facts,
   return std::make_unique<TerminalOutput>(std::move(sink), settings);
 }
 
-std::unique_ptr<ConsoleOutput> makeStandardOutput() {
-  const TerminalFacts facts = standardTerminal();
+std::unique_ptr<ConsoleOutput> makeStandardOutput(const TerminalFacts& facts) {
   if (facts.sequences) {
     installInterruptHandlers(!facts.noColour);
   } else if (facts.keyWait) {

@@ -18,7 +18,8 @@ std::unique_ptr<ConsoleOutput> makeOutput(const TerminalFacts& facts,
                                           std::unique_ptr<ByteSink> sink, int input);
 
 // makeOutput for the program's standard output, with the interrupt
-// handlers that reset the terminal installed.
-std::unique_ptr<ConsoleOutput> makeStandardOutput();
+// handlers that reset the terminal installed. The facts of the streams are
+// taken once where a program needs them for more than this.
+std::unique_ptr<ConsoleOutput> makeStandardOutput(const TerminalFacts& facts = standardTerminal());
 
 }  // namespace tavlorn
