@@ -1,21 +1,33 @@
 #include "catalogue/sort.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace tavlorn {
 
 namespace {
 
+// Eight bytes as a big-endian number: the first byte the most significant.
+std::uint64_t bigEndian(const char* bytes) {
+  std::uint64_t value = 0;
+  std::memcpy(&value, bytes, 8);
+  if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
+  return value;
+}
+
+// Read eight bytes at a time where the name has them: a name's last bytes
+// come from the eight that end it, moved up.
 NameKey keyOf(std::string_view name, std::uint32_t slot) {
-  unsigned char bytes[16] = {};
-  std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), 16));
-  NameKey key{0, 0, slot};
-  for (std::size_t i = 0; i < 8; ++i) {
-    key.high = key.high << 8 | bytes[i];
-    key.low = key.low << 8 | bytes[i + 8];
+  const char* bytes = name.data();
+  const std::size_t size = name.size();
+  if (size >= 16) return NameKey{bigEndian(bytes), bigEndian(bytes + 8), slot};
+  if (size > 8) {
+    return NameKey{bigEndian(bytes), bigEndian(bytes + size - 8) << (8 * (16 - size)), slot};
   }
-  return key;
+  char first[8] = {};
+  std::memcpy(first, bytes, size);
+  return NameKey{bigEndian(first), 0, slot};
 }
 
 std::vector<NameKey> keysOf(const std::vector<Entry>& entries) {

@@ -26,9 +26,16 @@ std::vector<std::string> namesOf(const std::vector<Entry>& entries) {
 }
 
 TEST(NameOrder, TakesTheEntriesInTheOrderOfTheSortAsFarAsAsked) {
-  // Names that share their first 16 bytes, that are prefixes of others, and
-  // bytes above 127, which sort after every ASCII byte.
-  std::vector<std::string> mixed = {"ZOO.ZIP",
+  // Names that share their first 16 bytes, or their first 8 at lengths of 9
+  // to 15, that are prefixes of others, and bytes above 127, which sort
+  // after every ASCII byte.
+  std::vector<std::string> mixed = {"ABCDEFGHZ",
+                                    "ABCDEFGHAZ",
+                                    "ABCDEFGH",
+                                    "ABCDEFGHA.ZIP",
+                                    "ABCDEFG",
+                                    "ABCDEFGH\xE9",
+                                    "ZOO.ZIP",
                                     "A.ZIP",
                                     "LONGNAME-0123456789-B.ZIP",
                                     "LONGNAME-0123456789-A.ZIP",
