@@ -10,6 +10,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// On x86-64 the processor may also have AVX2, which the build cannot assume:
+// WideLineBytes is compiled for it, and used where the processor says so.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TAVLORN_WIDE_LINE_BYTES 1
+#include <immintrin.h>
+#endif
 
 namespace tavlorn {
 
@@ -103,5 +109,56 @@ class LineBytes {
   bool zeroOrEndMark_ = false;
 #endif
 };
+
+#if defined(TAVLORN_WIDE_LINE_BYTES)
+// LineBytes in registers of 32 bytes: half the instructions a block. Every
+// method may only be called from code compiled for AVX2 (target("avx2")),
+// where wideLineBytesRun() said the processor has it.
+class WideLineBytes {
+ public:
+  [[gnu::target("avx2")]] WideLineBytes()
+      : returns_(_mm256_setzero_si256()), least_(_mm256_set1_epi8(-1)) {}
+
+  [[gnu::target("avx2")]] std::uint64_t lineFeeds(const char* block) {
+    const __m256i feed = _mm256_set1_epi8('\n');
+    const __m256i carriageReturn = _mm256_set1_epi8('\r');
+    const __m256i endMark = _mm256_set1_epi8(26);
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+    const std::uint64_t bits =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, feed))) |
+        static_cast<std::uint64_t>(
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, feed))))
+            << 32;
+    // Each lane counts down, at most to -2.
+    const __m256i returns = _mm256_add_epi8(_mm256_cmpeq_epi8(low, carriageReturn),
+                                            _mm256_cmpeq_epi8(high, carriageReturn));
+    const __m256i zero = _mm256_setzero_si256();
+    returns_ = _mm256_add_epi64(returns_, _mm256_sad_epu8(_mm256_sub_epi8(zero, returns), zero));
+    least_ = _mm256_min_epu8(least_, _mm256_min_epu8(low, _mm256_xor_si256(low, endMark)));
+    least_ = _mm256_min_epu8(least_, _mm256_min_epu8(high, _mm256_xor_si256(high, endMark)));
+    return bits;
+  }
+
+  [[gnu::target("avx2")]] std::size_t carriageReturns() const {
+    std::uint64_t sums[4];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums), returns_);
+    return static_cast<std::size_t>(sums[0] + sums[1] + sums[2] + sums[3]);
+  }
+
+  [[gnu::target("avx2")]] bool heldZeroOrEndMark() const {
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(least_, _mm256_setzero_si256())) != 0;
+  }
+
+ private:
+  __m256i returns_;  // four sums of 64 bits
+  __m256i least_;
+};
+
+// Whether this processor has AVX2, for WideLineBytes.
+inline bool wideLineBytesRun() {
+  return __builtin_cpu_supports("avx2");
+}
+#endif
 
 }  // namespace tavlorn

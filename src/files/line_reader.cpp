@@ -132,11 +132,13 @@ struct LineScan {
 
 // The starts of the lines of data[0, end) where each line feed ends one, then
 // `end`, into `starts`, found 64 bytes at a time in the one pass that also
-// finds the other bytes classify() decides by. The common DOS file is told apart from the rest
-// without a second look: where there are as many carriage returns as line
-// feeds and each line feed has one before it, every carriage return stands
-// right before a line feed.
-LineScan scanLines(const char* data, std::size_t end, LineStarts& starts) {
+// finds the other bytes classify() decides by (`Bytes`: LineBytes or its
+// wide form). The common DOS file is told apart from the rest without a
+// second look: where there are as many carriage returns as line feeds and
+// each line feed has one before it, every carriage return stands right
+// before a line feed.
+template <typename Bytes>
+LineScan scanLinesWith(const char* data, std::size_t end, LineStarts& starts) {
   // Room for lines of 32 bytes on average; pages of it never used are never touched.
   starts.clear(end, end / 32 + 2);
   starts.push_back(0);
@@ -144,7 +146,7 @@ LineScan scanLines(const char* data, std::size_t end, LineStarts& starts) {
   if (end == 0) return scan;
   // A line feed that the image begins with has no carriage return before it.
   bool paired = data[0] != '\n';
-  LineBytes bytes;
+  Bytes bytes;
   std::size_t block = 0;
   for (; block + 64 <= end; block += 64) {
     std::uint64_t feeds = bytes.lineFeeds(data + block);
@@ -179,6 +181,21 @@ LineScan scanLines(const char* data, std::size_t end, LineStarts& starts) {
   starts.push_back(end);
   scan.feedsAfterReturns = paired;
   return scan;
+}
+
+#if defined(TAVLORN_WIDE_LINE_BYTES)
+// The scan with the wide form inlined into code for the processors that have it.
+[[gnu::target("avx2"), gnu::flatten]] LineScan scanLinesWide(const char* data, std::size_t end,
+                                                             LineStarts& starts) {
+  return scanLinesWith<WideLineBytes>(data, end, starts);
+}
+#endif
+
+LineScan scanLines(const char* data, std::size_t end, LineStarts& starts) {
+#if defined(TAVLORN_WIDE_LINE_BYTES)
+  if (wideLineBytesRun()) return scanLinesWide(data, end, starts);
+#endif
+  return scanLinesWith<LineBytes>(data, end, starts);
 }
 
 }  // namespace

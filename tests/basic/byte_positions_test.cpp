@@ -34,7 +34,8 @@ TEST(PositionsOf, AgreesWithTheByteAtATimeSearch) {
 // of each block, and over all blocks the carriage returns and whether a byte
 // 0 or 26 stood anywhere, also in blocks made of nothing else and in more
 // blocks than a byte can count.
-TEST(LineBytes, FindsWhatSeparateSearchesFind) {
+template <typename Bytes>
+void expectWhatSeparateSearchesFind() {
   std::uint32_t state = 5;
   for (const char odd : {'\0', '\x1A', '\x9A'}) {
     std::string bytes(64 * 300, '\r');
@@ -44,7 +45,7 @@ TEST(LineBytes, FindsWhatSeparateSearchesFind) {
     }
     bytes.replace(64 * 20, 64, std::string(64, '\n'));
     bytes[64 * 150 + 37] = odd;
-    LineBytes scan;
+    Bytes scan;
     std::size_t returns = 0;
     for (std::size_t block = 0; block < bytes.size(); block += 64) {
       ASSERT_EQ(scan.lineFeeds(bytes.data() + block),
@@ -57,6 +58,17 @@ TEST(LineBytes, FindsWhatSeparateSearchesFind) {
     }
   }
 }
+
+TEST(LineBytes, FindsWhatSeparateSearchesFind) {
+  expectWhatSeparateSearchesFind<LineBytes>();
+}
+
+#if defined(TAVLORN_WIDE_LINE_BYTES)
+TEST(LineBytes, InWideRegistersFindsTheSame) {
+  if (!wideLineBytesRun()) GTEST_SKIP() << "this processor has no AVX2";
+  expectWhatSeparateSearchesFind<WideLineBytes>();
+}
+#endif
 
 }  // namespace
 }  // namespace tavlorn
