@@ -11,6 +11,10 @@
 
 #include "basic/source_location.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavlorn {
 
 using Text = std::string;
@@ -20,8 +24,19 @@ constexpr std::int64_t kMaxTextLength = 32767;
 // Trims remove the blank (byte 32) only. They return views into their argument.
 inline std::string_view trimLeft(std::string_view text) {
   std::size_t first = 0;
-  // Eight bytes at a time while there are eight: a continuation line starts
-  // with a dozen blanks. The first byte that is none ends the count.
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while there are sixteen: a continuation line
+  // starts with a dozen blanks, and is longer.
+  const __m128i blank = _mm_set1_epi8(' ');
+  for (; first + 16 <= text.size(); first += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + first));
+    const auto others =
+        static_cast<std::uint32_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blank))) & 0xFFFFu;
+    if (others != 0) return text.substr(first + static_cast<std::size_t>(std::countr_zero(others)));
+  }
+#endif
+  // Eight bytes at a time while there are eight. The first byte that is no
+  // blank ends the count.
   constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
   for (std::uint64_t eight = 0; first + 8 <= text.size(); first += 8) {
     std::memcpy(&eight, text.data() + first, 8);

@@ -28,6 +28,12 @@ TEST(Trim, RemovesTheBlankOnly) {
       {"        \t       y", "\t       y", "        \t       y", "\t       y"},
       {std::string(17, ' '), "", "", ""},
       {std::string(16, ' ') + "z", "z", std::string(16, ' ') + "z", "z"},
+      // Sixteen at a time, then eight, then one by one; a byte above 127 is no blank.
+      {std::string(31, ' ') + "x", "x", std::string(31, ' ') + "x", "x"},
+      {std::string(15, ' ') + "x" + std::string(20, 'y'), "x" + std::string(20, 'y'),
+       std::string(15, ' ') + "x" + std::string(20, 'y'), "x" + std::string(20, 'y')},
+      {std::string(20, ' ') + "\xA0" + std::string(12, ' '), "\xA0" + std::string(12, ' '),
+       std::string(20, ' ') + "\xA0", "\xA0"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(trimLeft(c.text), c.left) << '"' << c.text << '"';
