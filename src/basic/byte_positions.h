@@ -14,6 +14,7 @@
 // WideLineBytes is compiled for it, and used where the processor says so.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TAVLORN_WIDE_LINE_BYTES 1
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -155,9 +156,26 @@ class WideLineBytes {
   __m256i least_;
 };
 
-// Whether this processor has AVX2, for WideLineBytes.
+// Whether this processor has AVX2 and the system keeps its registers, for
+// WideLineBytes. Asked once, when first needed: asking the processor
+// (cpuid) costs a few microseconds on a virtual machine, more than a small
+// file's scan gains.
 inline bool wideLineBytesRun() {
-  return __builtin_cpu_supports("avx2");
+  static const bool run = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(0, &a, &b, &c, &d) == 0 || a < 7) return false;
+    __get_cpuid(1, &a, &b, &c, &d);
+    constexpr unsigned kSavesState = 1u << 27, kAvx = 1u << 28;
+    if ((c & kSavesState) == 0 || (c & kAvx) == 0) return false;
+    // The system saves the registers of 16 and of 32 bytes (XCR0 bits 1 and 2).
+    unsigned low = 0, high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    if ((low & 6u) != 6u) return false;
+    __get_cpuid_count(7, 0, &a, &b, &c, &d);
+    constexpr unsigned kAvx2 = 1u << 5;
+    return (b & kAvx2) != 0;
+  }();
+  return run;
 }
 #endif
 

@@ -193,7 +193,9 @@ LineScan scanLinesWith(const char* data, std::size_t end, LineStarts& starts) {
 
 LineScan scanLines(const char* data, std::size_t end, LineStarts& starts) {
 #if defined(TAVLORN_WIDE_LINE_BYTES)
-  if (wideLineBytesRun()) return scanLinesWide(data, end, starts);
+  // A small file is scanned before the processor could be asked.
+  constexpr std::size_t kWideFrom = 64 * 1024;
+  if (end >= kWideFrom && wideLineBytesRun()) return scanLinesWide(data, end, starts);
 #endif
   return scanLinesWith<LineBytes>(data, end, starts);
 }
