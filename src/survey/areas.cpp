@@ -50,7 +50,11 @@ class DirectoryFiles {
       // No file can have this name, and /E fails on it.
       return absentAs(FileState::kUnusable);
     }
-    if (name.find_first_of("/\\") != std::string::npos) return fileOnPath(name);
+    // A name with directories in it, and "." and "..", which no listing
+    // holds, name what the path does.
+    if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") {
+      return fileOnPath(name);
+    }
     // Listed already, the directory tells which spelling to ask for.
     if (names_) {
       const DirectoryEntry* entry = names_->find(name);

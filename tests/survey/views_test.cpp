@@ -670,5 +670,21 @@ TEST(Views, AViewThatPassedOverADirectorySaysSoInItself) {
             kExitWouldChange);
 }
 
+// In a tree as alone, the audit names a listed name that is a directory
+// (the area's own, its parent, one further up), since /E fails on it.
+TEST(Views, TheAuditOfATreeNamesTheDirectoriesThatEFailsOn) {
+  for (const char* name : {"..", ".", "../.."}) {
+    SCOPED_TRACE(name);
+    TempDir tree;
+    tree.makeDirectory("area");
+    tree.write("area/FILES.BBS", std::string(name) + "           the parent\r\nA.ZIP        a\r\n");
+    tree.write("area/A.ZIP", "a");
+    const RunResult report = testing::runProgramIn(tree.path(), {"--report=text", "/ALL"});
+    EXPECT_EQ(report.output, "area/FILES.BBS: " + std::string(name) +
+                                 ": a directory, not a file: /E fails on it\n");
+    EXPECT_EQ(testing::runProgramIn(tree.path(), {"/E", "/ALL"}).status, kExitFailure);
+  }
+}
+
 }  // namespace
 }  // namespace tavlorn
