@@ -48,8 +48,10 @@ class Lister : public AreaVisitor {
     if (rules_.newDays && counts.entries == 0) return;
     out_.showIn(area.glyphs);
     header_.read(area.catalogue, area.glyphs);
-    form_.startArea(
-        AreaHeading{area.path, header_.lines(), header_.title(), counts, area.glyphs.number()});
+    std::optional<std::size_t> onlyFirst;
+    if (area.full) onlyFirst = entries.size();
+    form_.startArea(AreaHeading{area.path, header_.lines(), header_.title(), counts,
+                                area.glyphs.number(), onlyFirst});
     EntryLines(area.catalogue, area.full)
         .forEach(
             [&](const EntryText& text) {

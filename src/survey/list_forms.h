@@ -62,6 +62,9 @@ struct AreaHeading {
   std::string_view title;
   const ListCounts& counts;  // of the entries listed
   int codePage = 0;          // of its bytes
+  // The catalogue holds more names than the entry table: only its first
+  // this many entries were read, and the list says so.
+  std::optional<std::size_t> onlyFirst;
 };
 
 struct ListedEntry {

@@ -161,6 +161,22 @@ void TextForms::appendHtmlFileSystemText(std::string& out, std::string_view text
   }
 }
 
+void appendShownFileSystemText(std::string& out, std::string_view text, CharacterSet shown,
+                               const Glyphs& glyphs) {
+  if (shown != CharacterSet::kUtf8 || !isValidUtf8(text)) {
+    glyphs.appendDisplayForm(out, text, shown);
+    return;
+  }
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    if (isControl(nextOf(text, at))) {
+      out.push_back('?');
+    } else {
+      out.append(text.substr(start, at - start));
+    }
+  }
+}
+
 std::string_view withoutEscapes(std::string_view bytes, std::string& scratch) {
   constexpr char kEscape = '\x1B';
   std::size_t at = bytes.find(kEscape);

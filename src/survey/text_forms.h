@@ -15,6 +15,13 @@ namespace tavlorn {
 // they hold none, else their copy in `scratch`.
 std::string_view withoutEscapes(std::string_view bytes, std::string& scratch);
 
+// A text from the file system (a path, or a reason that names one) as a
+// terminal or a log shows it under `shown`: as it is where it is valid UTF-8
+// and UTF-8 is shown, but for its control characters ("?"); else as
+// catalogue bytes of `glyphs` (see Glyphs::displayForm).
+void appendShownFileSystemText(std::string& out, std::string_view text, CharacterSet shown,
+                               const Glyphs& glyphs);
+
 // The JSON and HTML forms of the bytes of one code page, made when a string
 // first needs them.
 class TextForms {

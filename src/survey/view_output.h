@@ -37,6 +37,19 @@ class ViewOutput {
       buffer_.append(bytes);
     }
   }
+  // A text from the file system (a path, a reason that names one) in a text
+  // form: as it is, or as the terminal's screen shows it (UTF-8 as it is
+  // where both are UTF-8, control characters never raw).
+  void appendFileSystemText(std::string_view text) {
+    if (terminal_) {
+      appendShownFileSystemText(buffer_, text, *terminal_, forms_.glyphs());
+    } else {
+      buffer_.append(text);
+    }
+  }
+  // Whether catalogue bytes are shown as characters, one a byte, rather
+  // than as they are.
+  bool showsGlyphs() const { return terminal_.has_value(); }
   // For the forms that build their own text.
   std::string& buffer() { return buffer_; }
   // Writes the gathered bytes out once there are many of them.

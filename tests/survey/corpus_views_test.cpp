@@ -46,8 +46,8 @@ std::size_t columnsOf(std::string_view line) {
 }
 
 // The entries of a text list: the names, and each description's bytes less
-// every blank (the list wraps them anew at blanks, or within a word wider
-// than its column).
+// every blank and tab (the list wraps them anew at blanks, or within a word
+// wider than its column, and writes a tab as blanks).
 struct Listed {
   std::vector<std::string> names;
   std::vector<std::string> descriptions;
@@ -57,7 +57,7 @@ struct Listed {
 std::string withoutBlanks(std::string_view text) {
   std::string kept;
   for (const char c : text) {
-    if (c != ' ') kept += c;
+    if (c != ' ' && c != '\t') kept += c;
   }
   return kept;
 }
@@ -101,6 +101,7 @@ TEST(CorpusViews, ListEveryEntryOnceWithItsLinesAndFitTheirSchemas) {
     const Listed listed = entriesOfTextList(text.output);
     EXPECT_EQ(listed.names, names);
     EXPECT_LE(listed.widest, 79u);
+    EXPECT_EQ(text.output.find('\t'), std::string::npos);
     const auto descriptions = testing::oracleDescriptions(input);
     for (std::size_t i = 0; i < listed.names.size() && i < names.size(); ++i) {
       std::string expected;

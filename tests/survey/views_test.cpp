@@ -648,7 +648,11 @@ TEST(Views, AViewThatPassedOverADirectorySaysSoInItself) {
     const RunResult run =
         testing::runProgramIn(tree.path(), {c.form, "/ALL", "--output=" + out.at("view")}, calls);
     EXPECT_EQ(run.status, c.status) << run.errors;
-    const std::string view = out.read("view");
+    std::string view = out.read("view");
+    // The text list breaks a line too wide, the further one begun under the reason.
+    for (std::size_t at; (at = view.find("\r\n" + std::string(13, ' '))) != std::string::npos;) {
+      view.replace(at, 15, " ");
+    }
     for (const std::string& shown : c.shown) {
       EXPECT_NE(view.find(shown), std::string::npos) << shown << " is not in:\n" << view;
     }
@@ -683,6 +687,61 @@ TEST(Views, TheAuditOfATreeNamesTheDirectoriesThatEFailsOn) {
     EXPECT_EQ(report.output, "area/FILES.BBS: " + std::string(name) +
                                  ": a directory, not a file: /E fails on it\n");
     EXPECT_EQ(testing::runProgramIn(tree.path(), {"/E", "/ALL"}).status, kExitFailure);
+  }
+}
+
+// The text list is the classic ALLFILES.TXT: no line wider than 79
+// columns on a screen or a printer, where a tab advances to the next
+// multiple of 8, whatever the area's path and its catalogue's dialect; a
+// heading too wide is broken, a tab written as the blanks it moves over.
+TEST(Views, EveryLineOfTheTextListFitsEightyColumns) {
+  const std::string longName = std::string(86, 'N') + ".ZIP";
+  const struct {
+    const char* label;
+    std::string area;
+    std::string catalogue;
+    std::vector<std::string> shown;  // lines, or runs of them, the list holds
+  } cases[] = {
+      {"an area deep in the tree",
+       "cdrom/walnut-creek/cpm-1994/beehive/teseract/",
+       "A.ZIP        a\r\n",
+       {"\r\ncdrom/walnut-creek/cpm-1994/beehive/teseract/FILES.BBS:\r\n"
+        "  1 entry, 1 present, 0 missing, 1 byte\r\n"}},
+      {"a catalogue that indents its further lines with tabs",
+       "tabs/",
+       "A.ZIP        a\r\n\t\t" + std::string(40, 'w') + " " + std::string(5, 'w') + "\r\n",
+       {"\r\n" + std::string(48, ' ') + std::string(31, 'w') + "\r\n" + std::string(33, ' ') +
+        std::string(9, 'w') + " wwwww\r\n"}},
+      {"a name wider than a line",
+       "long/",
+       longName + " l\r\nA.ZIP        a\r\n",
+       {"\r\n" + longName.substr(0, 79) + "\r\n" + longName.substr(79) +
+        "\r\n              missing            l\r\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir tree;
+    tree.makeDirectory(c.area.substr(0, c.area.size() - 1));
+    tree.write(c.area + "FILES.BBS", c.catalogue);
+    tree.write(c.area + "A.ZIP", "a");
+    const RunResult run = testing::runProgramIn(tree.path(), {"--list=text", "/ALL"});
+    EXPECT_EQ(run.status, kExitNormal) << run.errors;
+    std::size_t columns = 0;
+    std::string line;
+    for (const char byte : run.output) {
+      if (byte == '\n') {
+        EXPECT_LE(columns, 80u) << line;  // the CR of CR LF counted
+        columns = 0;
+        line.clear();
+        continue;
+      }
+      columns = byte == '\t' ? (columns / 8 + 1) * 8 : columns + 1;
+      line += byte;
+    }
+    for (const std::string& shown : c.shown) {
+      EXPECT_NE(run.output.find(shown), std::string::npos) << shown << " is not in:\n"
+                                                           << run.output;
+    }
   }
 }
 
