@@ -96,6 +96,8 @@ class AtomList : public ListForm {
     }
   }
 
+  // A feed has no place to say that an area's entry table was full, as
+  // none for a directory passed over: standard error and the status tell.
   void startArea(const AreaHeading& area) override {
     path_ = area.path;
     category_.clear();

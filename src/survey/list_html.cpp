@@ -34,7 +34,7 @@ constexpr std::string_view kStyle =
     "a{color:var(--link)}\nh1{font-size:1.5em;margin:.2em 0}\n"
     "h2{font-size:1.15em;margin:1.8em 0 .2em}\nh2 a{color:inherit;text-decoration:none}\n"
     ".path,.counts,.made,#found{color:var(--muted)}\n.path{font-weight:normal;font-size:.85em}\n"
-    ".counts{margin:.2em 0 .5em}\n"
+    ".counts{margin:.2em 0 .5em}\n.full{color:var(--gone);margin:.2em 0 .5em}\n"
     "pre,td.name,td.description{font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,"
     "\"Courier New\",monospace;font-size:.9em}\n"
     "pre{white-space:pre-wrap;margin:.3em 0;color:var(--muted)}\n"
@@ -126,7 +126,8 @@ class HtmlList : public ListForm {
     }
     std::string path;
     out_.forms().appendHtmlFileSystemText(path, area.path);
-    const std::string counts = countsWords(area.counts);
+    std::string counts = countsWords(area.counts);
+    if (area.onlyFirst) counts += ", entry table full";
     index_ += "<li><a href=\"#" + anchor + "\">" + title + "</a> <span class=\"path\">" + path +
               "</span> <span class=\"counts\">" + counts + "</span></li>\n";
 
@@ -143,12 +144,17 @@ class HtmlList : public ListForm {
       }
       out += "</pre>\n";
     }
-    out += "<p class=\"counts\">" + counts +
-           "</p>\n<table>\n<colgroup><col class=\"name\"><col class=\"size\"><col class=\"date\">"
-           "<col class=\"description\"></colgroup>\n"
-           "<thead><tr><th class=\"name\">Name</th><th class=\"size\">Size</th>"
-           "<th class=\"date\">Date</th><th class=\"description\">Description</th></tr></thead>\n"
-           "<tbody>\n";
+    out += "<p class=\"counts\">" + counts + "</p>\n";
+    if (area.onlyFirst) {
+      out += "<p class=\"full\">Only the first " + std::to_string(*area.onlyFirst) +
+             " entries: the catalogue holds more than the entry table.</p>\n";
+    }
+    out +=
+        "<table>\n<colgroup><col class=\"name\"><col class=\"size\"><col class=\"date\">"
+        "<col class=\"description\"></colgroup>\n"
+        "<thead><tr><th class=\"name\">Name</th><th class=\"size\">Size</th>"
+        "<th class=\"date\">Date</th><th class=\"description\">Description</th></tr></thead>\n"
+        "<tbody>\n";
   }
 
   void entry(const ListedEntry& entry) override {

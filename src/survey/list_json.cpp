@@ -36,6 +36,8 @@ class JsonList : public ListForm {
     } else {
       out_.forms().appendJsonBytes(json_.key("title").value(), area.title);
     }
+    // More names than the entry table: the entries are the first ones.
+    json_.key("table_full").boolean(area.onlyFirst.has_value());
     json_.key("entries").beginArray(JsonWriter::Layout::kLines);
   }
 

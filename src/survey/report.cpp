@@ -92,7 +92,7 @@ class Auditor : public AreaVisitor {
     totals_.entries += static_cast<std::int64_t>(area.catalogue.entries.size());
     const std::vector<Entry>& entries = area.catalogue.entries;
     spellings_.clear();
-    form_.area(area.path, area.catalogue);
+    form_.area(area.path, area.catalogue, area.full);
     EntryLines(area.catalogue, area.full)
         .forEach(
             [&](const EntryText& text) {

@@ -16,21 +16,32 @@ class TextReport : public ReportForm {
   explicit TextReport(ViewOutput& out) : out_(out) {}
 
   void begin() override {}
-  void area(std::string_view, const Catalogue&) override {}
+  // Not a finding: what the audit left out, as a directory passed over.
+  void area(std::string_view path, const Catalogue& catalogue, bool full) override {
+    if (!full) return;
+    out_.appendFileSystemText(path);
+    out_.append(": only the first " + std::to_string(catalogue.entries.size()) +
+                " entries audited: the catalogue holds more than the entry table\n");
+  }
 
   void finding(const Finding& f) override {
-    out_.appendBytes(f.path);
+    out_.appendFileSystemText(f.path);
     if (f.kind == FindingKind::kDuplicateLine || f.kind == FindingKind::kKeptLines) {
       out_.append(": line " + std::to_string(f.line));
     }
     out_.append(": ");
-    out_.appendBytes(f.name);
+    // A file no entry lists is named as its directory spells it.
+    if (f.kind == FindingKind::kUnlisted) {
+      out_.appendFileSystemText(f.name);
+    } else {
+      out_.appendBytes(f.name);
+    }
     switch (f.kind) {
       case FindingKind::kMissing: out_.append(": missing"); break;
       case FindingKind::kUnlisted: out_.append(": not listed"); break;
       case FindingKind::kListedElsewhere:
         out_.append(": also listed in ");
-        out_.appendBytes(f.other);
+        out_.appendFileSystemText(f.other);
         break;
       case FindingKind::kEmptyDescription: out_.append(": empty description"); break;
       case FindingKind::kPlaceholderDescription:
@@ -65,9 +76,9 @@ class TextReport : public ReportForm {
 
   void endArea() override { out_.flush(); }
   void passedOver(std::string_view directory, std::string_view why) override {
-    out_.appendBytes(directory);
+    out_.appendFileSystemText(directory);
     out_.append(": passed over: ");
-    out_.appendBytes(why);
+    out_.appendFileSystemText(why);
     out_.append("\n");
     out_.flush();
   }
@@ -105,8 +116,8 @@ class JsonReport : public ReportForm {
   }
 
   // Held for the end: the findings' array is written as the walk goes.
-  void area(std::string_view path, const Catalogue& catalogue) override {
-    areas_.push_back({std::string(path), detectDialect(catalogue)});
+  void area(std::string_view path, const Catalogue& catalogue, bool full) override {
+    areas_.push_back({std::string(path), detectDialect(catalogue), full});
   }
 
   void finding(const Finding& f) override {
@@ -114,7 +125,11 @@ class JsonReport : public ReportForm {
     json_.beginObject();
     json_.key("kind").plainText(kKindNames[static_cast<std::size_t>(f.kind)]);
     forms.appendJsonFileSystemText(json_.key("path").value(), f.path);
-    forms.appendJsonBytes(json_.key("name").value(), f.name);
+    if (f.kind == FindingKind::kUnlisted) {
+      forms.appendJsonFileSystemText(json_.key("name").value(), f.name);
+    } else {
+      forms.appendJsonBytes(json_.key("name").value(), f.name);
+    }
     json_.key("line");
     if (f.line > 0) {
       json_.number(f.line);
@@ -183,12 +198,14 @@ class JsonReport : public ReportForm {
   struct AreaLayout {
     std::string path;
     Dialect dialect;
+    bool full = false;
   };
 
   void appendArea(const AreaLayout& area) {
     const Dialect& dialect = area.dialect;
     json_.beginObject();
     out_.forms().appendJsonFileSystemText(json_.key("path").value(), area.path);
+    json_.key("table_full").boolean(area.full);
     json_.key("layout").beginObject();
     json_.key("first_column");
     if (dialect.firstColumn > 0) {

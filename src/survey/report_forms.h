@@ -54,7 +54,9 @@ class ReportForm {
   virtual ~ReportForm() = default;
   virtual void begin() = 0;
   // Before each catalogue's findings (`path` from the start directory).
-  virtual void area(std::string_view path, const Catalogue& catalogue) = 0;
+  // `full`: it holds more names than the entry table, and only the first
+  // ones were audited.
+  virtual void area(std::string_view path, const Catalogue& catalogue, bool full) = 0;
   virtual void finding(const Finding& finding) = 0;
   // After each catalogue.
   virtual void endArea() = 0;

@@ -745,5 +745,44 @@ TEST(Views, EveryLineOfTheTextListFitsEightyColumns) {
   }
 }
 
+// A view of a catalogue that holds more names than the entry table says in
+// itself that it shows only the first ones, so that a list put in place
+// with --output never looks whole when it is not: status 2.
+TEST(Views, AViewOfAFullTableSaysSoInItself) {
+  TempDir area;
+  area.write("FILES.BBS", "A.ZIP a\r\nB.ZIP b\r\nC.ZIP c\r\n");
+  const struct {
+    const char* form;
+    std::string shown;  // what the view holds
+  } cases[] = {
+      {"--list=text",
+       "FILES.BBS: 2 entries, 0 present, 2 missing, 0 bytes\r\n"
+       "Only the first 2 entries: the catalogue holds more than the entry table\r\n" +
+           kRule + "\r\n"},
+      {"--list=json", "\"title\":null,\"table_full\":true,\"entries\":["},
+      {"--list=html",
+       "<p class=\"counts\">2 files, 2 missing, entry table full</p>\n<p class=\"full\">Only the "
+       "first 2 entries: the catalogue holds more than the entry table.</p>"},
+      {"--report=text",
+       "FILES.BBS: only the first 2 entries audited: the catalogue holds more than the entry "
+       "table\nFILES.BBS: A.ZIP: missing\n"},
+      {"--report=json", "{\"path\":\"FILES.BBS\",\"table_full\":true,\"layout\":"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    TempDir out;
+    const RunResult run = testing::runProgramIn(
+        area.path(), {c.form, "--max-entries=2", "--output=" + out.at("view")});
+    EXPECT_EQ(run.status, kExitTableFull) << run.errors;
+    const std::string view = out.read("view");
+    EXPECT_NE(view.find(c.shown), std::string::npos) << c.shown << " is not in:\n" << view;
+    // With room for every name it is whole, and says so where it has a place for it.
+    const RunResult whole = testing::runProgramIn(area.path(), {c.form});
+    EXPECT_EQ(whole.output.find("only the first"), std::string::npos) << whole.output;
+    EXPECT_EQ(whole.output.find("Only the first"), std::string::npos) << whole.output;
+    EXPECT_EQ(whole.output.find("\"table_full\":true"), std::string::npos) << whole.output;
+  }
+}
+
 }  // namespace
 }  // namespace tavlorn
