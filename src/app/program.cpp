@@ -21,6 +21,7 @@
 #include "files/files.h"
 #include "files/names.h"
 #include "screen/glyphs.h"
+#include "screen/log_output.h"
 #include "survey/view.h"
 #include "tree/walk.h"
 
@@ -249,7 +250,8 @@ ExitStatus view(ProgramContext& context, const Run& run) {
                           fileSink ? static_cast<ByteSink&>(*fileSink) : context.output,
                           context.errors,
                           terminal,
-                          run.glyphs};
+                          run.glyphs,
+                          logCharacterSet(context.diffStyle.shown)};
   const ViewEnd end =
       run.line.mode == RunMode::kList
           ? showList(shown, ListRules{options.viewForm, options.newDays, context.os.clock(),

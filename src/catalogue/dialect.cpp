@@ -147,6 +147,10 @@ std::size_t Dialect::blanksAfter(std::string_view name) const {
   return name.size() + blanks < field ? field - name.size() : blanks;
 }
 
+bool beginsAsFurtherLine(std::string_view line) {
+  return !line.empty() && (line.front() == '\t' || isMark(line.front()));
+}
+
 std::string_view withoutMark(std::string_view line, char mark) {
   std::size_t at = 0;
   while (at < line.size() && isBlankOrTab(line[at])) ++at;

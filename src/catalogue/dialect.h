@@ -41,6 +41,10 @@ struct Dialect {
 // the further lines then under the first. One pass over the lines.
 Dialect detectDialect(const Catalogue& catalogue);
 
+// Whether `line` begins as a dialect's further lines do, with a tab or a
+// mark ('|', '+', '>'), rather than as a heading or a drawing does.
+bool beginsAsFurtherLine(std::string_view line);
+
 // A further line's text as a reader of the dialect takes it: less the
 // blanks and tabs it begins with, and less `mark` and the blanks after it
 // where it begins with that mark.

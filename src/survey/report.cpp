@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "catalogue/dialect.h"
 #include "catalogue/lines.h"
 #include "catalogue/placeholders.h"
 #include "survey/entry_lines.h"
@@ -176,8 +177,10 @@ class Auditor : public AreaVisitor {
     return FindingKind::kMissing;
   }
 
-  // The lines no name can begin that stand among the entries, once for the
-  // catalogue: at the first of them, with the entry line before it.
+  // The lines no name can begin that stand among the entries as headings
+  // or drawings do, once for the catalogue: at the first of them, with the
+  // entry line before it. A dialect's further lines (a tab, '|', '+', '>')
+  // belong to the entry before them, and are no finding.
   void reportKeptLines(const Area& area) {
     const FileImage& image = area.catalogue.image;
     Finding kept{.kind = FindingKind::kKeptLines, .path = area.path};
@@ -187,7 +190,7 @@ class Auditor : public AreaVisitor {
       const std::string_view text = imageLine(image, line, scratch);
       const LineKind kind = lineKind(text);
       if (kind == LineKind::kEntry) entryLine = line;
-      if (kind != LineKind::kMarked) continue;
+      if (kind != LineKind::kMarked || beginsAsFurtherLine(text)) continue;
       if (kept.count++ > 0) continue;
       kept.line = line + 1;
       keptText_.assign(trimRight(text));
@@ -227,8 +230,9 @@ class Auditor : public AreaVisitor {
 }  // namespace
 
 ViewEnd showReport(const ViewContext& context, ViewForm form) {
-  ViewOutput out(context.output, form == ViewForm::kText ? context.terminal : std::nullopt,
-                 context.glyphs);
+  std::optional<CharacterSet> shown;
+  if (form == ViewForm::kText) shown = context.terminal.value_or(context.logged);
+  ViewOutput out(context.output, shown, context.glyphs);
   const std::unique_ptr<ReportForm> report =
       form == ViewForm::kJson ? jsonReport(out) : textReport(out);
   const AreaWalk walk{context.files, context.rules, true, context.errors, context.glyphs};

@@ -29,6 +29,7 @@ class TextReport : public ReportForm {
     if (f.kind == FindingKind::kDuplicateLine || f.kind == FindingKind::kKeptLines) {
       out_.append(": line " + std::to_string(f.line));
     }
+    if (f.kind == FindingKind::kKeptLines) return keptLines(f);
     out_.append(": ");
     // A file no entry lists is named as its directory spells it.
     if (f.kind == FindingKind::kUnlisted) {
@@ -61,14 +62,7 @@ class TextReport : public ReportForm {
         out_.appendBytes(f.other);
         out_.append(" but for letter case");
         break;
-      case FindingKind::kKeptLines:
-        out_.append(": " + std::to_string(f.count) +
-                    (f.count == 1 ? " line that no name can begin follows"
-                                  : " lines that no name can begin follow") +
-                    " entries, the first after this one: ");
-        out_.appendBytes(f.text);
-        out_.append("; each stays with the entry before it, so a heading moves with that entry");
-        break;
+      case FindingKind::kKeptLines: break;
     }
     out_.append("\n");
     out_.flushWhenLarge();
@@ -85,6 +79,33 @@ class TextReport : public ReportForm {
   void end(const ReportTotals&) override { out_.flush(); }
 
  private:
+  // No wider than a screen where the path leaves room: the text last, cut.
+  static constexpr std::size_t kWidth = 79;
+  static constexpr std::size_t kLeastText = 20;
+
+  // "PATH: line N: moves with NAME above it when sorted (first of K): TEXT".
+  void keptLines(const Finding& f) {
+    const std::size_t start = out_.buffer().size();
+    out_.append(": moves with ");
+    out_.appendBytes(f.name);
+    out_.append(" above it when sorted");
+    if (f.count > 1) out_.append(" (first of " + std::to_string(f.count) + ")");
+    out_.append(": ");
+    // A byte shows as one column, but a path's bytes of UTF-8 are fewer
+    // characters: counted as bytes, the line is never wider than counted.
+    const std::size_t used =
+        out_.buffer().size() - start + f.path.size() + 7 + std::to_string(f.line).size();
+    const std::size_t room = std::max(kLeastText, kWidth - std::min(kWidth, used));
+    if (f.text.size() <= room) {
+      out_.appendBytes(f.text);
+    } else {
+      out_.appendBytes(f.text.substr(0, room - 3));
+      out_.append("...");
+    }
+    out_.append("\n");
+    out_.flushWhenLarge();
+  }
+
   ViewOutput& out_;
 };
 

@@ -23,9 +23,10 @@ enum class FindingKind {
   kUnusableName,  // a name no file may have: /E fails on the catalogue
   kEmptyFile,     // the file is empty: /E counts it as absent
   kLetterCase,    // the same name as an earlier entry's but for letter case
-  // Lines no name can begin that stand among the entries: each stays with
-  // the entry before it (a heading moves with that entry when sorted). Once
-  // a catalogue, at the first of them.
+  // Lines no name can begin that stand among the entries as headings and
+  // drawings do (not a dialect's further lines): each stays with the entry
+  // before it, and a heading moves with that entry when sorted. Once a
+  // catalogue, at the first of them.
   kKeptLines,
 };
 inline constexpr std::size_t kFindingKinds = 11;
@@ -66,7 +67,8 @@ class ReportForm {
   virtual void end(const ReportTotals& totals) = 0;
 };
 
-// One line a finding: "PATH: NAME: what", the catalogue's bytes, LF.
+// One line a finding: "PATH: NAME: what", LF; catalogue bytes shown as the
+// ViewOutput shows them.
 std::unique_ptr<ReportForm> textReport(ViewOutput& out);
 // One JSON object (see the manual for its schema), a finding a line, then
 // each catalogue's dialect (dialect.h) a line, UTF-8.

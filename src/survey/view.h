@@ -26,11 +26,15 @@ struct ViewContext {
   ByteSink& errors;
   // When the output is a terminal, its character set: catalogue bytes of a
   // text form are shown there as the screen shows them, never raw. Nothing:
-  // the bytes as they are.
+  // the text list keeps the bytes as they are.
   std::optional<CharacterSet> terminal;
   // The code page of the catalogues' bytes, for every form but the raw text;
   // the areas of AreaRules::codePages have their own.
   Glyphs glyphs;
+  // The character set a log is written in (UTF-8, or the locale's DOS code
+  // page). The text report, a diagnostic for the sysop rather than a list to
+  // publish, shows catalogue bytes so in a file or a pipe, as a log does.
+  CharacterSet logged = CharacterSet::kUtf8;
 };
 
 struct ViewEnd {

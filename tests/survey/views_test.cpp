@@ -213,11 +213,9 @@ TEST(Views, TheAuditNamesWhatTheNextRunWillMeet) {
        "FILES.BBS: a.zip: the same name as A.ZIP but for letter case\n",
        kExitNormal},
       {"lines no name can begin among the entries",
-       "[Top]\r\nZ.ZIP        z\r\n[Games]\r\n\tmore\r\nA.ZIP        a\r\n",
+       "[Top]\r\nZ.ZIP        z\r\n[Games]\r\n\tmore\r\n*** New ***\r\nA.ZIP        a\r\n",
        {"Z.ZIP"},
-       "FILES.BBS: line 3: Z.ZIP: 2 lines that no name can begin follow entries, the first after "
-       "this one: [Games]; each stays with the entry before it, so a heading moves with that "
-       "entry\n",
+       "FILES.BBS: line 3: moves with Z.ZIP above it when sorted (first of 2): [Games]\n",
        kExitNormal},
   };
   for (const auto& c : cases) {
@@ -781,6 +779,84 @@ TEST(Views, AViewOfAFullTableSaysSoInItself) {
     EXPECT_EQ(whole.output.find("only the first"), std::string::npos) << whole.output;
     EXPECT_EQ(whole.output.find("Only the first"), std::string::npos) << whole.output;
     EXPECT_EQ(whole.output.find("\"table_full\":true"), std::string::npos) << whole.output;
+  }
+}
+
+// The text report is a diagnostic for the sysop: in a file or a pipe (a
+// cron mail) too it shows catalogue bytes as a log does, never a control
+// byte raw, bytes from 128 as the area's characters in UTF-8 (unchanged
+// where the locale is a DOS code page), paths as the file system spells
+// them.
+TEST(Views, TheTextReportShowsCatalogueBytesAsALogDoes) {
+  TempDir tree;
+  const std::string area = "\xD0\xB8\xD0\xB3\xD1\x80\xD1\x8B";  // "игры" in UTF-8
+  tree.makeDirectory(area);
+  tree.write(area + "/FILES.BBS",
+             "A.ZIP        a\r\n\x1B[44m\xCD\xCD Games \xCD\xCD\r\nB.ZIP        b\r\n");
+  tree.write(area + "/A.ZIP", "a");
+  tree.write(area + "/B.ZIP", "b");
+  const std::string utf8 =
+      area + "/FILES.BBS: line 2: moves with A.ZIP above it when sorted: " +
+      "\xE2\x86\x90[44m\xE2\x95\x90\xE2\x95\x90 Games \xE2\x95\x90\xE2\x95\x90\n";
+  const struct {
+    CharacterSet locale;
+    bool toFile;
+    std::string report;
+  } cases[] = {
+      {CharacterSet::kUtf8, false, utf8},
+      {CharacterSet::kUtf8, true, utf8},
+      // The C locale: a log is UTF-8 all the same.
+      {CharacterSet::kOther, false, utf8},
+      {CharacterSet::kDosCodePage, false,
+       area + "/FILES.BBS: line 2: moves with A.ZIP above it when sorted: ?[44m\xCD\xCD Games " +
+           "\xCD\xCD\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.locale));
+    TempDir out;
+    std::vector<std::string> arguments = {"--report=text", "/ALL"};
+    if (c.toFile) arguments.push_back("--output=" + out.at("report.txt"));
+    Console console;
+    testing::StringSink errors;
+    testing::StringSink output;
+    ProgramContext context{console,     SystemCalls::real(),
+                           tree.path(), errors,
+                           output,      DiffStyle{false, false, c.locale}};
+    EXPECT_EQ(static_cast<int>(runProgram(context, arguments)), kExitWouldChange) << errors.bytes();
+    EXPECT_EQ(c.toFile ? out.read("report.txt") : output.bytes(), c.report);
+  }
+}
+
+// A dialect's further lines (a tab, "+", "|", ">" in front) belong to the
+// entry before them, and are no finding; a heading among the entries is,
+// once a catalogue, within a screen's width.
+TEST(Views, TheAuditNamesHeadingsAmongTheEntriesButNotADialectsFurtherLines) {
+  const struct {
+    std::string between;  // the lines between A.ZIP and B.ZIP
+    std::string report;
+  } cases[] = {
+      {"\tmore\r\n\t\tand more\r\n", ""},
+      {"+ more\r\n", ""},
+      {"| more\r\n", ""},
+      {"> more\r\n", ""},
+      {"=====\r\n", "FILES.BBS: line 2: moves with A.ZIP above it when sorted: =====\n"},
+      {"[" + std::string(100, '=') + "]\r\n",
+       "FILES.BBS: line 2: moves with A.ZIP above it when sorted: [" + std::string(17, '=') +
+           "...\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.between);
+    TempDir area;
+    area.write("FILES.BBS", "A.ZIP        a\r\n" + c.between + "B.ZIP        b\r\n");
+    area.write("A.ZIP", "a");
+    area.write("B.ZIP", "b");
+    const RunResult report = testing::runProgramIn(area.path(), {"--report=text"});
+    EXPECT_EQ(report.status, c.report.empty() ? kExitNormal : kExitWouldChange);
+    EXPECT_EQ(report.output, c.report);
+    EXPECT_LE(report.output.size(), 80u);
+    const Json json = testing::checkedJson(
+        testing::runProgramIn(area.path(), {"--report=json"}).output, "report");
+    EXPECT_EQ(json["totals"]["kept_lines"].number, c.report.empty() ? 0 : 1);
   }
 }
 
