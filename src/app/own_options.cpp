@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace tavlorn {
 
@@ -128,6 +129,17 @@ std::string takeLink(std::string_view value, std::string& link) {
              "must be percent-encoded";
     }
   }
+  // A scheme is what stands before a ":" that comes before any "/", "?" or
+  // "#"; without one the address is relative to the page's or the feed's.
+  const std::size_t colon = value.find(':');
+  if (colon != std::string_view::npos && colon < value.find_first_of("/?#")) {
+    std::string scheme(value.substr(0, colon));
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool known = scheme == "http" || scheme == "https" || scheme == "ftp";
+    if (!known || value.substr(colon + 1, 2) != "//" || value.size() == colon + 3) {
+      return "not an http, https or ftp address (https://host/...), nor a relative one";
+    }
+  }
   link = value;
   return {};
 }
@@ -138,9 +150,18 @@ std::string takeText(std::string_view value, std::string& text) {
   return {};
 }
 
+// Why `pattern` can match no area's path from the start directory, or nothing.
+std::string areaPatternRefusal(std::string_view pattern) {
+  if (pattern.empty()) return "an empty pattern matches no area";
+  if (pattern.front() == '/') {
+    return "area paths are from the start directory: a pattern that begins with / matches none";
+  }
+  return {};
+}
+
 // Takes `value` as a pattern of areas (name_pattern.h's matchesArea).
 std::string takeAreaPattern(std::string_view value, std::vector<std::string>& patterns) {
-  if (value.empty()) return "an empty pattern matches no area";
+  if (std::string refusal = areaPatternRefusal(value); !refusal.empty()) return refusal;
   patterns.emplace_back(value);
   return {};
 }
@@ -149,7 +170,9 @@ std::string takeAreaPattern(std::string_view value, std::vector<std::string>& pa
 std::string takeCodePages(std::string_view value, OwnOptions& options) {
   const std::size_t equals = value.rfind('=');
   if (equals == std::string_view::npos) return takeCodePage(value, options.codePage);
-  if (equals == 0) return "an empty pattern matches no area";
+  if (std::string refusal = areaPatternRefusal(value.substr(0, equals)); !refusal.empty()) {
+    return refusal;
+  }
   std::optional<CodePage> page;
   std::string refusal = takeCodePage(value.substr(equals + 1), page);
   if (refusal.empty()) {

@@ -330,6 +330,25 @@ TEST(OwnOptions, AnUnknownOneOrABadUseIsRefusedBeforeAnythingIsReadOrWritten) {
       {{"--list=html", "--link=https://bbs.example/my files"},
        "--link=https://bbs.example/my files: not an address: blanks, control bytes, quotes, "
        "angle brackets and backslashes must be percent-encoded"},
+      // A link only to a place a reader can download from: a page's own
+      // scheme would run in the reader's browser.
+      {{"--list=html", "--link=javascript:alert(1)"},
+       "--link=javascript:alert(1): not an http, https or ftp address (https://host/...), nor a "
+       "relative one"},
+      {{"--list=atom", "--link=DATA:text/html,x"},
+       "--link=DATA:text/html,x: not an http, https or ftp address (https://host/...), nor a "
+       "relative one"},
+      {{"--list=html", "--link=https:files"},
+       "--link=https:files: not an http, https or ftp address (https://host/...), nor a "
+       "relative one"},
+      {{"--list=html", "--link=http://"},
+       "--link=http://: not an http, https or ftp address (https://host/...), nor a relative one"},
+      {{"--list=html", "--exclude-area=/srv/bbs/files/sysop"},
+       "--exclude-area=/srv/bbs/files/sysop: area paths are from the start directory: a pattern "
+       "that begins with / matches none"},
+      {{"--codepage=/srv/ru=866"},
+       "--codepage=/srv/ru=866: area paths are from the start directory: a pattern that begins "
+       "with / matches none"},
       {{"--layout=sideways"}, "--layout=sideways: not one of columns, keep"},
       {{"--list=html", "--layout=keep"}, "--list and --layout cannot be used together"},
       // The layout that keeps every column refuses the switches that choose

@@ -105,5 +105,17 @@ TEST(ReadCommandLine, JoinsUpperCasesAndTakesLongOptionsApart) {
   EXPECT_EQ(readCommandLine({"?"}).options.longOption, LongOption::kNone);
 }
 
+// The addresses a list may link its files under: a web or FTP server's, or
+// one relative to where the page or the feed is published.
+TEST(ReadCommandLine, TakesTheLinksAReaderCanDownloadFrom) {
+  for (const char* link :
+       {"https://bbs.example/files", "HTTP://bbs.example", "ftp://ftp.example/pub", "/files",
+        "../files/", "files", "//cdn.example/f", "a/b:c", "?area=1"}) {
+    const CommandLine line = readCommandLine({"--list=html", std::string("--link=") + link});
+    EXPECT_EQ(line.refusal, "") << link;
+    EXPECT_EQ(line.options.link, link);
+  }
+}
+
 }  // namespace
 }  // namespace tavlorn
