@@ -16,7 +16,9 @@ namespace {
 
 // The index comes last in the page, since only the walk's end knows every
 // area (the page is written as the walk goes, holding one catalogue); the
-// body's flex order shows it first. The same widths for every area's table.
+// body's flex order shows it first. Its numbers stand outside their items,
+// in each item's own margin, so that they stay in their column and clear of
+// the text of the column before. The same widths for every area's table.
 // Descriptions in a monospaced font that has the box-drawing characters, so
 // that the drawings of FILE_ID.DIZ files keep their shape. On a narrow screen
 // each entry is a block, its description under its name.
@@ -40,7 +42,8 @@ constexpr std::string_view kStyle =
     "pre{white-space:pre-wrap;margin:.3em 0;color:var(--muted)}\n"
     "#search{font:inherit;padding:.3em .5em;width:22em;max-width:100%;color:var(--fg);"
     "background:var(--bg);border:1px solid var(--muted);border-radius:.3em}\n"
-    "nav ol{columns:22em;padding-left:1.6em;margin:.3em 0}\nnav li{break-inside:avoid}\n"
+    "nav ol{columns:22em;column-gap:2em;padding-left:0;margin:.3em 0}\n"
+    "nav li{break-inside:avoid;margin-left:2.4em}\n"
     "table{border-collapse:collapse;width:100%;table-layout:fixed}\n"
     "col.name{width:15ch}\ncol.size{width:6.5em}\ncol.date{width:7.5em}\n"
     "th,td{text-align:left;vertical-align:top;padding:.25em .5em;"

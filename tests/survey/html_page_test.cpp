@@ -145,6 +145,67 @@ constexpr const char* kContrast = R"((() => {
   });
 })())";
 
+// The items of the index whose number (drawn outside the item, in the font
+// of the item) stands on a line of another item's text, "" for none.
+constexpr const char* kIndexOverlaps = R"((() => {
+  const items = [...document.querySelectorAll('nav li')];
+  const lines = items.map(li => {
+    const range = document.createRange();
+    range.selectNodeContents(li);
+    return [...range.getClientRects()];
+  });
+  const overlaps = [];
+  items.forEach((li, i) => {
+    const probe = document.createElement('span');
+    probe.textContent = (i + 1) + '. ';
+    probe.style.position = 'absolute';
+    li.appendChild(probe);
+    const width = probe.getBoundingClientRect().width;
+    probe.remove();
+    // With half an em clear of it on the left, so that it is read apart.
+    const clear = parseFloat(getComputedStyle(li).fontSize) / 2;
+    const first = lines[i][0];
+    const marker = {left: first.left - width - clear, right: first.left, top: first.top,
+                    bottom: first.bottom};
+    lines.forEach((rects, j) => {
+      if (j === i) return;
+      for (const r of rects) {
+        if (r.left < marker.right && r.right > marker.left && r.top < marker.bottom &&
+            r.bottom > marker.top) {
+          overlaps.push((i + 1) + ' on ' + (j + 1));
+          return;
+        }
+      }
+    });
+  });
+  return overlaps.join(', ');
+})())";
+
+// An index of more areas than one column takes, their titles long enough to
+// fill a column's lines: no item's number stands on another item's text.
+TEST(HtmlPage, TheIndexNumbersStandClearOfTheItems) {
+  SKIP_WITHOUT_A_BROWSER();
+  TempDir tree;
+  for (int i = 1; i <= 15; ++i) {
+    // A word wider than a column is broken anywhere, so that its lines reach
+    // the column's end.
+    const std::string area = "area" + std::to_string(i);
+    tree.makeDirectory(area);
+    tree.write(area + "/FILES.BBS", " Volume" + std::string(80, 'x') + "\r\nA.ZIP a\r\n");
+  }
+  TempDir pages;
+  ASSERT_EQ(
+      testing::runProgramIn(tree.path(), {"--list=html", "/ALL", "--output=" + pages.at("i.html")})
+          .status,
+      0);
+  Browser browser;
+  for (const int width : {1100, 390}) {
+    SCOPED_TRACE(width);
+    browser.open("file://" + pages.at("i.html"), width, 800);
+    EXPECT_EQ(browser.evaluate(kIndexOverlaps).string, "");
+  }
+}
+
 TEST(HtmlPage, OfTheCorpusTreeReadsOnADesktopAndAPhoneInLightAndDark) {
   SKIP_WITHOUT_A_BROWSER();
   // Every catalogue of the corpus in a directory of its own, every third
@@ -197,6 +258,7 @@ TEST(HtmlPage, OfTheCorpusTreeReadsOnADesktopAndAPhoneInLightAndDark) {
       }
       // Nothing wider than the screen, so no sideways scroll.
       EXPECT_LE(browser.evaluate("document.documentElement.scrollWidth").number, width);
+      EXPECT_EQ(browser.evaluate(kIndexOverlaps).string, "");
       for (const Json& item : browser.evaluate(kContrast).items) {
         EXPECT_GE(item["ratio"].number, 4.5) << item["what"].string;
       }
