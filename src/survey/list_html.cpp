@@ -59,11 +59,15 @@ constexpr std::string_view kStyle =
     "border-bottom:1px solid var(--rule);padding:.3em 0}\n"
     "td{border:0;padding:.1em .3em}\ntd.description{grid-column:1/-1;font-size:.85em}}\n";
 
-// Filters the entries as one types: every word must be in the entry's text.
+// Filters the entries as one types: every word must be in the entry's name
+// or its description (not in its size, its date or its marks).
 constexpr std::string_view kScript =
     "(function(){var box=document.getElementById('search'),found=document.getElementById('found');"
     "var rows=[].slice.call(document.querySelectorAll('main tbody tr'));"
-    "var texts=rows.map(function(r){return r.textContent.toLowerCase();});"
+    "function named(c){var t='';[].forEach.call(c.childNodes,function(n){"
+    "if(n.nodeName!=='MARK')t+=n.textContent;});return t;}"
+    "var texts=rows.map(function(r){"
+    "return (named(r.cells[0])+'\\n'+r.cells[r.cells.length-1].textContent).toLowerCase();});"
     "var sections=[].slice.call(document.querySelectorAll('main section'));"
     "box.form.hidden=false;box.form.addEventListener('submit',function(e){e.preventDefault();});"
     "box.addEventListener('input',function(){"

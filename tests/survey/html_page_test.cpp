@@ -61,6 +61,7 @@ TEST(HtmlPage, ShowsEveryEntryOnceWithItsTextLinkSizeAndMarks) {
              "DIZ.ZIP      the same name again: not an entry\r\n");
   area.write("DIZ.ZIP", "zip");
   area.write("a&b.zip", std::string(1536, 'a'));
+  testing::setModified(area.at("a&b.zip"), 1706702400);  // 2024-01-31
   area.makeDirectory("ru area");
   area.write("ru area/FILES.BBS", "RU.ZIP \x8F\xE0\xA8\xA2\xA5\xE2, \xAC\xA8\xE0!\r\n");
   TempDir pages;
@@ -110,6 +111,27 @@ TEST(HtmlPage, ShowsEveryEntryOnceWithItsTextLinkSizeAndMarks) {
                           ".join(' ')")
                 .string,
             "area-. area-ru_20area");
+
+  // The search box finds names and descriptions, not the words of a size,
+  // a date or a mark.
+  const struct {
+    const char* typed;
+    std::vector<std::string> shown;
+  } searches[] = {
+      {"large", {"BIG.ZIP"}}, {"jerry a&b", {"A&B.ZIP"}}, {"missing", {}}, {"new", {}}, {"kb", {}},
+      {"2024", {}},
+  };
+  for (const auto& search : searches) {
+    SCOPED_TRACE(search.typed);
+    browser.evaluate("document.getElementById('search').focus()");
+    browser.type(search.typed);
+    std::vector<std::string> shown;
+    for (const Json& row : browser.evaluate(kRows).items) {
+      if (row["shown"].boolean) shown.push_back(row["name"].string);
+    }
+    EXPECT_EQ(shown, search.shown);
+    browser.type(std::string(std::string_view(search.typed).size(), '\b'));
+  }
 
   browser.open("file://" + pages.at("cp866.html"), 1100, 800);
   const Json cyrillic = browser.evaluate(kRows);
