@@ -142,13 +142,22 @@ std::string passedOverText(std::int64_t passedOver) {
          (passedOver == 1 ? " directory passed over" : " directories passed over");
 }
 
+namespace {
+
+std::string newFilesOf(int days) {
+  return days == 1 ? std::string("New files of the last day")
+                   : "New files of the last " + std::to_string(days) + " days";
+}
+
+}  // namespace
+
 std::string defaultTitle(const ListHeading& heading) {
-  if (heading.newDays) {
-    return *heading.newDays == 1
-               ? std::string("New files of the last day")
-               : "New files of the last " + std::to_string(*heading.newDays) + " days";
-  }
-  return "All files";
+  return heading.newDays ? newFilesOf(*heading.newDays) : "All files";
+}
+
+std::string newDaysLine(const ListHeading& heading) {
+  if (!heading.newDays || heading.title.empty()) return {};
+  return newFilesOf(*heading.newDays);
 }
 
 ViewEnd showList(const ViewContext& context, const ListRules& rules) {

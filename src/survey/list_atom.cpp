@@ -85,8 +85,11 @@ class AtomList : public ListForm {
         "<feed xmlns=\"http://www.w3.org/2005/Atom\">\n<id>";
     // The feed is the one of its address, or of its title where it has none.
     appendIdentity(out, {"feed", heading.link, heading.title});
-    out += "</id>\n<title>" + title + "</title>\n<updated>" + isoTime(heading.made) +
-           "</updated>\n<author><name>" + title +
+    out += "</id>\n<title>" + title + "</title>\n";
+    if (const std::string days = newDaysLine(heading); !days.empty()) {
+      out += "<subtitle>" + days + "</subtitle>\n";
+    }
+    out += "<updated>" + isoTime(heading.made) + "</updated>\n<author><name>" + title +
            "</name></author>\n"
            "<generator>tavlorn</generator>\n";
     if (!link_.empty()) {

@@ -54,6 +54,10 @@ struct ListHeading {
 
 // The words of a list's title when --title gives none.
 std::string defaultTitle(const ListHeading& heading);
+// With --new and --title, what the heading says beside the title, so that a
+// list of new files says so whatever its title: "New files of the last 7
+// days"; empty otherwise (the title of a list without --title says it).
+std::string newDaysLine(const ListHeading& heading);
 
 struct AreaHeading {
   std::string_view path;  // the catalogue from the start directory

@@ -104,16 +104,17 @@ class HtmlList : public ListForm {
     }
     link_ = heading.link;
     const std::string made = isoTime(heading.made);
+    const std::string days = newDaysLine(heading);
     std::string& out = out_.buffer();
     out +=
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<meta name=\"generator\" content=\"tavlorn\">\n<title>" +
-        title + "</title>\n<style>\n";
+        title + (days.empty() ? "" : ": " + days) + "</title>\n<style>\n";
     out += kStyle;
-    out += "</style>\n</head>\n<body>\n<header>\n<h1>" + title +
-           "</h1>\n<p class=\"made\">Made <time datetime=\"" + made + "\">" + made.substr(0, 10) +
-           " " + made.substr(11, 5) +
+    out += "</style>\n</head>\n<body>\n<header>\n<h1>" + title + "</h1>\n<p class=\"made\">" +
+           (days.empty() ? "" : days + " &middot; ") + "Made <time datetime=\"" + made + "\">" +
+           made.substr(0, 10) + " " + made.substr(11, 5) +
            " UTC</time> &middot; <a href=\"#index\">Areas</a></p>\n"
            "<form class=\"search\" role=\"search\" hidden><input type=\"search\" id=\"search\" "
            "placeholder=\"Search names and descriptions\" aria-label=\"Search names and "

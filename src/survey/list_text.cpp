@@ -160,6 +160,10 @@ class TextList : public ListForm {
     } else {
       lines(heading.title, Shown::kBytes);
     }
+    if (const std::string days = newDaysLine(heading); !days.empty()) {
+      out_.append(days);
+      out_.append(kLineEnd);
+    }
     const std::string made = isoTime(heading.made);
     out_.append("Made " + made.substr(0, 10) + " " + made.substr(11, 5) + " UTC");
     out_.append(kLineEnd);

@@ -171,13 +171,14 @@ const Example kSummary{
     {"tavlorn /ALL /N /S --summary=../last-run.json      # a run, and what it did in JSON"},
     kExitNormal};
 const Example kPublish{
-    {"tavlorn /ALL --summary=../logs/run.json >>../logs/tavlorn.log 2>&1",
+    {"pages=\"--codepage=437 --codepage=ru=866\"",
+     "tavlorn /ALL $pages --summary=../logs/run.json >>../logs/tavlorn.log 2>&1",
      "title=\"--title=The Night Owl BBS\"", "link=--link=https://bbs.example/files",
      "private=--exclude-area=sysop",
-     "tavlorn --list=text /ALL \"$title\" $private --output=../lists/ALLFILES.TXT",
-     "tavlorn --list=text --new=7 /ALL \"$title\" $private --output=../lists/NEWFILES.TXT",
-     "tavlorn --codepage=437 --list=html /ALL \"$title\" $link $private --output=../www/files.html",
-     "tavlorn --list=atom --new=7 /ALL \"$title\" $link $private --output=../www/new.xml"},
+     "tavlorn --list=text /ALL \"$title\" $private $pages --output=../lists/ALLFILES.TXT",
+     "tavlorn --list=text --new=7 /ALL \"$title\" $private $pages --output=../lists/NEWFILES.TXT",
+     "tavlorn --list=html /ALL \"$title\" $link $private $pages --output=../www/files.html",
+     "tavlorn --list=atom --new=7 /ALL \"$title\" $link $private $pages --output=../www/new.xml"},
     kExitNormal};
 const Example kKeep{{"tavlorn --diff --layout=keep /ALL | less   # the same lines, only in order",
                      "tavlorn --layout=keep --add-new /ALL       # new uploads in each catalogue's "
@@ -505,6 +506,9 @@ TEST(ReadmeExamples, TheAreaAtAGlanceChangesNothingOfIt) {
     EXPECT_NE(dir.read("logs/run.json").find(",\"status\":0,"), std::string::npos);
     EXPECT_TRUE(dir.read("lists/ALLFILES.TXT").starts_with("The Night Owl BBS\r\n"));
     EXPECT_NE(dir.read("lists/NEWFILES.TXT").find("TELIX322.ZIP"), std::string::npos);
+    // The same title, and the new files say they are.
+    EXPECT_TRUE(dir.read("lists/NEWFILES.TXT")
+                    .starts_with("The Night Owl BBS\r\nNew files of the last 7 days\r\nMade "));
     EXPECT_NE(dir.read("www/files.html").find("id=\"area-games\""), std::string::npos);
     EXPECT_NE(dir.read("www/files.html").find("href=\"https://bbs.example/files/games/"),
               std::string::npos);

@@ -221,6 +221,40 @@ TEST(PublishedLists, TheFeedIsAtomThatAnXmlParserReads) {
   }
 }
 
+// A list of new files says so in its heading, also under a title of the
+// sysop's; a list of all files does not.
+TEST(PublishedLists, AListOfNewFilesSaysSoWhateverItsTitle) {
+  TempDir area;
+  area.write("FILES.BBS", "A.ZIP a\r\n");
+  area.write("A.ZIP", "a");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string heading;  // at the start of the list, or within it
+  } cases[] = {
+      {{"--list=text", "--new=7", "--title=The BBS"},
+       "The BBS\r\nNew files of the last 7 days\r\nMade "},
+      {{"--list=text", "--new=1"}, "New files of the last day\r\nMade "},
+      {{"--list=text", "--title=The BBS"}, "The BBS\r\nMade "},
+      {{"--list=html", "--new=7", "--title=The BBS"},
+       "<title>The BBS: New files of the last 7 days</title>"},
+      {{"--list=html", "--new=7", "--title=The BBS"},
+       "<p class=\"made\">New files of the last 7 days &middot; Made "},
+      {{"--list=html", "--title=The BBS"}, "<title>The BBS</title>"},
+      {{"--list=atom", "--title=The BBS"},
+       "<title>The BBS</title>\n<subtitle>New files of the last 7 days</subtitle>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const testing::RunResult run = testing::runProgramIn(area.path(), c.arguments);
+    EXPECT_EQ(run.status, kExitNormal) << run.errors;
+    if (c.arguments[0] == "--list=text") {
+      EXPECT_TRUE(run.output.starts_with(c.heading)) << run.output;
+    } else {
+      EXPECT_NE(run.output.find(c.heading), std::string::npos) << run.output;
+    }
+  }
+}
+
 // What a run with `arguments` writes to a UTF-8 terminal.
 std::string onATerminal(const TempDir& tree, const std::vector<std::string>& arguments) {
   Console console;
