@@ -65,31 +65,80 @@ void AreaHeader::read(const Catalogue& catalogue, const Glyphs& glyphs) {
     lines_.emplace_back(line);
   }
   while (!lines_.empty() && lines_.back().empty()) lines_.pop_back();
-  std::string first;
+  std::string_view first;
   for (const std::string& line : lines_) {
     const std::string_view words = wordsOf(line, glyphs);
     if (words.empty()) continue;
-    if (first.empty()) {
-      first = words;
-      if (std::find(recentFirsts_.begin(), recentFirsts_.end(), first) != recentFirsts_.end()) {
-        continue;
-      }
-    }
+    if (first.empty()) first = words;
+    if (isCollectionBanner(words)) continue;
     title_ = words;
-    break;
+    return;
   }
-  // Every line with words repeats the areas before: the first is its name all the same.
-  if (title_.empty()) title_ = first;
-  if (first.empty()) return;
-  // A few are enough: the areas of one collection come one after another.
-  constexpr std::size_t kRecent = 8;
-  const auto known = std::find(recentFirsts_.begin(), recentFirsts_.end(), first);
-  if (known != recentFirsts_.end()) {
-    recentFirsts_.erase(known);
-  } else if (recentFirsts_.size() == kRecent) {
-    recentFirsts_.erase(recentFirsts_.begin());
+  // Every line with words names the collection: the first is its name all the same.
+  title_ = first;
+}
+
+namespace {
+
+// The ASCII words of `text` in capitals, letters and digits apart ("CD-ROM,
+// Sep. 1994" is CD ROM SEP 1994).
+std::vector<std::string> capitalWords(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  const auto end = [&] {
+    if (!word.empty()) words.push_back(std::move(word));
+    word.clear();
+  };
+  for (const char c : text) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool digit = c >= '0' && c <= '9';
+    if (!letter && !digit) {
+      end();
+      continue;
+    }
+    // A letter after digits, or a digit after letters, begins a word.
+    if (!word.empty() && (word.back() >= '0' && word.back() <= '9') != digit) end();
+    word.push_back(letter && c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c);
   }
-  recentFirsts_.push_back(std::move(first));
+  end();
+  return words;
+}
+
+bool isYear(std::string_view word) {
+  return word.size() == 4 && (word.starts_with("19") || word.starts_with("20"));
+}
+
+bool isNumber(std::string_view word) {
+  return !word.empty() && word.front() >= '0' && word.front() <= '9';
+}
+
+// A month (its name or the first three letters of it) or a season.
+bool isTimeOfYear(std::string_view word) {
+  constexpr std::string_view kMonths[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                          "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                          "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
+  for (const std::string_view month : kMonths) {
+    if (word == month || word == month.substr(0, 3)) return true;
+  }
+  return word == "SEPT" || word == "SPRING" || word == "SUMMER" || word == "AUTUMN" ||
+         word == "FALL" || word == "WINTER";
+}
+
+}  // namespace
+
+bool isCollectionBanner(std::string_view text) {
+  const std::vector<std::string> words = capitalWords(text);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    const std::string_view next = i + 1 < words.size() ? words[i + 1] : std::string_view();
+    if (word == "CDROM" || (word == "CD" && next == "ROM")) return true;
+    if (isTimeOfYear(word) && isYear(next)) return true;
+    if ((word == "DISC" || word == "DISK") && isNumber(next) && i + 3 < words.size() &&
+        words[i + 2] == "OF" && isNumber(words[i + 3])) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace tavlorn

@@ -21,17 +21,22 @@ class AreaHeader {
   const std::vector<std::string>& lines() const { return lines_; }
 
   // The area's name: the first header line with a letter or a digit in it,
-  // without the blanks, rules and frame characters around it; a line that
-  // one of the areas read lately began with too is passed over (a CD-ROM's
-  // name atop every area names none). Empty when no line has words.
+  // without the blanks, rules and frame characters around it; a banner of
+  // the collection (isCollectionBanner) is passed over where a line with
+  // words follows it, since a CD-ROM's name atop every area names none of
+  // them. Empty when no line has words. It depends on this header alone.
   std::string_view title() const { return title_; }
 
  private:
   std::vector<std::string> lines_;
   std::string title_;
-  // The first lines with words of the areas read lately, the latest last.
-  std::vector<std::string> recentFirsts_;
 };
+
+// Whether `words` (a header line's, see wordsOf) name a collection rather
+// than an area: a CD-ROM ("CDROM", "CD-ROM", "CD ROM"), an edition's date (a
+// month or a season, then a year: "Sep. 1994", "Spring 1995") or one disc of
+// several ("Disc 2 of 3"), letter case aside.
+bool isCollectionBanner(std::string_view words);
 
 // `line` without the blanks, rules and frame characters at its ends; empty
 // when it holds no letter or digit. Its bytes beyond ASCII are characters of

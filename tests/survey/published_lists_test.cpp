@@ -347,37 +347,47 @@ TEST(PublishedLists, SizesAnchorsAndAddressesForAReader) {
   EXPECT_EQ(downloadAddress("/f", "a/FILES.BBS", "old\\x y/Z.ZIP"), "/f/a/old/x%20y/Z.ZIP");
 }
 
+// The title of an area depends on its own header alone: a banner of the
+// collection atop it (a CD-ROM's name, an edition's date, one disc of
+// several) names none of a collection's areas, whichever come before.
 TEST(PublishedLists, AnAreaIsNamedByItsFirstHeaderLineWithWords) {
   const std::optional<CodePage> cp437 = systemCodePage(437);
   ASSERT_TRUE(cp437);
   const struct {
-    std::vector<std::string> headers;  // of areas one after another
-    std::vector<std::string> titles;
+    std::string header;
+    std::string title;
   } cases[] = {
-      {{"\r\n   \xC9\xCD\xCD\xCD\xBB\r\n \xBA  Door games  \xBA\r\n", "NO HEADER"},
-       {"Door games", ""}},
-      {{" *** Uploads of the week! ***\r\n -- The sysop\r\n", " ====\r\n"},
-       {"Uploads of the week!", ""}},
-      // A CD-ROM's name atop every area names none of them, also after an
-      // area of another collection.
-      {{" CP/M CDROM, Sep. 1994.\r\n ----\r\n ZCPR3 software\r\n",
-        " CP/M CDROM, Sep. 1994.\r\n ----\r\n Sound Potentials\r\n", " Uploads\r\n",
-        " CP/M CDROM, Sep. 1994.\r\n ----\r\n MEX\r\n"},
-       {"CP/M CDROM, Sep. 1994.", "Sound Potentials", "Uploads", "MEX"}},
-      {{" \x1B[1;33mColour\x1B[0m menu\r\n"}, {"Colour menu"}},
+      {"\r\n   \xC9\xCD\xCD\xCD\xBB\r\n \xBA  Door games  \xBA\r\n", "Door games"},
+      {"NO HEADER", ""},
+      {" *** Uploads of the week! ***\r\n -- The sysop\r\n", "Uploads of the week!"},
+      {" ====\r\n", ""},
+      {" CP/M CDROM, Sep. 1994.  Walnut Creek CDROM.\r\n ----\r\n ZCPR3 software\r\n"
+       " path: \\zsys\r\n ----\r\n",
+       "ZCPR3 software"},
+      {"\r\n\r\n Source Code CD-ROM, March 1994.\r\n ----\r\n compsrcs\\misc\\v.28\r\n",
+       "compsrcs\\misc\\v.28"},
+      {" Shareware Collection, Spring 1995.  Disc 2 of 3.\r\n ----\r\n games\\arcade\r\n",
+       "games\\arcade"},
+      // A banner alone is the area's name all the same.
+      {" The Hobbyist CD ROM\r\n =====\r\n", "The Hobbyist CD ROM"},
+      // Words that only look like a date or a disc name the area.
+      {" Uploads of 1995\r\n by our users\r\n", "Uploads of 1995"},
+      {" Disk utilities\r\n for DOS 3.3\r\n", "Disk utilities"},
+      {" March of the penguins\r\n 1995 remake\r\n", "March of the penguins"},
+      {" \x1B[1;33mColour\x1B[0m menu\r\n", "Colour menu"},
   };
+  AreaHeader afterTheOthers;  // has read every area of the table before
   for (const auto& c : cases) {
-    AreaHeader header;
-    std::vector<std::string> titles;
-    for (const std::string& text : c.headers) {
-      Catalogue catalogue;
-      catalogue.image.bytes = text + "A.ZIP entry\r\n";
-      catalogue.image.classify();
-      readCatalogue(catalogue, {});
-      header.read(catalogue, Glyphs(*cp437));
-      titles.emplace_back(header.title());
-    }
-    EXPECT_EQ(titles, c.titles);
+    SCOPED_TRACE(c.header);
+    Catalogue catalogue;
+    catalogue.image.bytes = c.header + "A.ZIP entry\r\n";
+    catalogue.image.classify();
+    readCatalogue(catalogue, {});
+    AreaHeader alone;
+    alone.read(catalogue, Glyphs(*cp437));
+    EXPECT_EQ(alone.title(), c.title);
+    afterTheOthers.read(catalogue, Glyphs(*cp437));
+    EXPECT_EQ(afterTheOthers.title(), c.title);
   }
 }
 
