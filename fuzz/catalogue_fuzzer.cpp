@@ -195,7 +195,8 @@ void checkRun(const std::string& directory, std::string_view catalogue, std::str
               const tavlorn::Console& console, const tavlorn::RunReport& report, int status) {
   const std::string bbs = join(directory, "FILES.BBS");
   const std::string bak = join(directory, "FILES.BAK");
-  const bool jobDone = status == 0 && screenHas(console, "Done.");
+  // Uploads left for a later run (status 4) do not hold back the catalogue.
+  const bool jobDone = (status == 0 || status == 4) && screenHas(console, "Done.");
   check(!exists(join(directory, "filesbbs.dat")) || status != 0, "the tree walk left its list");
   if (!jobDone) {
     // A failure, a full table, no catalogue, the help screen: the catalogue as it was.

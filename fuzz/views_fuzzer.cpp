@@ -242,6 +242,35 @@ std::string makeTree(std::string_view catalogue) {
   return directory;
 }
 
+// Whether every line of a text list (CR LF between them) is within 79
+// columns, as a screen shows it: a byte a column, an escape sequence of
+// ANSI screens none (ESC [, parameters and intermediates, a final byte; or
+// ESC and one byte), and no tab, which the list writes as blanks.
+bool fitsEightyColumns(std::string_view list) {
+  std::size_t columns = 0;
+  for (std::size_t at = 0; at < list.size();) {
+    if (list.substr(at, 2) == "\r\n") {
+      columns = 0;
+      at += 2;
+      continue;
+    }
+    const char c = list[at++];
+    if (c == '\t') return false;
+    if (c == '\x1B') {
+      if (at < list.size() && list[at] == '[') {
+        ++at;
+        while (at < list.size() && list[at] >= 0x20 && list[at] <= 0x3F) ++at;
+        if (at < list.size() && list[at] >= 0x40 && list[at] <= 0x7E) ++at;
+      } else if (at < list.size() && list[at] >= 0x40 && list[at] <= 0x5F) {
+        ++at;
+      }
+      continue;
+    }
+    if (++columns > 79) return false;
+  }
+  return true;
+}
+
 // Whatever a view wrote is a whole document of its form (a refused option,
 // and a directory without a catalogue, write none).
 void checkDocument(const std::string& form, const std::string& out, int status) {
@@ -257,6 +286,7 @@ void checkDocument(const std::string& form, const std::string& out, int status) 
     check(out.ends_with("</feed>\n"), "a feed cut short");
   } else if (form == "--list=text") {
     check(out.ends_with("\r\n"), "a text list cut short");
+    check(fitsEightyColumns(out), "a line of the text list wider than 79 columns");
   } else {
     check(out.ends_with("\n"), "a text report cut short");
   }
