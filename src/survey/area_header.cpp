@@ -126,8 +126,8 @@ bool isTimeOfYear(std::string_view word) {
 
 }  // namespace
 
-bool isCollectionBanner(std::string_view text) {
-  const std::vector<std::string> words = capitalWords(text);
+bool isCollectionBanner(std::string_view lineWords) {
+  const std::vector<std::string> words = capitalWords(lineWords);
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     const std::string_view next = i + 1 < words.size() ? words[i + 1] : std::string_view();

@@ -32,11 +32,11 @@ class AreaHeader {
   std::string title_;
 };
 
-// Whether `words` (a header line's, see wordsOf) name a collection rather
+// Whether `lineWords` (a header line's, see wordsOf) name a collection rather
 // than an area: a CD-ROM ("CDROM", "CD-ROM", "CD ROM"), an edition's date (a
 // month or a season, then a year: "Sep. 1994", "Spring 1995") or one disc of
 // several ("Disc 2 of 3"), letter case aside.
-bool isCollectionBanner(std::string_view words);
+bool isCollectionBanner(std::string_view lineWords);
 
 // `line` without the blanks, rules and frame characters at its ends; empty
 // when it holds no letter or digit. Its bytes beyond ASCII are characters of

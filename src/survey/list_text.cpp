@@ -271,7 +271,8 @@ class TextList : public ListForm {
         out_.appendBytes(part);
       }
     };
-    for (std::size_t tab; (tab = bytes.find(kTab)) != std::string_view::npos;) {
+    for (std::size_t tab = bytes.find(kTab); tab != std::string_view::npos;
+         tab = bytes.find(kTab)) {
       const std::string_view before = bytes.substr(0, tab);
       append(before);
       const std::size_t at = columns_.after(before, column);
