@@ -93,8 +93,11 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
 
   // Once the verdict is all the output needs and an entry has decided it,
   // and no later entry can fail where that one did not, the later entries
-  // are only measured, for the counts: not laid out.
+  // are only measured, for the counts: not laid out. Their lengths count for
+  // /K's count and the longest description the screen reports; where there
+  // is no /K and the screen is seen nowhere, they are not even measured.
   const bool mayStopLayingOut = !needsSortedEntries(settings, output);
+  const bool lengthsCount = settings.descriptionLimit.has_value() || screen.seen();
   NameOrder order(entries, !mayStopLayingOut);
   bool measuring = false;
   const auto count = static_cast<std::int64_t>(entries.size());
@@ -104,8 +107,11 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
     const std::size_t start = out.size();
     std::int64_t length = 0;
     try {
-      length = measuring ? gatherer.measure(entry)
-                         : layouts.layOut(entry, gatherer.gather(entry), lineEnd, out);
+      if (!measuring) {
+        length = layouts.layOut(entry, gatherer.gather(entry), lineEnd, out);
+      } else if (lengthsCount) {
+        length = gatherer.measure(entry);
+      }
     } catch (...) {
       output.write(out);
       throw;

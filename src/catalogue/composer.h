@@ -29,7 +29,8 @@ bool needsSortedEntries(const Settings& settings, const CatalogueOutput& output)
 // longest description. What is laid out is compared with the
 // catalogue's image, entry by entry up to the first difference; for an
 // output that needs only the verdict, the entries after the one that holds
-// it are only measured, for the counts. A failure within an entry still
+// it are only measured, for the counts that something reads (/K's count, the
+// longest description where the screen is seen). A failure within an entry still
 // hands over the lines laid out before it.
 Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
                           DescriptionGatherer& gatherer, JobScreen& screen, RunTotals& totals,

@@ -19,6 +19,8 @@ class JobScreen : public ReadObserver {
   // The reading of the catalogue, as the progress indicator and the full
   // table's message; a log shows no progress.
   bool followsProgress() const override { return screenShown_; }
+  // Whether what the screen reports is seen anywhere (a preview's is not).
+  bool seen() const { return console_.showsAnything(); }
   void readTo(std::int64_t done, std::int64_t total) override { showProgress(done, total); }
   void tableFull(std::int64_t capacity) override { reportTableFull(capacity); }
 

@@ -100,6 +100,9 @@ class ConsoleOutput {
   // False where screen-only output is never shown (a log), so that the
   // program need not draw it at all.
   virtual bool showsScreenOnly() const = 0;
+  // False where nothing written is ever shown, so that the program need not
+  // work out what only the console would say.
+  virtual bool showsAnything() const = 0;
   // Waits for one key press, not echoed.
   virtual void waitForKey() = 0;
   // Whether the output writes UTF-8, so that a file-system text in UTF-8 can
@@ -122,6 +125,7 @@ class UnseenOutput : public ConsoleOutput {
   void finish(const Screen&) override {}
   bool canWaitForKey() const override { return false; }
   bool showsScreenOnly() const override { return false; }
+  bool showsAnything() const override { return false; }
   void waitForKey() override {}
   bool showsUtf8() const override { return false; }
   int error() const override { return 0; }
@@ -161,6 +165,8 @@ class Console {
   bool screenOnly() const { return screenOnly_; }
   // Whether screen-only output is shown anywhere (the model alone counts as a screen).
   bool showsScreenOnly() const { return !output_ || output_->showsScreenOnly(); }
+  // Whether anything written is shown anywhere (the model alone counts as shown).
+  bool showsAnything() const { return !output_ || output_->showsAnything(); }
   bool showsUtf8() const { return !output_ || output_->showsUtf8(); }
 
   void flush();

@@ -37,6 +37,7 @@ class LogOutput : public ConsoleOutput {
   void finish(const Screen& screen) override;
   bool canWaitForKey() const override { return keyInput_ >= 0; }
   bool showsScreenOnly() const override { return false; }
+  bool showsAnything() const override { return true; }
   void waitForKey() override;
   bool showsUtf8() const override { return written_ == CharacterSet::kUtf8; }
   int error() const override { return sink_->error(); }

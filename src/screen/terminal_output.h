@@ -39,6 +39,7 @@ class TerminalOutput : public ConsoleOutput {
   bool canWaitForKey() const override { return settings_.keyWait; }
   // A terminal shows all of it.
   bool showsScreenOnly() const override { return true; }
+  bool showsAnything() const override { return true; }
   void waitForKey() override;
   bool showsUtf8() const override { return settings_.characterSet == CharacterSet::kUtf8; }
   int error() const override { return sink_->error(); }

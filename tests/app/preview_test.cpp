@@ -242,7 +242,9 @@ TEST(Preview, CheckSaysWhatWouldChangeAndEndsWithFive) {
 }
 
 // Far more than a piece of the new catalogue: --check lays it out only up to
-// its first difference, and must still count, and fail, as the run does.
+// its first difference, and must still count, and fail, as the run does. The
+// longest description is the job screen's figure, which a preview shows
+// nowhere: past the verdict the lengths are taken only for /K's count.
 TEST(Preview, CheckCountsAndFailsAsTheRunDoesPastTheFirstDifference) {
   const std::string many = testing::generatedCatalogue(2000, 3);
   const std::string oneLiners = testing::generatedCatalogue(2000, 0);
@@ -250,28 +252,26 @@ TEST(Preview, CheckCountsAndFailsAsTheRunDoesPastTheFirstDifference) {
     const char* label;
     std::vector<std::string> arguments;
     std::string catalogue;
-    int status;  // of the run; --check ends with 5 where the run ends normally
+    int status;         // of the run; --check ends with 5 where the run ends normally
+    bool lengthsTaken;  // all through, so that the longest description is the run's
   } cases[] = {
-      {"/K: descriptions dropped all through", {"/K180"}, many, kExitNormal},
-      {"/N /S", {"/N", "/S"}, many, kExitNormal},
+      {"/K: descriptions dropped all through", {"/K180"}, many, kExitNormal, true},
+      {"/N /S", {"/N", "/S"}, many, kExitNormal, false},
       {"/D2: the only second line comes last",
        {"/D2"},
        oneLiners + "ZZZ.ZIP      z\r\n             second\r\n",
-       kExitFailure},
+       kExitFailure,
+       false},
       {"/T: the longest first line comes last",
        {"/T\"NEW\""},
        oneLiners + "ZZZ.ZIP      " + std::string(32760, 'x') + "\r\n",
-       kExitFailure},
+       kExitFailure,
+       false},
   };
   const auto counts = [](const RunResult& run) {
     const JobCounts& c = run.report.totals.lastJob;
-    return std::vector<std::int64_t>{c.found,
-                                     c.missing,
-                                     c.duplicates,
-                                     c.headerLines,
-                                     c.kept,
-                                     c.droppedByLimit,
-                                     run.report.totals.longestDescription};
+    return std::vector<std::int64_t>{c.found,       c.missing, c.duplicates,
+                                     c.headerLines, c.kept,    c.droppedByLimit};
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -287,6 +287,9 @@ TEST(Preview, CheckCountsAndFailsAsTheRunDoesPastTheFirstDifference) {
     EXPECT_EQ(previewed.read("FILES.BBS"), c.catalogue);
     if (c.status == kExitNormal) {
       EXPECT_EQ(counts(preview), counts(run));
+    }
+    if (c.lengthsTaken) {
+      EXPECT_EQ(preview.report.totals.longestDescription, run.report.totals.longestDescription);
     }
   }
 }
