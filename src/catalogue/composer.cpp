@@ -64,6 +64,19 @@ void appendHeader(const Catalogue& catalogue, std::string_view lineEnd, std::str
   }
 }
 
+// What is laid out is handed over in whole multiples of 64 KiB from the
+// start of the catalogue, the rest kept in `out` for the next piece: a file
+// system takes such pieces into its cache in large pages, at a fraction of
+// what pieces that straddle them cost.
+constexpr std::size_t kPiece = 64 * 1024;
+
+void handOverWholePieces(std::string& out, CatalogueOutput& output) {
+  if (out.size() < kPiece) return;
+  const std::size_t whole = out.size() / kPiece * kPiece;
+  output.write(std::string_view(out).substr(0, whole));
+  out.erase(0, whole);
+}
+
 }  // namespace
 
 bool needsSortedEntries(const Settings& settings, const CatalogueOutput& output) {
@@ -77,11 +90,6 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
   const FileImage& image = catalogue.image;
   const std::vector<Entry>& entries = catalogue.entries;
   const std::string_view lineEnd = image.lineFeedEnds ? "\n" : "\r\n";
-  // What is laid out is handed over in whole multiples of 64 KiB from the
-  // start of the catalogue, the rest kept for the next piece: a file system
-  // takes such pieces into its cache in large pages, at a fraction of what
-  // pieces that straddle them cost.
-  constexpr std::size_t kPiece = 64 * 1024;
   std::string out;
   // Room for a piece and the entry that goes beyond it.
   out.reserve(kPiece + 8 * 1024);
@@ -124,11 +132,7 @@ Composed composeCatalogue(const Settings& settings, const Catalogue& catalogue,
     if (settings.descriptionLimit && length > *settings.descriptionLimit) {
       ++composed.droppedByLimit;
     }
-    if (out.size() >= kPiece) {
-      const std::size_t whole = out.size() / kPiece * kPiece;
-      output.write(std::string_view(out).substr(0, whole));
-      out.erase(0, whole);
-    }
+    handOverWholePieces(out, output);
     screen.showProgress(i + 1, count);
   }
   if (!out.empty()) output.write(out);
