@@ -648,8 +648,9 @@ TEST(Views, AViewThatPassedOverADirectorySaysSoInItself) {
     EXPECT_EQ(run.status, c.status) << run.errors;
     std::string view = out.read("view");
     // The text list breaks a line too wide, the further one begun under the reason.
-    for (std::size_t at; (at = view.find("\r\n" + std::string(13, ' '))) != std::string::npos;) {
-      view.replace(at, 15, " ");
+    const std::string broken = "\r\n" + std::string(13, ' ');
+    for (std::size_t at = view.find(broken); at != std::string::npos; at = view.find(broken)) {
+      view.replace(at, broken.size(), " ");
     }
     for (const std::string& shown : c.shown) {
       EXPECT_NE(view.find(shown), std::string::npos) << shown << " is not in:\n" << view;
