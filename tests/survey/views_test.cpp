@@ -647,10 +647,12 @@ TEST(Views, AViewThatPassedOverADirectorySaysSoInItself) {
         testing::runProgramIn(tree.path(), {c.form, "/ALL", "--output=" + out.at("view")}, calls);
     EXPECT_EQ(run.status, c.status) << run.errors;
     std::string view = out.read("view");
-    // The text list breaks a line too wide, the further one begun under the reason.
-    const std::string broken = "\r\n" + std::string(13, ' ');
+    // The text list breaks a line too wide, the further one begun under the
+    // reason or the totals: joined again, whatever its indentation.
+    const std::string broken = "\r\n ";
     for (std::size_t at = view.find(broken); at != std::string::npos; at = view.find(broken)) {
-      view.replace(at, broken.size(), " ");
+      const std::size_t text = view.find_first_not_of(' ', at + 2);
+      view.replace(at, (text == std::string::npos ? view.size() : text) - at, " ");
     }
     for (const std::string& shown : c.shown) {
       EXPECT_NE(view.find(shown), std::string::npos) << shown << " is not in:\n" << view;
@@ -790,7 +792,13 @@ TEST(Views, AViewOfAFullTableSaysSoInItself) {
 // them.
 TEST(Views, TheTextReportShowsCatalogueBytesAsALogDoes) {
   TempDir tree;
+#ifdef _WIN32
+  // A Windows name goes through a code page: the path shows as it is.
+  const std::string area = "games";
+#else
+  // A POSIX name is bytes: shown as UTF-8 where it is UTF-8.
   const std::string area = "\xD0\xB8\xD0\xB3\xD1\x80\xD1\x8B";  // "игры" in UTF-8
+#endif
   tree.makeDirectory(area);
   tree.write(area + "/FILES.BBS",
              "A.ZIP        a\r\n\x1B[44m\xCD\xCD Games \xCD\xCD\r\nB.ZIP        b\r\n");
