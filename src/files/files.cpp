@@ -11,6 +11,20 @@
 
 namespace tavlorn {
 
+namespace {
+
+// The look-up found no entry for `resolved` (or a file where a directory
+// should be): `code` as the operation has always had it, and the system's
+// words for what a call on that path would have met.
+[[noreturn]] void failMissing(SystemCalls& os, ErrorCode code, const ResolvedName& resolved,
+                              const char* action,
+                              SourceLocation caller = SourceLocation::current()) {
+  const int error = resolved.throughFile ? ENOTDIR : ENOENT;
+  throw Failure(code, FailureContext{resolved.path, action, error, os.reason(error)}, caller);
+}
+
+}  // namespace
+
 Files::Files(SystemCalls& os, std::string currentDirectory)
     : os_(os), currentDirectory_(std::move(currentDirectory)) {}
 
@@ -23,9 +37,9 @@ FileImage Files::readImage(std::string_view name, SourceLocation caller) {
   checkFileName(name);
   const ResolvedName resolved = resolveName(os_, currentDirectory_, name, &held_);
   if (!resolved.directoryFound) {
-    failOn(ErrorCode::kPathNotFound, resolved.path, "cannot open", caller);
+    failMissing(os_, ErrorCode::kPathNotFound, resolved, "cannot open", caller);
   }
-  if (!resolved.exists) failOn(ErrorCode::kFileNotFound, resolved.path, "cannot open", caller);
+  if (!resolved.exists) failMissing(os_, ErrorCode::kFileNotFound, resolved, "cannot open", caller);
   return readFoundImage(resolved.path, caller);
 }
 
@@ -56,7 +70,7 @@ OutputFile Files::create(std::string_view name, SourceLocation caller) {
   checkFileName(name);
   const ResolvedName resolved = resolveName(os_, currentDirectory_, name, &held_);
   if (!resolved.directoryFound) {
-    failOn(ErrorCode::kPathNotFound, resolved.path, "cannot create", caller);
+    failMissing(os_, ErrorCode::kPathNotFound, resolved, "cannot create", caller);
   }
   if (resolved.exists) {
     FileStatus status;
@@ -77,7 +91,7 @@ StagedFile Files::stage(std::string_view name, SourceLocation caller) {
   checkFileName(name);
   const ResolvedName resolved = resolveName(os_, currentDirectory_, name);
   if (!resolved.directoryFound) {
-    failOn(ErrorCode::kPathNotFound, resolved.path, "cannot create", caller);
+    failMissing(os_, ErrorCode::kPathNotFound, resolved, "cannot create", caller);
   }
   std::string target = resolved.path;
   FileStatus status;
@@ -126,8 +140,10 @@ void Files::deleteFile(std::string_view name) {
   if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name");
   checkFileName(name);
   const ResolvedName resolved = resolveName(os_, currentDirectory_, name, &held_);
-  if (!resolved.directoryFound) failOn(ErrorCode::kPathNotFound, resolved.path, "cannot delete");
-  if (!resolved.exists) failOn(ErrorCode::kFileNotFound, resolved.path, "cannot delete");
+  if (!resolved.directoryFound) {
+    failMissing(os_, ErrorCode::kPathNotFound, resolved, "cannot delete");
+  }
+  if (!resolved.exists) failMissing(os_, ErrorCode::kFileNotFound, resolved, "cannot delete");
   FileStatus status;
   if (os_.status(resolved.path, status, false) != 0) {
     failCall(os_, FileOperation::kExamine, errno, resolved.path);
@@ -162,7 +178,9 @@ void Files::enter(const std::string& path) {
 void Files::changeDirectory(std::string_view path) {
   if (path.empty()) failOn(ErrorCode::kPathNotFound, "", "no directory name");
   const ResolvedName resolved = resolveName(os_, currentDirectory_, path, &held_);
-  if (!resolved.directoryFound) failOn(ErrorCode::kPathNotFound, resolved.path, "cannot enter");
+  if (!resolved.directoryFound) {
+    failMissing(os_, ErrorCode::kPathNotFound, resolved, "cannot enter");
+  }
   if (os_.checkDirectory(resolved.path) != 0) {
     failCall(os_, FileOperation::kEnter, errno, resolved.path);
   }

@@ -188,6 +188,46 @@ TEST(FileErrors, EachFailedCallGivesItsMessageAndTellsPathAndError) {
   }
 }
 
+// What the look-up of names finds missing ends its line with the words a
+// call there meets, as every other failed call does: those of POSIX for the
+// error, or on Windows the message of the call that found nothing.
+TEST(FileErrors, WhatTheLookUpFindsMissingIsToldInTheSystemsWords) {
+  const struct {
+    const char* label;
+    std::function<void(Files&)> call;
+    std::string path;  // below the directory, in the system's separators
+    const char* action;
+    int error;
+  } cases[] = {
+      {"no such file", [](Files& f) { f.readImage("NONE.BBS"); }, "NONE.BBS", "cannot open",
+       ENOENT},
+      {"no such directory on the way", [](Files& f) { f.stage("NODIR/LIST.TXT"); },
+       std::string("NODIR") + pathSeparator() + "LIST.TXT", "cannot create", ENOENT},
+      {"a file on the way", [](Files& f) { f.create("FILES.BBS/LIST.TXT"); },
+       std::string("FILES.BBS") + pathSeparator() + "LIST.TXT", "cannot create", ENOTDIR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("FILES.BBS", "catalogue");
+    FaultyCalls calls;
+    Files files(calls, dir.path());
+    const std::string start =
+        "tavlorn: " + dir.path() + pathSeparator() + c.path + ": " + c.action + ": ";
+    try {
+      c.call(files);
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+      const std::string line = reasonLine(failure);
+      ASSERT_EQ(line.substr(0, start.size()), start);
+      ASSERT_GT(line.size(), start.size() + 1) << "no words of the system";
+#ifndef _WIN32
+      EXPECT_EQ(line.substr(start.size()), std::string(std::strerror(c.error)) + "\n");
+#endif
+    }
+  }
+}
+
 TEST(FileErrors, TheReasonLineNamesThePathTheActionAndTheSystemsWords) {
   struct Case {
     const char* label;
@@ -215,8 +255,6 @@ TEST(FileErrors, TheReasonLineNamesThePathTheActionAndTheSystemsWords) {
        std::string("tavlorn: @/FILES.BBS: cannot rename: ") + std::strerror(EXDEV) + "\n"},
       {"a directory where a file was expected", K::kOpen, 0, [](Files& f) { f.readImage("SUB"); },
        std::string("tavlorn: @/SUB: cannot open: ") + std::strerror(EISDIR) + "\n"},
-      {"no such file: no system reason", K::kOpen, 0, [](Files& f) { f.readImage("NONE.BBS"); },
-       "tavlorn: @/NONE.BBS: cannot open\n"},
       {"a refused name, control bytes shown as ?", K::kOpen, 0,
        [](Files& f) { f.readImage("A\tB"); }, "tavlorn: A?B: refused name\n"},
       {"no name at all", K::kOpen, 0, [](Files& f) { f.readImage(""); }, "tavlorn: no file name\n"},
