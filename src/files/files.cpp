@@ -8,6 +8,7 @@
 #include "files/file_errors.h"
 #include "files/input_file.h"
 #include "files/names.h"
+#include "platform/path_form.h"
 
 namespace tavlorn {
 
@@ -89,6 +90,12 @@ OutputFile Files::create(std::string_view name, SourceLocation caller) {
 StagedFile Files::stage(std::string_view name, SourceLocation caller) {
   if (name.empty()) failOn(ErrorCode::kBadFileNameOrNumber, "", "no file name", caller);
   checkFileName(name);
+  // A device or a FIFO takes the bytes where it is, as from a shell's ">":
+  // a regular file in its place would bury it. It is opened as the system
+  // finds it, through links that no look-up could resolve.
+  if (const std::optional<std::string> special = specialFileAt(name)) {
+    return StagedFile(os_, directoryOf(*special), *special, *special, true, caller);
+  }
   const ResolvedName resolved = resolveName(os_, currentDirectory_, name);
   if (!resolved.directoryFound) {
     failMissing(os_, ErrorCode::kPathNotFound, resolved, "cannot create", caller);
@@ -101,18 +108,25 @@ StagedFile Files::stage(std::string_view name, SourceLocation caller) {
     if (status.kind == FileKind::kDirectory) {
       failCall(os_, FileOperation::kCreate, EISDIR, target, caller);
     }
-    target = resolveLinks(target);
     if (status.kind == FileKind::kOther) {
-      // A device or a FIFO takes the bytes where it is, as from a shell's
-      // ">": a regular file in its place would bury it.
+      // The same, named in other letters.
       return StagedFile(os_, directoryOf(target), target, target, true, caller);
     }
+    target = resolveLinks(target);
   }
   const std::string directory = directoryOf(target);
   StagedFile result(os_, directory, target, joinPath(directory, stagedNameFor(lastPartOf(target))),
                     false, caller);
   if (replacing) result.takeAccessOfTarget();
   return result;
+}
+
+std::optional<std::string> Files::specialFileAt(std::string_view name) {
+  const std::string path =
+      rootLength(name) > 0 ? std::string(name) : joinPath(currentDirectory_, name);
+  FileStatus status;
+  if (os_.status(path, status) != 0 || status.kind != FileKind::kOther) return std::nullopt;
+  return path;
 }
 
 bool Files::isPresent(std::string_view name) {

@@ -37,9 +37,16 @@ class Files {
   OutputFile create(std::string_view name, SourceLocation caller = SourceLocation::current());
   // A new file that replaces `name` whole in one safe step, no backup kept
   // (see staged_file.h); where `name` is a symbolic link, the file it points
-  // to is replaced, and an existing file's access is kept. "Path not found"
-  // when its directory is not there, and the system's errors.
+  // to is replaced, and an existing file's access is kept. A device or a
+  // FIFO is written in place (see specialFileAt). "Path not found" when its
+  // directory is not there, and the system's errors.
   StagedFile stage(std::string_view name, SourceLocation caller = SourceLocation::current());
+  // Where `name`, as the system opens it (from the current directory, in its
+  // letter case, every link followed, /proc's own among them), is an existing
+  // file that is neither regular nor a directory (a device, a FIFO, the pipe
+  // behind /dev/stdout): its path as given, which a write opens in place.
+  // Nothing otherwise, also where the system cannot look.
+  std::optional<std::string> specialFileAt(std::string_view name);
   // True when a regular file (or a link to one) of that name is there and is
   // not empty; changes nothing. A name the file-name rules refuse, one
   // naming a directory, or one whose path runs through a file, fails.

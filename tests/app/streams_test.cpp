@@ -183,5 +183,42 @@ TEST(FailingStreams, AReaderThatLeavesEarlyStopsTheWalkBetweenTwoCatalogues) {
             << "...\": status " << status << ", " << fresh << " of 4 catalogues new\n";
 }
 
+// As under cron, standard output a pipe: --output=/dev/stdout and
+// --summary=/dev/stdout write into it, as a shell's ">" would, through the
+// links of /proc that lead to no file of a directory.
+TEST(FailingStreams, OutputsNamedAfterAStandardStreamWriteIntoItsPipe) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* holds;
+  } cases[] = {
+      {{"--list=text", "/ALL", "--output=/dev/stdout"}, "All files\r\n"},
+      {{"--check", "/ALL", "--summary=/dev/stdout"}, "{\"format\":\"tavlorn-summary\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    TempDir tree;
+    prepareTree(tree);
+    TempDir files;
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    const int writing = ends[1];
+    testing::ProgramStart start{"/dev/null", files.at("errors"), {}, {}};
+    start.beforeExec = [writing] { return ::dup2(writing, STDOUT_FILENO) >= 0; };
+    const pid_t pid = testing::startProgram(tree.path(), c.arguments, start);
+    ::close(writing);
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t got = 0; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
+      shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(ends[0]);
+    const int status = testing::waitProgram(pid);
+    EXPECT_EQ(files.read("errors").find("cannot"), std::string::npos) << files.read("errors");
+    EXPECT_NE(shown.find(c.holds), std::string::npos) << shown;
+    EXPECT_EQ(status, c.arguments.front() == "--check" ? kExitWouldChange : kExitNormal);
+    EXPECT_EQ(expectEveryCatalogueWhole(tree), 0);
+  }
+}
+
 }  // namespace
 }  // namespace tavlorn
