@@ -34,14 +34,6 @@ const char* unfitName(std::string_view name) {
   return nullptr;
 }
 
-// The names that are never taken for uploads, listed or not: those of
-// never_uploads.h, the catalogue's own name and the sysop's exclusions.
-bool isPassedOver(std::string_view name, const NotUploads& notUploads) {
-  if (isNeverAnUpload(name) || equalIgnoringCase(name, notUploads.catalogue)) return true;
-  return std::any_of(notUploads.excluded.begin(), notUploads.excluded.end(),
-                     [name](const std::string& pattern) { return matchesPattern(pattern, name); });
-}
-
 // Whether `path`, its links resolved, lies below the directory `root`.
 bool liesBelow(const std::string& path, const std::string& root) {
   if (path.size() <= root.size() || path.compare(0, root.size(), root) != 0) return false;
@@ -179,6 +171,12 @@ bool namesAPath(std::string_view name) {
 
 }  // namespace
 
+bool isNeverTaken(std::string_view name, const NotUploads& notUploads) {
+  if (isNeverAnUpload(name) || equalIgnoringCase(name, notUploads.catalogue)) return true;
+  return std::any_of(notUploads.excluded.begin(), notUploads.excluded.end(),
+                     [name](const std::string& pattern) { return matchesPattern(pattern, name); });
+}
+
 std::string FileLines::shown(std::string_view name) const {
   return shownDirectory + std::string(name);
 }
@@ -210,7 +208,7 @@ std::vector<UnlistedFile> findUnlisted(Files& files, const std::string& path,
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const DirectoryEntry& entry = entries[i];
     const std::string& name = entry.name;
-    if (entry.isDirectory || isListed[i] || isPassedOver(name, notUploads)) continue;
+    if (entry.isDirectory || isListed[i] || isNeverTaken(name, notUploads)) continue;
     if (entry.unspellable) {
       unlisted.push_back({name, {}, std::string("not added: ") + kUnspellableName});
       continue;
@@ -341,7 +339,7 @@ void UploadArea::refillBlanks(Catalogue& catalogue) {
     if (entry.described || namesAPath(entry.name) || !saysNothing(catalogue.image, entry)) continue;
     const DirectoryEntry* file = names_.find(entry.name);
     if (!file || file->isDirectory || file->unspellable ||
-        isPassedOver(file->name, context_.notUploads)) {
+        isNeverTaken(file->name, context_.notUploads)) {
       continue;
     }
     const std::string path = joinPath(path_, file->name);

@@ -28,6 +28,11 @@ struct NotUploads {
   std::string areaRoot = {};
 };
 
+// Whether a file named `name` is never taken for an upload, listed or not:
+// the names of never_uploads.h, the catalogue's own in any letter case, and
+// those an --exclude pattern matches.
+bool isNeverTaken(std::string_view name, const NotUploads& notUploads);
+
 // A file of a directory that its catalogue does not list.
 struct UnlistedFile {
   Text name;

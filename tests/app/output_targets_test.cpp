@@ -166,5 +166,125 @@ TEST(OutputTargets, NeverReplaceDataAndWriteDevicesAndFifosInPlace) {
   }
 }
 
+// The files beside a catalogue that describe its uploads (a DESCRIPT.ION in
+// any letter case, a file echo's .TIC, also those of --tic-dir) are the
+// area's data too: --add-new and --refill read them, and nothing else holds
+// what they say. A name that differs from one of them only in letter case
+// names that file, and none is made where there was none.
+TEST(OutputTargets, NeverReplaceTheFilesThatDescribeTheUploads) {
+  const std::string described = "NEW.ZIP An upload, described\r\n";
+  const std::string tic = "Area GAMES\r\nFile NEW.ZIP\r\nDesc An upload\r\n";
+  for (const char* option : {"--output=", "--summary="}) {
+    for (const char* name : {"games/DESCRIPT.ION", "games/descript.ion", "games/AB12CD34.TIC",
+                             "games/ab12cd34.tic", "inbound/5678ABCD.TIC", "lists/descript.ion"}) {
+      SCOPED_TRACE(std::string(option) + name);
+      TempDir tree;
+      tree.makeDirectory("games");
+      tree.makeDirectory("inbound");
+      tree.makeDirectory("lists");
+      tree.write("games/FILES.BBS", kGames);
+      tree.write("games/GAME.ZIP", "game");
+      tree.write("games/BOOK.ZIP", "book");
+      tree.write("games/NEW.ZIP", "an upload");
+      tree.write("games/descript.ion", described);
+      tree.write("games/AB12CD34.TIC", tic);
+      tree.write("inbound/5678ABCD.TIC", tic);
+      const std::vector<std::string> arguments =
+          std::string(option) == "--output="
+              ? std::vector<std::string>{"--list=text", "/ALL", option + std::string(name)}
+              : std::vector<std::string>{"--check", "/ALL", "--add-new", "--tic-dir=inbound",
+                                         option + std::string(name)};
+      const RunResult run = testing::runProgramIn(tree.path(), arguments);
+      EXPECT_EQ(run.status, kExitBadOption) << run.errors;
+      EXPECT_NE(run.errors.find(": would replace "), std::string::npos) << run.errors;
+      EXPECT_EQ(tree.read("games/descript.ion"), described);
+      EXPECT_FALSE(tree.exists("games/DESCRIPT.ION"));
+      EXPECT_EQ(tree.read("games/AB12CD34.TIC"), tic);
+      EXPECT_FALSE(tree.exists("games/ab12cd34.tic"));
+      EXPECT_EQ(tree.read("inbound/5678ABCD.TIC"), tic);
+      EXPECT_TRUE(tree.list("lists").empty());
+    }
+  }
+}
+
+// A nightly pair of lines, a list published into an area and --add-new over
+// the tree, works every night or is refused on the first: a new name that
+// --add-new would take for an upload (or that the catalogue lists) is
+// refused before anything is written, with what to do instead.
+TEST(OutputTargets, APublishedListWorksEveryNightOrFailsOnTheFirst) {
+  const struct {
+    const char* label;
+    std::string output;
+    std::vector<std::string> exclude;  // on both lines
+    int status;                        // every night
+    const char* refusal;
+  } cases[] = {
+      {"a name --add-new would take",
+       "games/files.html",
+       {},
+       kExitBadOption,
+       "would be taken for an upload of games/FILES.BBS: write it outside the area, name it as "
+       "uploads never are (ALLFILES.TXT, NEWFILES.TXT), or leave it out with --exclude=files.html "
+       "here and beside --add-new"},
+      {"a name the catalogue lists, not there yet",
+       "games/Readme.Now",
+       {},
+       kExitBadOption,
+       "would be taken for a file that games/FILES.BBS lists"},
+      {"that name left out with --exclude",
+       "games/files.html",
+       {"--exclude=*.html"},
+       kExitNormal,
+       nullptr},
+      {"a name that is never an upload", "games/ALLFILES.TXT", {}, kExitNormal, nullptr},
+      {"a directory of no area", "lists/files.html", {}, kExitNormal, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir tree;
+    tree.makeDirectory("games");
+    tree.makeDirectory("lists");
+    tree.write("games/FILES.BBS", "GAME.ZIP     A game\r\nREADME.NOW   Read me\r\n");
+    tree.write("games/GAME.ZIP", "game");
+    std::vector<std::string> list = {"--list=html", "/ALL", "--output=" + c.output};
+    std::vector<std::string> addNew = {"--add-new", "--min-age=0", "/ALL"};
+    list.insert(list.end(), c.exclude.begin(), c.exclude.end());
+    addNew.insert(addNew.end(), c.exclude.begin(), c.exclude.end());
+    for (int night = 1; night <= 3; ++night) {
+      SCOPED_TRACE("night " + std::to_string(night));
+      const RunResult published = testing::runProgramIn(tree.path(), list);
+      EXPECT_EQ(published.status, c.status) << published.errors;
+      if (c.refusal) {
+        EXPECT_EQ(published.errors,
+                  "tavlorn: --output=" + c.output + ": " + c.refusal + " (see tavlorn --help)\n");
+        EXPECT_FALSE(tree.exists(c.output));
+      }
+      EXPECT_EQ(testing::runProgramIn(tree.path(), addNew).status, kExitNormal);
+      EXPECT_EQ(tree.read("games/FILES.BBS"), "GAME.ZIP     A game\r\nREADME.NOW   Read me\r\n");
+    }
+  }
+}
+
+// A refusal names the catalogue by its path from the start directory, as
+// every line on standard error does, also where the start is reached
+// through a symbolic link.
+TEST(OutputTargets, ARefusalNamesTheCatalogueFromTheStartDirectory) {
+  TempDir tree;
+  tree.makeDirectory("games");
+  tree.write("games/FILES.BBS", kGames);
+  tree.write("games/GAME.ZIP", "game");
+  TempDir links;
+  ASSERT_EQ(::symlink(tree.path().c_str(), links.at("bbs").c_str()), 0);
+  for (const std::string& start : {tree.path(), links.at("bbs")}) {
+    SCOPED_TRACE(start);
+    const RunResult run =
+        testing::runProgramIn(start, {"--list=text", "/ALL", "--output=games/GAME.ZIP"});
+    EXPECT_EQ(run.status, kExitBadOption);
+    EXPECT_EQ(run.errors,
+              "tavlorn: --output=games/GAME.ZIP: would replace a file that games/FILES.BBS lists "
+              "(see tavlorn --help)\n");
+  }
+}
+
 }  // namespace
 }  // namespace tavlorn

@@ -510,9 +510,9 @@ TEST(Views, WorkWhereTheAreaMayOnlyBeRead) {
   EXPECT_EQ(testing::runProgramIn(area.path(), {"--report=json", "/ALL"}, readOnly).status, 5);
   // An output that cannot be made there fails at once.
   const RunResult refused =
-      testing::runProgramIn(area.path(), {"--list=text", "--output=ALL.TXT"}, readOnly);
+      testing::runProgramIn(area.path(), {"--list=text", "--output=ALLFILES.TXT"}, readOnly);
   EXPECT_EQ(refused.status, kExitFailure);
-  EXPECT_NE(refused.errors.find(".ALL.TXT.tavlorn-new: cannot create: "), std::string::npos)
+  EXPECT_NE(refused.errors.find(".ALLFILES.TXT.tavlorn-new: cannot create: "), std::string::npos)
       << refused.errors;
 }
 
