@@ -1,5 +1,6 @@
 #include "catalogue/catalogue_names.h"
 
+#include "basic/text.h"
 #include "files/file_errors.h"
 
 namespace tavlorn {
@@ -53,6 +54,20 @@ CatalogueNames locateCatalogue(Files& files) {
   }
   names.named = path;
   return names;
+}
+
+void placeInArea(Failure& failure, const std::string& catalogue, const std::string& directory,
+                 const std::string& start) {
+  const std::string& subject = failure.context().subject;
+  std::string shown = subject;
+  if (subject == catalogue) {
+    shown.clear();
+  } else if (pathBelow(directory, subject) != subject) {
+    shown = pathBelow(directory, subject);
+  } else {
+    shown = pathBelow(start, subject);
+  }
+  failure.placeInArea(pathBelow(start, catalogue), std::move(shown));
 }
 
 }  // namespace tavlorn

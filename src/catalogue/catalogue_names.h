@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "basic/failure.h"
 #include "files/files.h"
 
 namespace tavlorn {
@@ -32,5 +33,12 @@ std::string whyPassedOver(const FoundFiles::PassedOver& directory);
 // A catalogue that is a symbolic link is replaced where the link points: the
 // names are then those of the file it resolves to, in that file's directory.
 CatalogueNames locateCatalogue(Files& files);
+
+// Names the catalogue at `catalogue` whose job (or view) `failure` ended, or
+// that was to be done in `directory`, from `start`, and the file the failure
+// concerns from there: nothing for the catalogue itself, a file beside it by
+// its name, any other from `start`.
+void placeInArea(Failure& failure, const std::string& catalogue, const std::string& directory,
+                 const std::string& start);
 
 }  // namespace tavlorn

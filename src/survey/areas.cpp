@@ -148,7 +148,9 @@ class Walker : public FoundFileVisitor {
     if (walk_.rules.checkpoint) walk_.rules.checkpoint();
     try {
       readArea(path, std::move(names));
-    } catch (const Failure& failure) {
+    } catch (Failure& failure) {
+      // Named as a run names the catalogue whose job failed.
+      placeInArea(failure, path, directoryOf(path), start_);
       walk_.rules.reportFailure(failure);
       seen_.failed = true;
       return;

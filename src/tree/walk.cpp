@@ -117,23 +117,6 @@ class NotReached {
   std::string start_;
 };
 
-// Names the catalogue at `catalogue` whose job `failure` ended (or was to
-// run, in `directory`) from `start`, and the file the failure concerns from
-// there: nothing for the catalogue itself, a file beside it by its name.
-void placeInArea(Failure& failure, const std::string& catalogue, const std::string& directory,
-                 const std::string& start) {
-  const std::string& subject = failure.context().subject;
-  std::string shown = subject;
-  if (subject == catalogue) {
-    shown.clear();
-  } else if (pathBelow(directory, subject) != subject) {
-    shown = pathBelow(directory, subject);
-  } else {
-    shown = pathBelow(start, subject);
-  }
-  failure.placeInArea(pathBelow(start, catalogue), std::move(shown));
-}
-
 // The walk over the listed catalogues, in the steps that show where it ends:
 // at home after the last job, or where a job stopped it.
 class TreeWalk {

@@ -551,8 +551,9 @@ TEST(Views, ACatalogueThatCannotBeReadIsNamedAndTheOthersShown) {
   const RunResult run = testing::runProgramIn(
       area.path(), {"--list=text", "/ALL", "--output=" + published.at("ALL.TXT")}, calls);
   EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_EQ(run.errors, "tavlorn: " + area.at("sub/files.bbs") +
-                            ": cannot open: " + std::strerror(EACCES) + "\n");
+  // Named from the start directory, as a run names a catalogue it cannot read.
+  EXPECT_EQ(run.errors,
+            std::string("tavlorn: sub/files.bbs: cannot open: ") + std::strerror(EACCES) + "\n");
   // An incomplete list never takes the place of a whole one.
   EXPECT_EQ(published.read("ALL.TXT"), "the last whole list\r\n");
   EXPECT_EQ(published.list(), std::vector<std::string>{"ALL.TXT"});
