@@ -347,6 +347,7 @@ ExitStatus runProgram(ProgramContext& context, const std::vector<std::string>& a
   // A run that gets nowhere ends as a failure.
   ExitStatus status = ExitStatus::kFailure;
   std::string reason;
+  std::string undone;
   try {
     try {
       status = dispatch(context, arguments, filled, summary, start);
@@ -356,10 +357,12 @@ ExitStatus runProgram(ProgramContext& context, const std::vector<std::string>& a
   } catch (const Failure& failure) {
     failureReport(context.console, failure);
     reason = reasonLine(failure);
+    if (!failure.context().undone.empty()) undone = errorLine(failure.context().undone);
     status = ExitStatus::kFailure;
   }
   context.console.finish();
-  if (!reason.empty()) context.errors.write(reason);
+  // What went wrong first, then what was left undone for it.
+  if (!reason.empty()) context.errors.write(reason + undone);
   // The lines held back while the screen was drawn come after it.
   context.errors.flush();
   if (status != ExitStatus::kFailure) {

@@ -92,6 +92,10 @@ void Failure::concerns(std::string subject, std::string action) {
   if (!action.empty()) context_.action = std::move(action);
 }
 
+void Failure::leftUndone(std::string words) {
+  context_.undone = std::move(words);
+}
+
 void Failure::placeInArea(std::string area, std::string subject) {
   if (!context_.area.empty()) return;
   context_.area = std::move(area);

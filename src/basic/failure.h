@@ -47,6 +47,10 @@ struct FailureContext {
   // The catalogue whose job the failure ended, from the start directory, or
   // empty: the reason line names it first.
   std::string area{};
+  // What the failure left undone (the areas of a walk it stopped that were
+  // never reached), in the words of a line that follows the reason; empty
+  // when nothing was.
+  std::string undone{};
 };
 
 class Failure : public std::exception {
@@ -74,6 +78,8 @@ class Failure : public std::exception {
   // temporary file of a file replaced whole): `subject` names it, and
   // `action`, when given, says what was being done with it.
   void concerns(std::string subject, std::string action = {});
+  // What the failure left undone, for the line after its reason.
+  void leftUndone(std::string words);
 
  private:
   ErrorCode code_;

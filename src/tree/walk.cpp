@@ -81,22 +81,26 @@ class ListedLines {
 };
 
 // Tells of the areas a walk that stops never reached: each one to the
-// observer, and one line on standard error with their count and the first,
-// so that a mail of standard error says how much was not done.
+// observer, and in the words of one line for standard error, with their
+// count and the first, so that a mail of standard error says how much was
+// not done.
 class NotReached {
  public:
-  NotReached(ListedLines& lines, const WalkRules& rules, ByteSink& errors, std::string start)
-      : lines_(lines), rules_(rules), errors_(errors), start_(std::move(start)) {}
+  NotReached(ListedLines& lines, const WalkRules& rules, std::string start)
+      : lines_(lines), rules_(rules), start_(std::move(start)) {}
 
   // The walk stops at list line `at` (its job ended it), or `before` it (it
-  // never began): the areas from the next one on, or from it, were not reached.
-  void stoppedAt(std::size_t at) { tell(at + 1, "the walk stopped at " + shown(at)); }
-  void stoppedBefore(std::size_t at) { tell(at, "the walk stopped before " + shown(at)); }
+  // never began): the areas from the next one on, or from it, were not
+  // reached. The words of the line, empty when there were none.
+  std::string stoppedAt(std::size_t at) { return tell(at + 1, "the walk stopped at " + shown(at)); }
+  std::string stoppedBefore(std::size_t at) {
+    return tell(at, "the walk stopped before " + shown(at));
+  }
 
  private:
   std::string shown(std::size_t index) { return pathBelow(start_, std::string(lines_[index])); }
 
-  void tell(std::size_t from, const std::string& why) {
+  std::string tell(std::size_t from, const std::string& why) {
     std::size_t count = 0;
     std::string first;
     for (std::size_t index = from; index < lines_.size(); ++index) {
@@ -105,15 +109,13 @@ class NotReached {
       if (count++ == 0) first = pathBelow(start_, line);
       rules_.observer.notReached(line, why);
     }
-    if (count == 0) return;
-    errors_.write(
-        errorLine(why + ": " + std::to_string(count) +
-                  (count == 1 ? " area not reached: " : " areas not reached, the first ") + first));
+    if (count == 0) return {};
+    return why + ": " + std::to_string(count) +
+           (count == 1 ? " area not reached: " : " areas not reached, the first ") + first;
   }
 
   ListedLines& lines_;
   const WalkRules& rules_;
-  ByteSink& errors_;
   std::string start_;
 };
 
@@ -132,7 +134,7 @@ class TreeWalk {
         writesList_(context.output.changesFiles()),
         lines_(files_, found_, writeList()),
         passedOver_(screen_, context.errors, found_.passedOver, rules.observer, start_),
-        notReached_(lines_, rules, context.errors, start_),
+        notReached_(lines_, rules, start_),
         walked_(passedOver_.any() ? JobResult::kLeftAsItIs : JobResult::kDone) {}
 
   std::size_t size() const { return lines_.size(); }
@@ -147,7 +149,10 @@ class TreeWalk {
     checkpointOrHome(listed);
     const JobResult result = enterAndRun(listed, line);
     if (result == JobResult::kTableFull && !rules_.keepGoing) {
-      stoppedAt(listed);
+      // After the job's own line, which says why.
+      if (const std::string undone = stoppedAt(listed); !undone.empty()) {
+        context_.errors.write(errorLine(undone));
+      }
       return false;
     }
     walked_ = graverResult(walked_, result);
@@ -182,23 +187,37 @@ class TreeWalk {
   }
 
   // Where the walk stops at list line `listed` without coming home: the
-  // directories passed over are named all the same, and what it never reached.
-  void stoppedAt(std::size_t listed) {
+  // directories passed over are named all the same, and what it never
+  // reached is told, in the words returned for a line.
+  std::string stoppedAt(std::size_t listed) {
     passedOver_.showUpTo(found_.paths.size());
-    notReached_.stoppedAt(listed);
+    return notReached_.stoppedAt(listed);
   }
 
-  // A checkpoint that stops the walk before list line `listed` stops it at home.
+  // A checkpoint that stops the walk before list line `listed` stops it at
+  // home; what it never reached follows the failure's reason.
   void checkpointOrHome(std::size_t listed) {
     if (!rules_.checkpoint) return;
     try {
       rules_.checkpoint();
+    } catch (Failure& failure) {
+      failure.leftUndone(stopHomeBefore(listed));
+      throw;
     } catch (...) {
-      passedOver_.showUpTo(found_.paths.size());
-      notReached_.stoppedBefore(listed);
-      comeHome();
+      if (const std::string undone = stopHomeBefore(listed); !undone.empty()) {
+        context_.errors.write(errorLine(undone));
+      }
       throw;
     }
+  }
+
+  // The words of what a walk stopped before list line `listed` never
+  // reached, once it is home.
+  std::string stopHomeBefore(std::size_t listed) {
+    passedOver_.showUpTo(found_.paths.size());
+    std::string undone = notReached_.stoppedBefore(listed);
+    comeHome();
+    return undone;
   }
 
   // Enters the directory of list line `line` and runs its job there.
@@ -225,7 +244,9 @@ class TreeWalk {
       if (!rules_.keepGoing) {
         // A job's own failure was told already.
         if (!entered) rules_.observer.jobStopped(line, failure);
-        stoppedAt(listed);
+        // Told after the failure's reason: first what went wrong, then what
+        // was left undone for it.
+        failure.leftUndone(stoppedAt(listed));
         throw;
       }
       rules_.observer.jobFailed(line, failure);

@@ -448,6 +448,36 @@ TEST(WalkTree, KeepGoingAndThePreviewsGoOnPastEveryAreaThatCannotBeDone) {
   }
 }
 
+// A mail of standard error reads in the order things went: what went wrong
+// (a failure, a full table), the directories passed over, and last what the
+// walk never reached because of it.
+TEST(WalkTree, AStoppedWalkTellsWhatStoppedItBeforeWhatItNeverReached) {
+  const std::string locked = "tavlorn: locked: cannot list: Permission denied\n";
+  const std::string notReached = ": 1 area not reached: z/FILES.BBS\n";
+  const struct {
+    const char* area;
+    int status;
+    std::string errors;
+  } cases[] = {
+      {"bad", kExitFailure,
+       locked + "tavlorn: bad/FILES.BBS: cannot open: Permission denied\n" +
+           "tavlorn: the walk stopped at bad/FILES.BBS" + notReached},
+      {"big", kExitTableFull,
+       "tavlorn: big/FILES.BBS: more names than the entry table holds (3300), left as it is; "
+       "--max-entries=N raises the capacity (up to 1000000)\n" +
+           locked + "tavlorn: the walk stopped at big/FILES.BBS" + notReached},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.area);
+    TempDir dir;
+    testing::FaultyCalls calls;
+    prepareTroubles(dir, {c.area, "locked"}, calls);
+    const RunResult run = testing::runProgramIn(dir.path(), {"/ALL"}, calls);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, c.errors);
+  }
+}
+
 TEST(WalkTree, AQuestionMarkShowsOnlyTheHelp) {
   TempDir dir;
   dir.makeDirectory("a");
