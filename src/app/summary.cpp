@@ -47,6 +47,24 @@ std::string_view outcomeName(JobOutcome outcome) {
   return "changed";
 }
 
+// "1 new file", "2 blanks".
+std::string countOf(std::int32_t count, std::string_view what) {
+  return std::to_string(count) + " " + std::string(what) + (count == 1 ? "" : "s");
+}
+
+// What a job left for a later run, named by kind: the new files it could not
+// take and the blanks it could not fill in.
+std::string whatWasLeft(const JobCounts& counts) {
+  std::string left;
+  if (counts.postponed > 0) left = countOf(counts.postponed, "new file") + " not taken";
+  if (counts.blanksLeft > 0) {
+    if (!left.empty()) left += " and ";
+    left += countOf(counts.blanksLeft, "blank") + " not filled in";
+  }
+  if (left.empty()) return "new files that could not be taken this run are left for a later one";
+  return left + " this run, left for a later one";
+}
+
 }  // namespace
 
 RunSummary::RunSummary(SystemCalls& os, const std::string& startDirectory, std::string_view name,
@@ -139,8 +157,7 @@ void RunSummary::jobEnded(const CatalogueJob& job, JobResult result) {
       record(job.path(), outcomeName(job.outcome()), &job.counts(), {}, job.uploads());
       break;
     case JobResult::kUploadsLeft:
-      record(job.path(), outcomeName(job.outcome()), &job.counts(),
-             "new files or blanks that could not be taken this run are left for a later one",
+      record(job.path(), outcomeName(job.outcome()), &job.counts(), whatWasLeft(job.counts()),
              job.uploads());
       break;
     case JobResult::kTableFull:

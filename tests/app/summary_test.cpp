@@ -158,6 +158,40 @@ TEST(Summary, APreviewsCountsAreThoseOfItsSummaryLines) {
   EXPECT_EQ(summary["catalogues"].items[1]["uploads"].items.size(), 0u);
 }
 
+// An area where something was left for a later run says what: the new
+// files not taken and the blanks not filled in, each where there were some.
+TEST(Summary, NamesWhatWasLeftForALaterRun) {
+  const struct {
+    bool upload;
+    bool blank;
+    const char* reason;
+  } cases[] = {
+      {true, true, "1 new file not taken and 1 blank not filled in this run, left for a later one"},
+      {true, false, "1 new file not taken this run, left for a later one"},
+      {false, true, "1 blank not filled in this run, left for a later one"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    TempDir tree;
+    tree.write("FILES.BBS",
+               c.blank ? "LISTED.TXT\r\nOLD.ZIP      old\r\n" : "OLD.ZIP      old\r\n");
+    tree.write("OLD.ZIP", "old");
+    if (c.blank) tree.write("LISTED.TXT", "listed");
+    if (c.upload) tree.write("NEW.TXT", "new");
+    // Nothing else describes them, and the one that might cannot be read now.
+    tree.write("DESCRIPT.ION", "LISTED.TXT listed\r\nNEW.TXT new\r\n");
+    testing::FaultyCalls calls;
+    calls.failPath(CallKind::kOpen, "DESCRIPT.ION", EIO);
+    TempDir logs;
+    const RunResult run = testing::runProgramIn(
+        tree.path(), {"--add-new", "--refill", "--summary=" + logs.at("s.json")}, calls);
+    EXPECT_EQ(run.status, kExitLeftAsItIs) << run.errors;
+    const Json summary = testing::checkedJson(logs.read("s.json"), "summary");
+    ASSERT_EQ(summary["catalogues"].items.size(), 1u);
+    EXPECT_EQ(summary["catalogues"].items[0]["reason"].string, c.reason);
+  }
+}
+
 TEST(Summary, TellsAsFarAsARunGotThatFailedOrRanFull) {
   TempDir tree;
   makeTree(tree);
