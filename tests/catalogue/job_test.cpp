@@ -278,6 +278,43 @@ TEST(CatalogueJob, ALineNoNameCanBeginIsAContinuationLine) {
   });
 }
 
+// The line after an empty first line moves up once a run: where that line
+// is empty too, the first run leaves the name alone on its line, the second
+// moves the text up beside it, and from then on the catalogue stays as it
+// is (the one shape a run writes that the next run changes).
+TEST(CatalogueJob, AnEntryWithTwoEmptyFirstLinesSettlesOnTheSecondRun) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string catalogue;
+    std::string firstNight;
+    std::string settled;
+  } cases[] = {
+      {{},
+       "A.ZIP\r\n\r\n             second\r\nB.ZIP bee\r\n",
+       "A.ZIP        \r\n             second\r\nB.ZIP        bee\r\n",
+       "A.ZIP        second\r\nB.ZIP        bee\r\n"},
+      {{"/F20", "/D30"},
+       "A.ZIP   \r\n    \r\n  second\r\n",
+       "A.ZIP              \r\n                             second\r\n",
+       "A.ZIP              second\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.catalogue);
+    TempDir dir;
+    dir.write("FILES.BBS", c.catalogue);
+    std::vector<std::string> check = c.arguments;
+    check.push_back("--check");
+    ASSERT_EQ(testing::runProgramIn(dir.path(), c.arguments).status, kExitNormal);
+    EXPECT_EQ(dir.read("FILES.BBS"), c.firstNight);
+    EXPECT_EQ(testing::runProgramIn(dir.path(), check).status, kExitWouldChange);
+    for (int night = 2; night <= 3; ++night) {
+      ASSERT_EQ(testing::runProgramIn(dir.path(), c.arguments).status, kExitNormal);
+      EXPECT_EQ(dir.read("FILES.BBS"), c.settled) << "night " << night;
+    }
+    EXPECT_EQ(testing::runProgramIn(dir.path(), check).status, kExitNormal);
+  }
+}
+
 TEST(CatalogueJob, ANameThatCannotBeAFileEndsTheRunAndKeepsTheCatalogue) {
   // The presence test and the /C file tell a missing file from a name that
   // runs through a file or names a directory: only the first is absent.
