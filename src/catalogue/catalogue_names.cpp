@@ -37,12 +37,37 @@ std::string whyPassedOver(const FoundFiles::PassedOver& directory) {
     if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
     text += names[i];
   }
-  return text + (names.size() == 2 ? ": neither is read or changed" : ": none is read or changed");
+  if (directory.oneFile) {
+    // Replacing one name by a rename would leave the other on the old file.
+    text += names.size() == 2 ? ", two names of one file" : ", names of one file";
+  }
+  text += names.size() == 2 ? ": neither is read or changed" : ": none is read or changed";
+  if (directory.oneFile) {
+    text += names.size() == 2 ? " (keep one name, or make the other a symbolic link to it)"
+                              : " (keep one name, or make the others symbolic links to it)";
+  }
+  return text;
+}
+
+std::string catalogueHere(Files& files) {
+  std::string path = files.resolvedPath("files.bbs");
+  // Gone already: reading it tells.
+  const std::optional<FileStatus> status = files.examine(path, false);
+  if (!status || status->kind != FileKind::kSymbolicLink) return path;
+  // A link to another spelling beside it is one file under two names (the
+  // search takes it so too): the catalogue is the file.
+  const std::string target = files.resolveLinks(path);
+  const std::string here = files.currentDirectory();
+  if (!equalIgnoringCase(lastPartOf(target), "files.bbs") ||
+      directoryOf(target) != files.resolveLinks(here)) {
+    return path;
+  }
+  return joinPath(here, lastPartOf(target));
 }
 
 CatalogueNames locateCatalogue(Files& files) {
   // Looked up once; every file of the job is named after this spelling.
-  const std::string path = files.resolvedPath("files.bbs");
+  const std::string path = catalogueHere(files);
   // Gone already: reading it tells.
   const std::optional<FileStatus> status = files.examine(path, false);
   CatalogueNames names = catalogueNamesFor(files.currentDirectory(), lastPartOf(path));

@@ -29,6 +29,12 @@ CatalogueNames catalogueNamesFor(const std::string& directory, const std::string
 // catalogues, FILES.BBS and files.bbs: neither is read or changed".
 std::string whyPassedOver(const FoundFiles::PassedOver& directory);
 
+// The path of the catalogue of the current directory of `files`: files.bbs
+// looked up in any letter case; where that is a symbolic link to another
+// spelling of it beside it, the file it resolves to (one file under two
+// names is one catalogue, and the file itself is it).
+std::string catalogueHere(Files& files);
+
 // The catalogue of the current directory of `files` and the names beside it.
 // A catalogue that is a symbolic link is replaced where the link points: the
 // names are then those of the file it resolves to, in that file's directory.

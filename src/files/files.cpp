@@ -241,12 +241,12 @@ void Files::visitAll(std::string_view name, FoundFileVisitor& visitor) {
   visitFiles(os_, currentDirectory_, name, visitor);
 }
 
-std::vector<std::string> Files::spellingsHere(std::string_view name) {
+std::optional<FoundFiles::PassedOver> Files::severalHere(std::string_view name) {
   FoundFiles found = findFilesIn(os_, currentDirectory_, name);
-  if (found.passedOver.empty()) return {};
+  if (found.passedOver.empty()) return std::nullopt;
   FoundFiles::PassedOver& here = found.passedOver.front();
   if (here.error != 0) failCall(os_, FileOperation::kList, here.error, currentDirectory_);
-  return std::move(here.matches);
+  return std::move(here);
 }
 
 DirectoryLock Files::lockDirectory(const std::string& directory, bool exclusive) {

@@ -88,11 +88,11 @@ class Files {
   FoundFiles findAll(std::string_view name);
   // The same search, told to `visitor` as it goes (see find_files.h).
   void visitAll(std::string_view name, FoundFileVisitor& visitor);
-  // The regular files named `name` in any letter case in the current
-  // directory, in byte order, when there is more than one (the search
-  // passes such a directory over); else nothing. A directory that cannot be
-  // listed fails: without its names nobody can tell.
-  std::vector<std::string> spellingsHere(std::string_view name);
+  // Where the current directory holds more than one regular file named
+  // `name` in any letter case, which the search passes over (see
+  // findFiles): the directory as the search tells of it; else nothing. A
+  // directory that cannot be listed fails: without its names nobody can tell.
+  std::optional<FoundFiles::PassedOver> severalHere(std::string_view name);
   // While the lock is held, look-ups in `directory` share one listing of it
   // and a replacement there syncs it through the lock's handle (see HeldDirectory).
   DirectoryLock lockDirectory(const std::string& directory, bool exclusive);

@@ -22,12 +22,18 @@ struct FoundFiles {
     int error;                         // 0 when it holds several files of the name
     std::string reason;                // the system's words for `error`
     std::vector<std::string> matches;  // the names of those files, in byte order
+    // They are names of one file, other than links to one of them (hard
+    // links): a rename that replaces one of them parts them.
+    bool oneFile = false;
   };
   std::vector<PassedOver> passedOver;
 };
 
 // Every regular file (or link to one) named `name` without regard to letter
 // case, at and below `directory`. Links to directories are not followed.
+// Where a directory holds several such names, it is passed over, unless all
+// but one are symbolic links that resolve to that one: then that one, the
+// file itself, is the match.
 FoundFiles findFiles(SystemCalls& os, const std::string& directory, std::string_view name);
 
 // What the same search meets, told as it goes (in the order of

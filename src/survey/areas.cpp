@@ -231,12 +231,12 @@ AreasSeen visitAreas(const AreaWalk& walk, AreaVisitor& visitor) {
   Files& files = walk.files;
   Walker walker(walk, visitor);
   if (!walk.rules.allDirectories) {
-    if (std::vector<std::string> names = files.spellingsHere("files.bbs"); !names.empty()) {
-      walker.passedOver({files.currentDirectory(), 0, 0, {}, std::move(names)});
+    if (const std::optional<FoundFiles::PassedOver> several = files.severalHere("files.bbs")) {
+      walker.passedOver(*several);
     } else if (!files.isPresent("files.bbs")) {
       walker.seen().noCatalogue = true;
     } else {
-      const std::string path = files.resolvedPath("files.bbs");
+      const std::string path = catalogueHere(files);
       if (!walker.isExcluded(lastPartOf(path))) walker.visit(path, std::nullopt);
     }
   } else {

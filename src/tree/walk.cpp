@@ -305,11 +305,10 @@ JobResult walkTree(const JobContext& context, const WalkRules& rules) {
 
 std::optional<JobResult> passOverTwoCatalogues(const JobContext& context, const WalkRules& rules) {
   Files& files = context.files;
-  std::vector<std::string> names = files.spellingsHere("files.bbs");
-  if (names.empty()) return std::nullopt;
+  std::optional<FoundFiles::PassedOver> several = files.severalHere("files.bbs");
+  if (!several) return std::nullopt;
   WalkScreen screen(context.console);
-  const std::vector<FoundFiles::PassedOver> here = {
-      {files.currentDirectory(), 0, 0, {}, std::move(names)}};
+  const std::vector<FoundFiles::PassedOver> here = {std::move(*several)};
   PassedOver(screen, context.errors, here, rules.observer, std::string(context.startDirectory))
       .showUpTo(0);
   return JobResult::kLeftAsItIs;

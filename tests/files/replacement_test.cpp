@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -226,6 +227,89 @@ TEST(ReplaceCatalogue, ACatalogueThatIsASymbolicLinkIsReplacedWhereItPoints) {
     storeOpened = storeOpened || call.path == store;
   }
   EXPECT_TRUE(storeOpened);
+}
+
+// One file under two spellings, one of them a symbolic link to the other
+// beside it, is one catalogue, the file itself, in a walk, alone and in a
+// view: replaced in place, the link left as it is. Two names of one file
+// otherwise (hard links, which a replacement would part) and a link to
+// another file stay two catalogues, passed over.
+TEST(ReplaceCatalogue, OneFileUnderTwoSpellingsIsOneCatalogue) {
+  enum class Second { kLinkBeside, kLinkElsewhere, kHardLink };
+  // The line, "@" for the directory as it is named from the start.
+  const std::string twoNames =
+      "tavlorn: @: holds two catalogues, FILES.BBS and files.bbs, two names of one file: "
+      "neither is read or changed (keep one name, or make the other a symbolic link to it)\n";
+  const std::string twoFiles =
+      "tavlorn: @: holds two catalogues, FILES.BBS and files.bbs: neither is read or changed\n";
+  const struct {
+    const char* label;
+    Second second;
+    std::vector<std::string> arguments;  // "/ALL" runs from above the area
+    int status;
+    std::string errors;
+  } cases[] = {
+      {"a link beside it, alone", Second::kLinkBeside, {}, kExitNormal, ""},
+      {"a link beside it, in a walk", Second::kLinkBeside, {"/ALL"}, kExitNormal, ""},
+      {"a link beside it, in a view",
+       Second::kLinkBeside,
+       {"--list=text", "/ALL"},
+       kExitNormal,
+       ""},
+      {"a link to another catalogue", Second::kLinkElsewhere, {"/ALL"}, kExitLeftAsItIs, twoFiles},
+      {"a hard link", Second::kHardLink, {"/ALL"}, kExitLeftAsItIs, twoNames},
+      {"a hard link, alone", Second::kHardLink, {}, kExitLeftAsItIs, twoNames},
+      {"a hard link, in a view",
+       Second::kHardLink,
+       {"--list=text", "/ALL"},
+       kExitLeftAsItIs,
+       twoNames},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir tree;
+    tree.makeDirectory("area");
+    tree.makeDirectory("other");
+    tree.write("area/FILES.BBS", kTwoEntries);
+    tree.write("other/FILES.BBS", kTwoSorted);
+    const std::string second = tree.at("area/files.bbs");
+    if (c.second == Second::kLinkBeside) {
+      ASSERT_EQ(::symlink("FILES.BBS", second.c_str()), 0);
+    } else if (c.second == Second::kLinkElsewhere) {
+      ASSERT_EQ(::symlink("../other/FILES.BBS", second.c_str()), 0);
+    } else {
+      ASSERT_EQ(::link(tree.at("area/FILES.BBS").c_str(), second.c_str()), 0);
+    }
+    if (tree.list("area").size() < 2) GTEST_SKIP() << "one name in any case here";
+    const bool walk =
+        std::find(c.arguments.begin(), c.arguments.end(), "/ALL") != c.arguments.end();
+    const RunResult run = testing::runProgramIn(walk ? tree.path() : tree.at("area"), c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    std::string errors = c.errors;
+    if (const std::size_t at = errors.find('@'); at != std::string::npos) {
+      errors.replace(at, 1, walk ? "area" : ".");
+    }
+    EXPECT_EQ(run.errors, errors);
+    const bool view = !c.arguments.empty() && c.arguments.front() == "--list=text";
+    const bool replaced = c.status == kExitNormal && !view;
+    EXPECT_EQ(tree.read("area/FILES.BBS"), replaced ? kTwoSorted : kTwoEntries);
+    EXPECT_EQ(tree.read("other/FILES.BBS"), kTwoSorted);
+    if (view && c.status == kExitNormal) {
+      EXPECT_NE(run.output.find("\r\narea/FILES.BBS: 2 entries"), std::string::npos) << run.output;
+    }
+    std::vector<std::string> expected = {"FILES.BBS", "files.bbs"};
+    if (replaced) expected.insert(expected.begin(), "FILES.BAK");
+    EXPECT_EQ(tree.list("area"), expected);
+    if (c.second == Second::kLinkBeside) {
+      EXPECT_TRUE(S_ISLNK(modeOf(second)));
+      EXPECT_EQ(tree.read("area/files.bbs"), tree.read("area/FILES.BBS"));
+    } else if (c.second == Second::kHardLink) {
+      struct stat one, other;
+      ASSERT_EQ(::stat(tree.at("area/FILES.BBS").c_str(), &one), 0);
+      ASSERT_EQ(::stat(second.c_str(), &other), 0);
+      EXPECT_EQ(one.st_ino, other.st_ino) << "the two names were parted";
+    }
+  }
 }
 
 }  // namespace
