@@ -152,11 +152,11 @@ fault() {
 # ---------------------------------------------------------------------------------------
 # Single catalogues
 
-for spec in $sizes; do
-  n=${spec%x*}
+for shape in $sizes; do
+  n=${shape%x*}
   lines=3
-  [ "$spec" != "$n" ] && lines=${spec#*x}
-  dir=$out/cat-$spec
+  [ "$shape" != "$n" ] && lines=${shape#*x}
+  dir=$out/cat-$shape
   echo "bench: catalogue of $n entries x $lines lines: generating, checking, timing"
   generate catalogue --entries "$n" --lines "$lines" --seed "$n" --out "$dir" || exit 1
   mv "$dir/FILES.BBS" "$dir/pristine.bbs"
@@ -248,8 +248,8 @@ for spec in $sizes; do
   fi
   # shellcheck disable=SC2086 # ten numbers: cpu and wall of each
   set -- $figures
-  echo "$spec $n $lines $bytes $1 $3 $5 $2 $4 $rss $sort_rss|$result" >>"$out/catalogues.txt"
-  echo "$spec $1 $7 $9 $check_rss $diff_rss|$presult" >>"$out/previews.txt"
+  echo "$shape $n $lines $bytes $1 $3 $5 $2 $4 $rss $sort_rss|$result" >>"$out/catalogues.txt"
+  echo "$shape $1 $7 $9 $check_rss $diff_rss|$presult" >>"$out/previews.txt"
 done
 
 # ---------------------------------------------------------------------------------------
@@ -279,10 +279,10 @@ startup_figures=$(medians "$out/startup-times.json" true version)
 # Directory trees
 
 first_tree=1
-for spec in $tree_sizes; do
-  dirs=${spec%x*}
-  entries=${spec#*x}
-  [ "$spec" = "$dirs" ] && entries=50
+for shape in $tree_sizes; do
+  dirs=${shape%x*}
+  entries=${shape#*x}
+  [ "$shape" = "$dirs" ] && entries=50
   tree=$out/tree-$dirs
   if [ -n "${BENCH_TREE_RUNS:-}" ]; then
     tree_runs=$BENCH_TREE_RUNS
