@@ -426,13 +426,13 @@ printf '%7s %5s %8s %9s %8s %7s %8s %10s %8s %10s %10s  %s\n' entries lines byte
   "tavlorn" "sort" "cat" "ratio" "tavlorn" "sort" "tavlorn" "sort" result
 printf '%7s %5s %8s %9s %8s %7s %8s %10s %8s %10s %10s\n' "" "" "" "CPU ms" "CPU ms" \
   "CPU ms" "CPU" "wall ms" "wall ms" "peak RSS" "peak RSS"
-goal_spec=
+goal_shape=
 while IFS='|' read -r figures result; do
   # shellcheck disable=SC2086 # the figures are words by design
   set -- $figures
   printf '%7s %5s %8s %9s %8s %7s %8s %10s %8s %10s %10s  %s\n' "$2" "$3" "$4" "$5" "$6" \
     "$7" "$(ratio "$5" "$6")" "$8" "$9" "$(mib "${10}")" "$(mib "${11}")" "$result"
-  goal_spec=$1
+  goal_shape=$1
   goal_cpu=$(ratio "$5" "$6")
   [ "$1" = 100 ] && small_cpu=$goal_cpu
   goal_rss=${10}
@@ -450,7 +450,7 @@ while IFS='|' read -r figures result; do
   set -- $figures
   printf '%7s %9s %9s %7s %9s %7s %10s %10s  %s\n' "$1" "$2" "$3" "$(ratio "$3" "$2")" "$4" \
     "$(ratio "$4" "$2")" "$(mib "$5")" "$(mib "$6")" "$result"
-  if [ "$1" = "$goal_spec" ]; then
+  if [ "$1" = "$goal_shape" ]; then
     goal_check=$(ratio "$3" "$2")
     goal_diff=$(ratio "$4" "$2")
   fi
@@ -495,18 +495,18 @@ fi
 echo
 echo "Goals:"
 echo "  catalogue 100, CPU tavlorn / sort <= 1.0: ${small_cpu:--}, $(verdict "${small_cpu:--}" 1.0)"
-if [ -n "$goal_spec" ]; then
-  echo "  catalogue $goal_spec, CPU tavlorn / sort <= 0.35: $goal_cpu," \
+if [ -n "$goal_shape" ]; then
+  echo "  catalogue $goal_shape, CPU tavlorn / sort <= 0.35: $goal_cpu," \
     "$(verdict "$goal_cpu" 0.35)"
   rss_verdict="not measured"
   if [ "$goal_rss" != - ] && [ "$goal_sort_rss" != - ]; then
     rss_verdict=$(verdict "$goal_rss" "$goal_sort_rss")
   fi
-  echo "  catalogue $goal_spec, peak RSS tavlorn <= sort: $(mib "$goal_rss") against" \
+  echo "  catalogue $goal_shape, peak RSS tavlorn <= sort: $(mib "$goal_rss") against" \
     "$(mib "$goal_sort_rss"), $rss_verdict"
-  echo "  catalogue $goal_spec, CPU --check / run <= 0.5: ${goal_check:--}," \
+  echo "  catalogue $goal_shape, CPU --check / run <= 0.5: ${goal_check:--}," \
     "$(verdict "${goal_check:--}" 0.5)"
-  echo "  catalogue $goal_spec, CPU --diff / run <= 1.5: ${goal_diff:--}," \
+  echo "  catalogue $goal_shape, CPU --diff / run <= 1.5: ${goal_diff:--}," \
     "$(verdict "${goal_diff:--}" 1.5)"
 fi
 echo "  start-up, CPU tavlorn --version / true <= 1.1: $startup_ratio," \
