@@ -375,6 +375,42 @@ TEST(ArchiveDescription, TrustsOnlyAnArchiveReadToItsEnd) {
   });
 }
 
+// A plain tar member: its header and its bytes padded to whole blocks.
+std::string tarMember(const std::string& name, const std::string& bytes) {
+  const std::size_t padding = (512 - bytes.size() % 512) % 512;
+  return tarHeaderAlone(name, bytes.size()) + bytes + std::string(padding, '\0');
+}
+
+TEST(ArchiveDescription, ATarOrLhaWithoutItsEndMarkIsNotShownWhole) {
+  // A plain tar grows by whole blocks while it arrives (writes come in
+  // multiples of 512 bytes), and an LHA archive member by member: cut there,
+  // the archive ends where a member header would begin. Only the end mark (a
+  // tar's two zero blocks, an LHA archive's zero byte) shows that it arrived
+  // whole; without it, the archive is no proof that the upload is complete,
+  // and a FILE_ID.DIZ still to come must not make an empty description for good.
+  const std::string readme = tarMember("README.TXT", std::string(600, 'r'));
+  const std::string diz = tarMember("FILE_ID.DIZ", kDiz);
+  const std::string endBlocks(1024, '\0');
+  const std::string lha = lhaMember("README.TXT", "-lh0-", "", 0);
+  const struct {
+    const char* label;
+    std::string archive;
+    bool whole;
+  } cases[] = {
+      {"a whole tar without the member", readme + endBlocks, true},
+      {"a whole tar with its FILE_ID.DIZ last", readme + diz + endBlocks, true},
+      {"a tar cut between members, before its FILE_ID.DIZ", readme, false},
+      {"a tar cut after its FILE_ID.DIZ, before its end blocks", diz + readme, false},
+      {"a whole LHA archive without the member", lha, true},
+      {"an LHA archive cut before its end byte", lha.substr(0, lha.size() - 1), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Description got = readArchiveDescriptionFrom(c.archive);
+    EXPECT_EQ(got.whole, c.whole) << kindName(got.kind) << ": " << got.problem;
+  }
+}
+
 TEST(ArchiveDescription, BoundsTheSearch) {
   const std::string tenMegabytes(10 * 1024 * 1024, 'A');
   expectDescriptions({
