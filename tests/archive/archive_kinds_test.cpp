@@ -32,6 +32,10 @@ TEST(ArchiveKinds, AreToldByTheirFirstBytes) {
       {"RAR 1.4", "RE~^\x07\0"s, "a RAR 1.4 archive"},
       {"a text beginning with HA", "HAPPY BIRTHDAY\r\n"s, nullptr},
       {"a text beginning with HAS", "HAS IT ALL\r\n"s, nullptr},
+      // A fifth byte such as a blank, 0 to 3, A to C or P to S passes HA's
+      // mask; a text holds no NUL, where an HA header ends its path and name with one.
+      {"a text beginning with HAVE", "HAVE FUN WITH THIS GAME\r\n"s, nullptr},
+      {"a text beginning with HAM", "HAM RADIO LOGBOOK 2.1\r\n"s, nullptr},
       {"byte 26 before a letter",
        "\x1A"
        "ABC"s,
