@@ -17,9 +17,17 @@ struct MagicBytes {
   std::string_view mask = {};
 };
 
+// A zero byte somewhere from `from` up to `to` (not included), where a
+// header ends a name with one: a text holds none. Empty (`to` 0): always there.
+struct ZeroByteIn {
+  std::size_t from = 0;
+  std::size_t to = 0;
+};
+
 struct ArchiveKind {
   std::string_view name;          // as a line names it: "an ARC archive"
   MagicBytes first, second = {};  // both must match; an empty `second` always does
+  ZeroByteIn zero = {};           // must be there too
 };
 
 // The first row that `head`, a file's first bytes, matches; nullptr for none.

@@ -564,17 +564,20 @@ TEST(AddNew, ArjUploadsAreDescribedAndTheKindsWithoutAReaderNamed) {
       "all\r\n             Shoot the aliens, shoot them all!\r\n";
   const std::string none = ": tavlorn reads no description from this kind\n";
   expectUploads({
-      {"ARJ of methods 1 and 4, one larger than what is read whole, one cut short; ARC, HA, ZOO",
+      {"ARJ of methods 1 and 4, one larger than what is read whole, one cut short; ARC, HA, ZOO; "
+       "a text that begins as HA's first bytes do",
        {{"GAME.ARJ", kArjMethod1Fixture},
         {"FAST.ARJ", testing::kArjMethod4Fixture},
         {"LARGE.ARJ", largeArj()},
         {"CUT.ARJ", kArjMethod1Fixture.substr(0, 150)},
         {"OLD.ARC", std::string("\x1A\x08GAME.EXE\0\0\0\0\0", 15)},
-        {"OLD.HA", std::string("HA\x01\0\x22\x10\0\0\0", 9)},
+        {"OLD.HA",
+         std::string("HA\x01\0\x22\x10\0\0\0\x10\0\0\0\1\2\3\4\5\6\7\x08\0GAME.EXE\0", 31)},
+        {"HAM.TXT", "HAM RADIO for beginners\r\n"},
         {"OLD.ZOO", std::string("ZOO 2.10 Archive.\x1A\0\0\xDC\xA7\xC4\xFD\x22\0\0\0", 28)}},
        "A.ZIP        a\r\n",
        {},
-       "A.ZIP        a\r\nFAST.ARJ     " + lines + "GAME.ARJ     " + lines +
+       "A.ZIP        a\r\nFAST.ARJ     " + lines + "GAME.ARJ     " + lines + "HAM.TXT      \r\n" +
            "LARGE.ARJ    Large one\r\nOLD.ARC      \r\nOLD.HA       \r\nOLD.ZOO      \r\n",
        "tavlorn: CUT.ARJ: not added this run: damaged or cut short (its FILE_ID.DIZ does not "
        "unpack); each run tries again, until it reads whole, an entry lists it, or "
@@ -584,9 +587,9 @@ TEST(AddNew, ArjUploadsAreDescribedAndTheKindsWithoutAReaderNamed) {
            "tavlorn: OLD.ZOO: added without a description: a ZOO archive" + none,
        kExitLeftAsItIs,
        {"CUT.ARJ: left for a later run", "FAST.ARJ: added from archive",
-        "GAME.ARJ: added from archive", "LARGE.ARJ: added from archive",
-        "OLD.ARC: added without a description", "OLD.HA: added without a description",
-        "OLD.ZOO: added without a description"}},
+        "GAME.ARJ: added from archive", "HAM.TXT: added without a description",
+        "LARGE.ARJ: added from archive", "OLD.ARC: added without a description",
+        "OLD.HA: added without a description", "OLD.ZOO: added without a description"}},
   });
 }
 
