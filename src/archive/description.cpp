@@ -109,7 +109,59 @@ bool unsupportedMethod(const Libarchive& lib, struct archive* a) {
 // very first member behind a passphrase is encrypted for good.
 Description fault(const Libarchive& lib, struct archive* a, int membersSeen) {
   if (membersSeen == 0 && lib.has_encrypted_entries(a) > 0) return Description::none(kEncrypted);
-  return Description::damagedFile(problemText(lib, a));
+  return Description::damagedFile("damaged or cut short (" + problemText(lib, a) + ")");
+}
+
+// The ISO 9660 volume descriptor's identifier, at the start of sector 16, and
+// the size of the image it states: its blocks and the size of one.
+constexpr std::size_t kIsoDescriptor = 16 * 2048;
+constexpr std::size_t kIsoIdentifier = kIsoDescriptor + 1;
+constexpr std::size_t kIsoVolumeBlocks = kIsoDescriptor + 80;
+constexpr std::size_t kIsoBlockSize = kIsoDescriptor + 128;
+// The first bytes of a file that tell its kind and, for an image, its size.
+constexpr std::size_t kHeadBytes = kIsoBlockSize + 2;
+
+// The bytes an ISO 9660 image says it holds (little-endian halves of its
+// both-endian fields); 0 where `head` does not hold them.
+std::int64_t isoImageSize(std::string_view head) {
+  if (head.size() < kHeadBytes) return 0;
+  const auto byteAt = [head](std::size_t at) {
+    return static_cast<std::int64_t>(static_cast<unsigned char>(head[at]));
+  };
+  const std::int64_t blocks = byteAt(kIsoVolumeBlocks) | byteAt(kIsoVolumeBlocks + 1) << 8 |
+                              byteAt(kIsoVolumeBlocks + 2) << 16 |
+                              byteAt(kIsoVolumeBlocks + 3) << 24;
+  const std::int64_t blockSize = byteAt(kIsoBlockSize) | byteAt(kIsoBlockSize + 1) << 8;
+  return blocks * blockSize;
+}
+
+// Whether an archive that libarchive read to its end holds the mark of its
+// end, where that mark is the one proof that it arrived whole: a plain tar
+// grows by whole blocks and an LHA archive member by member, so that one cut
+// there reads like a whole one, and an ISO image is read by its directory,
+// which leaves out the blocks behind its last file. A tar ends with a zero
+// block (writers add a second, and pad to a record; one is enough), which
+// the reader takes only when it is there: `beforeEnd` is where the stream
+// stood before it looked. The zero byte that ends an LHA archive is left
+// where it lies, so a byte after the last member shows it. An empty string
+// when the end is there.
+std::string missingEnd(const Libarchive& lib, struct archive* a, std::int64_t beforeEnd,
+                       std::int64_t size, std::string_view head) {
+  switch (lib.format(a) & ARCHIVE_FORMAT_BASE_MASK) {
+    case ARCHIVE_FORMAT_TAR:
+      if (lib.filter_bytes(a, 0) > beforeEnd) return {};
+      return "damaged or cut short (a tar archive without its end blocks)";
+    case ARCHIVE_FORMAT_LHA:
+      if (lib.filter_bytes(a, -1) < size) return {};
+      return "damaged or cut short (an LHA archive without its end byte)";
+    case ARCHIVE_FORMAT_ISO9660: {
+      const std::int64_t stated = isoImageSize(head);
+      if (size >= stated) return {};
+      return "damaged or cut short (an ISO image of " + std::to_string(size) + " of its " +
+             std::to_string(stated) + " bytes)";
+    }
+    default: return {};
+  }
 }
 
 // The description members found at one place of an archive: its top level,
@@ -136,14 +188,23 @@ struct FoundAt {
 // and in top folders: a description counts only once the whole archive has
 // been read without a fault, and one in a folder only where every member
 // lies in that folder.
-Description search(const Libarchive& lib, struct archive* a) {
+Description search(const Libarchive& lib, struct archive* a, std::int64_t size,
+                   std::string_view head) {
   FoundAt top;
   FoundAt inFolder;
   OneTopFolder folders;
   std::string unpackable;  // why one could not be unpacked, if that is for good
   std::int64_t passedOver = 0;
   std::string bytes;
+  std::int64_t beforeEnd = 0;
   for (int members = 0;;) {
+    // Past the member's data first, so that the stream's place tells what
+    // the header that follows takes (see missingEnd).
+    if (members > 0 && (lib.format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_TAR &&
+        lib.read_data_skip(a) < ARCHIVE_WARN) {
+      return fault(lib, a, members);
+    }
+    beforeEnd = lib.filter_bytes(a, 0);
     struct archive_entry* entry = nullptr;
     const int status = lib.next_header(a, &entry);
     if (status == ARCHIVE_EOF) break;
@@ -178,6 +239,8 @@ Description search(const Libarchive& lib, struct archive* a) {
       return Description::none(gaveUpAfterUnpacking());
     }
   }
+  const std::string missing = missingEnd(lib, a, beforeEnd, size, head);
+  if (!missing.empty()) return Description::damagedFile(missing);
   // Where every member lies in one folder, none lies at the top level.
   Description read =
       folders.holds() ? inFolder.description(unpackable) : top.description(unpackable);
@@ -235,8 +298,6 @@ enum Formats : unsigned {
   kEveryFormat = 0xFF,
 };
 
-// The ISO 9660 volume descriptor's identifier, at the start of sector 16.
-constexpr std::size_t kIsoIdentifier = 16 * 2048 + 1;
 // The tar header's "ustar" magic.
 constexpr std::size_t kTarMagic = 257;
 
@@ -316,8 +377,8 @@ unsigned formatsOf(std::string_view head) {
 constexpr unsigned kClaimedByMagic = kZip | kSevenZip | kRar | kCab;
 
 // readWith for `formats`, what `head` claims.
-Description readArchiveWith(std::string_view head, ByteSource& file, unsigned formats,
-                            LibraryLoader library,
+Description readArchiveWith(std::string_view head, std::int64_t size, ByteSource& file,
+                            unsigned formats, LibraryLoader library,
                             const std::function<int(const Libarchive&, struct archive*)>& open) {
   if (formats == kNoFormat) {
     const ArchiveKind* kind = kindWithoutReader(head);
@@ -355,6 +416,12 @@ Description readArchiveWith(std::string_view head, ByteSource& file, unsigned fo
     for (const FilterSupport filter : kFilterSupports) {
       if (lib.*filter != nullptr) (lib.*filter)(a.get());
     }
+    // A tar is read on past its end blocks to the end of the compressed
+    // stream, which alone shows that the stream arrived whole: cut short
+    // behind the tar's end, it would read like a whole one.
+    if (formats == kCompressedTar) {
+      lib.set_format_option(a.get(), "tar", "read_concatenated_archives", "1");
+    }
   }
   if (open(lib, a.get()) < ARCHIVE_WARN) {
     if (lib.error_number(a.get()) == kUnrecognisedFormat) {
@@ -365,21 +432,22 @@ Description readArchiveWith(std::string_view head, ByteSource& file, unsigned fo
     }
     return fault(lib, a.get(), 0);
   }
-  return search(lib, a.get());
+  return search(lib, a.get(), size, head);
 }
 
 // Asks libarchive about the formats that `head`, the first bytes of the file
 // that `file` reads, claims. A program is a program whatever it carries: an
 // archive read to its end behind it shows nothing of the program's own end.
-Description readWith(std::string_view head, ByteSource& file, LibraryLoader library,
+Description readWith(std::string_view head, std::int64_t size, ByteSource& file,
+                     LibraryLoader library,
                      const std::function<int(const Libarchive&, struct archive*)>& open) {
   const unsigned formats = formatsOf(head);
   if (formats == kEveryFormat) {
-    Description description = readArchiveWith(head, file, formats, library, open);
+    Description description = readArchiveWith(head, size, file, formats, library, open);
     description.whole = false;
     return description;
   }
-  return readArchiveWith(head, file, formats, library, open);
+  return readArchiveWith(head, size, file, formats, library, open);
 }
 
 // The description of the regular file open as `file`, `before` as it was
@@ -395,7 +463,7 @@ Description readOpenFile(QuietFile& file, const FileStatus& before, LibraryLoade
     }
     return readArchiveDescriptionFrom(whole.bytes, library);
   }
-  const FileRead head = file.readUpTo(kIsoIdentifier + 8);
+  const FileRead head = file.readUpTo(kHeadBytes);
   if (!head.problem.empty()) return Description::passing(head.problem);
   if (startsAsArj(head.bytes)) {
     FileSource source(file);
@@ -404,14 +472,14 @@ Description readOpenFile(QuietFile& file, const FileStatus& before, LibraryLoade
   if (file.seek(0, QuietFile::SeekFrom::kStart) != 0) return Description::passing(file.problem());
   Source source{file, std::vector<char>(kBlockSize)};
   FileSource bytes(file);
-  Description description =
-      readWith(head.bytes, bytes, library, [&source](const Libarchive& lib, struct archive* a) {
-        lib.set_read_callback(a, readBlock);
-        lib.set_seek_callback(a, seekTo);
-        lib.set_skip_callback(a, skipOver);
-        lib.set_callback_data(a, &source);
-        return lib.open1(a);
-      });
+  Description description = readWith(head.bytes, before.size, bytes, library,
+                                     [&source](const Libarchive& lib, struct archive* a) {
+                                       lib.set_read_callback(a, readBlock);
+                                       lib.set_seek_callback(a, seekTo);
+                                       lib.set_skip_callback(a, skipOver);
+                                       lib.set_callback_data(a, &source);
+                                       return lib.open1(a);
+                                     });
   // The system's words say more than libarchive's about a read it refused.
   if (file.failed()) return Description::passing(file.problem());
   return description;
@@ -451,9 +519,10 @@ Description readArchiveDescription(const QuietFiles& files, const std::string& p
 Description readArchiveDescriptionFrom(std::string_view bytes, LibraryLoader library) {
   MemorySource source(bytes);
   if (startsAsArj(bytes)) return readArjDescription(source);
-  return readWith(bytes, source, library, [bytes](const Libarchive& lib, struct archive* a) {
-    return lib.open_memory(a, bytes.data(), bytes.size());
-  });
+  return readWith(bytes, static_cast<std::int64_t>(bytes.size()), source, library,
+                  [bytes](const Libarchive& lib, struct archive* a) {
+                    return lib.open_memory(a, bytes.data(), bytes.size());
+                  });
 }
 
 }  // namespace tavlorn

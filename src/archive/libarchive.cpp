@@ -46,15 +46,18 @@ void lookUpFunctions(void* library, Libarchive& f, std::string& failure) {
   lookUp(library, "archive_read_set_seek_callback", f.set_seek_callback, failure);
   lookUp(library, "archive_read_set_skip_callback", f.set_skip_callback, failure);
   lookUp(library, "archive_read_set_callback_data", f.set_callback_data, failure);
+  lookUp(library, "archive_read_set_format_option", f.set_format_option, failure);
   lookUp(library, "archive_read_open1", f.open1, failure);
   lookUp(library, "archive_read_open_memory", f.open_memory, failure);
   lookUp(library, "archive_read_next_header", f.next_header, failure);
   lookUp(library, "archive_read_data", f.read_data, failure);
+  lookUp(library, "archive_read_data_skip", f.read_data_skip, failure);
   lookUp(library, "archive_read_has_encrypted_entries", f.has_encrypted_entries, failure);
   lookUp(library, "archive_error_string", f.error_string, failure);
   lookUp(library, "archive_errno", f.error_number, failure);
   lookUp(library, "archive_format", f.format, failure);
   lookUp(library, "archive_filter_code", f.filter_code, failure);
+  lookUp(library, "archive_filter_bytes", f.filter_bytes, failure);
   lookUp(library, "archive_entry_pathname", f.entry_pathname, failure);
   lookUp(library, "archive_entry_pathname_utf8", f.entry_pathname_utf8, failure);
   lookUp(library, "archive_entry_filetype", f.entry_filetype, failure);

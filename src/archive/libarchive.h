@@ -41,15 +41,18 @@ struct Libarchive {
   decltype(&::archive_read_set_seek_callback) set_seek_callback;
   decltype(&::archive_read_set_skip_callback) set_skip_callback;
   decltype(&::archive_read_set_callback_data) set_callback_data;
+  decltype(&::archive_read_set_format_option) set_format_option;
   decltype(&::archive_read_open1) open1;
   decltype(&::archive_read_open_memory) open_memory;
   decltype(&::archive_read_next_header) next_header;
   decltype(&::archive_read_data) read_data;
+  decltype(&::archive_read_data_skip) read_data_skip;
   decltype(&::archive_read_has_encrypted_entries) has_encrypted_entries;
   decltype(&::archive_error_string) error_string;
   decltype(&::archive_errno) error_number;
   decltype(&::archive_format) format;
   decltype(&::archive_filter_code) filter_code;
+  decltype(&::archive_filter_bytes) filter_bytes;
   decltype(&::archive_entry_pathname) entry_pathname;
   decltype(&::archive_entry_pathname_utf8) entry_pathname_utf8;
   decltype(&::archive_entry_filetype) entry_filetype;

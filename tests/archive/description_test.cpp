@@ -381,17 +381,24 @@ std::string tarMember(const std::string& name, const std::string& bytes) {
   return tarHeaderAlone(name, bytes.size()) + bytes + std::string(padding, '\0');
 }
 
-TEST(ArchiveDescription, ATarOrLhaWithoutItsEndMarkIsNotShownWhole) {
+TEST(ArchiveDescription, AnArchiveWithoutItsEndMarkIsNotShownWhole) {
   // A plain tar grows by whole blocks while it arrives (writes come in
   // multiples of 512 bytes), and an LHA archive member by member: cut there,
   // the archive ends where a member header would begin. Only the end mark (a
-  // tar's two zero blocks, an LHA archive's zero byte) shows that it arrived
-  // whole; without it, the archive is no proof that the upload is complete,
-  // and a FILE_ID.DIZ still to come must not make an empty description for good.
+  // tar's zero blocks, an LHA archive's zero byte, a compressed stream's
+  // end, an image's stated size) shows that it arrived whole; without it, the
+  // archive is no proof that the upload is complete, and a FILE_ID.DIZ still
+  // to come must not make an empty description for good.
   const std::string readme = tarMember("README.TXT", std::string(600, 'r'));
   const std::string diz = tarMember("FILE_ID.DIZ", kDiz);
   const std::string endBlocks(1024, '\0');
   const std::string lha = lhaMember("README.TXT", "-lh0-", "", 0);
+  const std::vector<ArchiveMember> members = {{"FILE_ID.DIZ", kDiz},
+                                              {"README.TXT", std::string(3000, 'r')}};
+  const std::string lz4 = makeArchive(ArchiveFormat::kTarLz4, members);
+  const std::string iso = makeArchive(ArchiveFormat::kIso9660, members);
+  const std::size_t afterIsoDiz = iso.find(kDiz) + kDiz.size();
+  ASSERT_LT(afterIsoDiz, iso.size());
   const struct {
     const char* label;
     std::string archive;
@@ -399,15 +406,26 @@ TEST(ArchiveDescription, ATarOrLhaWithoutItsEndMarkIsNotShownWhole) {
   } cases[] = {
       {"a whole tar without the member", readme + endBlocks, true},
       {"a whole tar with its FILE_ID.DIZ last", readme + diz + endBlocks, true},
+      {"a tar with one end block of the two", diz + readme + endBlocks.substr(512), true},
       {"a tar cut between members, before its FILE_ID.DIZ", readme, false},
       {"a tar cut after its FILE_ID.DIZ, before its end blocks", diz + readme, false},
       {"a whole LHA archive without the member", lha, true},
       {"an LHA archive cut before its end byte", lha.substr(0, lha.size() - 1), false},
+      {"a whole tar.lz4", lz4, true},
+      {"a tar.lz4 cut behind its tar's end", lz4.substr(0, lz4.size() - 4), false},
+      {"a whole ISO image", iso, true},
+      {"an ISO image cut after its FILE_ID.DIZ", iso.substr(0, afterIsoDiz), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const Description got = readArchiveDescriptionFrom(c.archive);
     EXPECT_EQ(got.whole, c.whole) << kindName(got.kind) << ": " << got.problem;
+    if (!c.whole) {
+      // Left for the next run, in the words every cut archive gets.
+      EXPECT_EQ(got.kind, Kind::kPassing);
+      EXPECT_TRUE(got.damaged);
+      EXPECT_TRUE(got.problem.starts_with("damaged or cut short (")) << got.problem;
+    }
   }
 }
 

@@ -13,6 +13,8 @@ enum class ArchiveFormat {
   kSevenZip,
   kTarGzip,
   kGzip,  // the first member's bytes alone, gzipped, as in README.TXT.gz
+  kTarLz4,
+  kIso9660,
 };
 
 struct ArchiveMember {
