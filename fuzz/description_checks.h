@@ -26,15 +26,19 @@ inline std::size_t linesWithText(const std::vector<std::string>& lines) {
 
 // Clean lines: none empty at either end, no control byte, no trailing blank,
 // and no more bytes than `most` together; cleaning them again changes
-// nothing; capped, they keep the limit's lines with text and say how many
+// nothing; bounded, they keep the limit's lines with text and say how many
 // more there were.
 inline void checkLines(const std::vector<std::string>& lines, std::size_t most) {
-  std::vector<std::string> capped = lines;
-  const std::size_t leftOut = capDescription(capped);
+  Description bounded = Description::found(lines);
+  const LeftOut left = boundDescription(bounded);
+  const std::vector<std::string>& capped = bounded.lines;
   const std::size_t kept = linesWithText(capped);
-  check(kept <= kMaxDescriptionLines && kept + leftOut == linesWithText(lines) &&
-            (leftOut == 0 || kept == kMaxDescriptionLines),
-        "the cap kept or left out other lines than those past its limit");
+  check(kept <= kMaxDescriptionLines && kept + left.total() == linesWithText(lines) &&
+            (left.pastCap == 0 || kept == kMaxDescriptionLines),
+        "the bounds kept or left out other lines than those past them");
+  for (const std::string& line : capped) {
+    check(line.size() <= kMaxDescriptionLineBytes, "a line longer than the longest taken");
+  }
   check(capped.empty() || !capped.back().empty(), "a capped description ends in an empty line");
   check(lines.empty() || (!lines.front().empty() && !lines.back().empty()),
         "an empty first or last line");

@@ -21,8 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tavlorn::Description description = tavlorn::readArchiveDescriptionFrom(bytes);
   checkLines(description.lines, kMaxMemberBytes);
   check(description.problem.empty() || description.lines.empty(), "lines and a problem");
-  check((description.kind == Kind::kLines) == !description.lines.empty(),
+  check((description.kind == Kind::kLines) ==
+            (!description.lines.empty() || description.linesPastBound > 0),
         "lines without the kind that has them, or that kind without lines");
+  check(description.kind == Kind::kLines || description.linesPastBound == 0,
+        "lines past the bound of no description");
   check(description.kind != Kind::kPassing || !description.problem.empty(),
         "a passing fault without its reason");
   tavlorn::fuzzing::checkMessage(description.problem, "a problem that is not one printable line");

@@ -171,17 +171,17 @@ struct NotRead {
 // The description members found at one place of an archive: its top level,
 // or the top of a top folder.
 struct Found {
-  std::vector<std::string> diz;
-  std::vector<std::string> sdi;
+  MemberLines diz;
+  MemberLines sdi;
   NotRead notRead;
-  std::vector<std::string>* wanted(DescriptionMember kind) {
-    if (kind == DescriptionMember::kFileIdDiz && diz.empty()) return &diz;
-    if (kind == DescriptionMember::kDescSdi && sdi.empty()) return &sdi;
+  MemberLines* wanted(DescriptionMember kind) {
+    if (kind == DescriptionMember::kFileIdDiz && !diz.any()) return &diz;
+    if (kind == DescriptionMember::kDescSdi && !sdi.any()) return &sdi;
     return nullptr;
   }
   Description description() {
-    if (!diz.empty()) return Description::found(std::move(diz));
-    if (!sdi.empty()) return Description::found(std::move(sdi));
+    if (diz.any()) return diz.description();
+    if (sdi.any()) return sdi.description();
     if (notRead.encrypted) return Description::none(kEncrypted);
     if (notRead.split) return Description::none("its description is split across volumes");
     if (notRead.method != 0) {
@@ -235,7 +235,7 @@ Description readArjDescription(ByteSource& source) {
     if (header.type != kBinary && header.type != kText) continue;
     const MemberPlace member = placeOf(header.name);
     Found* place = member.atTop ? &top : member.inFolder ? &inFolder : nullptr;
-    std::vector<std::string>* wanted = place != nullptr ? place->wanted(member.kind) : nullptr;
+    MemberLines* wanted = place != nullptr ? place->wanted(member.kind) : nullptr;
     if (wanted == nullptr) continue;
     NotRead& notRead = place->notRead;
     if ((header.flags & kGarbled) != 0) {
@@ -264,7 +264,7 @@ Description readArjDescription(ByteSource& source) {
     if (unpacked.crc != header.crc) {
       return Description::damagedFile("damaged: its " + name + " fails its CRC check");
     }
-    *wanted = descriptionLines(unpacked.head);
+    *wanted = MemberLines::of(unpacked.text);
   }
   // Where every member lies in one folder, none lies at the top level.
   Description read = folders.holds() ? inFolder.description() : top.description();

@@ -50,16 +50,15 @@ using DistanceTable = HuffmanTable<kDistanceCodes, 8>;
 // The first bytes kept and the CRC of all.
 class Sink {
  public:
-  explicit Sink(std::size_t keep) : keep_(keep) {}
+  explicit Sink(std::size_t keep) : text_(keep) {}
   void take(std::string_view bytes) {
     crc_ = crc32(crc_, bytes);
-    if (head_.size() < keep_) head_.append(bytes.substr(0, keep_ - head_.size()));
+    text_.take(bytes);
   }
-  Unpacked done() { return {Status::kDone, std::move(head_), crc_}; }
+  Unpacked done() { return {Status::kDone, std::move(text_), crc_}; }
 
  private:
-  std::size_t keep_;
-  std::string head_;
+  BoundedText text_;
   std::uint32_t crc_ = 0;
 };
 
@@ -228,7 +227,7 @@ Status unpackFixed(BitInput& in, Output& out) {
 constexpr std::size_t kReadBlock = 64 * 1024;
 
 Unpacked failed(Status status) {
-  return {status, {}, 0};
+  return {status, BoundedText(0), 0};
 }
 
 Unpacked unpackStored(ByteSource& source, const PackedMember& member) {

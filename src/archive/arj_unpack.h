@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "archive/bounded_text.h"
 #include "archive/byte_source.h"
 
 namespace tavlorn {
@@ -35,7 +36,8 @@ struct Unpacked {
     kTooMuchWork,  // past `work`
   };
   Status status = Status::kDone;
-  std::string head;       // the first bytes, at most `keep`
+  // The whole lines within the first `keep` bytes, and a count of those past them.
+  BoundedText text{0};
   std::uint32_t crc = 0;  // CRC-32 of all of them
 };
 

@@ -15,6 +15,7 @@
 
 #include "archive/archive_kinds.h"
 #include "archive/arj_reader.h"
+#include "archive/bounded_text.h"
 #include "archive/byte_source.h"
 #include "archive/description_bounds.h"
 #include "archive/description_member.h"
@@ -80,18 +81,22 @@ bool skippingUnpacks(const Libarchive& lib, struct archive* a) {
   }
 }
 
-// Reads at most kMaxMemberBytes of the current member; false when libarchive
-// reports a fault (a bad checksum, truncated data).
-bool readMember(const Libarchive& lib, struct archive* a, std::string& bytes) {
-  bytes.resize(kMaxMemberBytes);
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const la_ssize_t n = lib.read_data(a, bytes.data() + got, bytes.size() - got);
+// Reads the current member, keeping its whole lines within kMaxMemberBytes
+// and counting those past it, up to kMaxPassedOverBytes more, into `text`,
+// whose bytes it adds to `read`; false when libarchive reports a fault (a
+// bad checksum, truncated data).
+bool readMember(const Libarchive& lib, struct archive* a, BoundedText& text, std::int64_t& read,
+                std::string& block) {
+  block.resize(kBlockSize);
+  const std::int64_t most = static_cast<std::int64_t>(kMaxMemberBytes) + kMaxPassedOverBytes;
+  for (std::int64_t got = 0; got <= most;) {
+    const la_ssize_t n = lib.read_data(a, block.data(), block.size());
     if (n < 0) return false;
     if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    text.take(std::string_view(block.data(), static_cast<std::size_t>(n)));
+    got += n;
+    read += n;
   }
-  bytes.resize(got);
   return true;
 }
 
@@ -167,17 +172,17 @@ std::string missingEnd(const Libarchive& lib, struct archive* a, std::int64_t be
 // The description members found at one place of an archive: its top level,
 // or the top of a top folder.
 struct FoundAt {
-  std::vector<std::string> diz;
-  std::vector<std::string> sdi;
+  MemberLines diz;
+  MemberLines sdi;
   bool encrypted = false;  // a description member that needs a passphrase
-  std::vector<std::string>* wanted(DescriptionMember kind) {
-    if (kind == DescriptionMember::kFileIdDiz && diz.empty()) return &diz;
-    if (kind == DescriptionMember::kDescSdi && sdi.empty()) return &sdi;
+  MemberLines* wanted(DescriptionMember kind) {
+    if (kind == DescriptionMember::kFileIdDiz && !diz.any()) return &diz;
+    if (kind == DescriptionMember::kDescSdi && !sdi.any()) return &sdi;
     return nullptr;
   }
   Description description(const std::string& unpackable) {
-    if (!diz.empty()) return Description::found(std::move(diz));
-    if (!sdi.empty()) return Description::found(std::move(sdi));
+    if (diz.any()) return diz.description();
+    if (sdi.any()) return sdi.description();
     if (encrypted) return Description::none(kEncrypted);
     return Description::none(unpackable);
   }
@@ -195,7 +200,7 @@ Description search(const Libarchive& lib, struct archive* a, std::int64_t size,
   OneTopFolder folders;
   std::string unpackable;  // why one could not be unpacked, if that is for good
   std::int64_t passedOver = 0;
-  std::string bytes;
+  std::string block;
   std::int64_t beforeEnd = 0;
   for (int members = 0;;) {
     // Past the member's data first, so that the stream's place tells what
@@ -216,7 +221,7 @@ Description search(const Libarchive& lib, struct archive* a, std::int64_t size,
     const char* path = memberPath(lib, entry);
     const std::string_view name = path != nullptr ? path : "";
     folders.add(name, type == AE_IFDIR);
-    std::vector<std::string>* wanted = nullptr;
+    MemberLines* wanted = nullptr;
     FoundAt* place = nullptr;
     if (path != nullptr && (type == AE_IFREG || type == 0)) {
       const MemberPlace member = placeOf(name);
@@ -224,11 +229,15 @@ Description search(const Libarchive& lib, struct archive* a, std::int64_t size,
       if (place != nullptr) wanted = place->wanted(member.kind);
     }
     std::int64_t unread = lib.entry_size_is_set(entry) ? lib.entry_size(entry) : 0;
+    BoundedText text(kMaxMemberBytes);
+    std::int64_t read = 0;
     if (wanted && lib.entry_is_encrypted(entry)) {
       place->encrypted = true;
-    } else if (wanted && readMember(lib, a, bytes)) {
-      unread -= static_cast<std::int64_t>(bytes.size());
-      *wanted = descriptionLines(bytes);
+    } else if (wanted && readMember(lib, a, text, read, block)) {
+      unread -= read;
+      // What is read only to count its lines counts as passed over.
+      passedOver += std::max<std::int64_t>(0, read - static_cast<std::int64_t>(kMaxMemberBytes));
+      *wanted = MemberLines::of(text);
     } else if (wanted) {
       if (!unsupportedMethod(lib, a)) return fault(lib, a, members);
       unpackable = "its description is packed in a way this libarchive cannot unpack (" +
@@ -487,8 +496,8 @@ Description readOpenFile(QuietFile& file, const FileStatus& before, LibraryLoade
 
 }  // namespace
 
-Description Description::found(std::vector<std::string> lines) {
-  return {Kind::kLines, std::move(lines), {}, false, false};
+Description Description::found(std::vector<std::string> lines, std::size_t linesPastBound) {
+  return {Kind::kLines, std::move(lines), {}, false, false, linesPastBound};
 }
 
 Description Description::none(std::string why) {

@@ -18,7 +18,7 @@ namespace tavlorn {
 // time: the upload is then left for the next run rather than listed blank.
 struct Description {
   enum class Kind {
-    kLines,    // found: `lines`, never empty
+    kLines,    // found: `lines`, empty only where every line lies past the bytes read
     kNone,     // none, and the next run would find none either
     kPassing,  // not read this time; the next run may read it
   };
@@ -35,8 +35,11 @@ struct Description {
   // kPassing only: the file's own bytes are at fault, damaged or cut short,
   // rather than a read of them; only another copy of the file ends it.
   bool damaged = false;
+  // kLines: the lines with text that the source holds past the bytes read
+  // of it (the line the bound cut among them, never taken as a fragment).
+  std::size_t linesPastBound = 0;
 
-  static Description found(std::vector<std::string> lines);
+  static Description found(std::vector<std::string> lines, std::size_t linesPastBound = 0);
   static Description none(std::string why = {});
   static Description passing(std::string why);
   static Description damagedFile(std::string why);
@@ -120,10 +123,27 @@ std::vector<std::string> descriptionLines(std::string_view bytes);
 // The most lines with text taken from a source of descriptions.
 constexpr std::size_t kMaxDescriptionLines = 20;
 
-// Cuts `lines` after the kMaxDescriptionLines-th that holds text (empty
-// lines are never written, so they count for nothing, and none is left at
-// the end), the lines taken then without the blanks they all begin with;
-// returns how many lines with text were left out.
-std::size_t capDescription(std::vector<std::string>& lines);
+// The longest description line taken from any source. A catalogue line may
+// hold at most 32767 bytes, its column included; a longer one would make the
+// catalogue unreadable for every later run. A real FILE_ID.DIZ line has 45.
+constexpr std::size_t kMaxDescriptionLineBytes = 4096;
+
+// The lines with text that the bounds left out of a description, by bound;
+// a line is always left out whole.
+struct LeftOut {
+  std::size_t pastCap = 0;    // after the kMaxDescriptionLines-th
+  std::size_t tooLong = 0;    // longer than kMaxDescriptionLineBytes
+  std::size_t pastBytes = 0;  // past the bytes read of the source (linesPastBound)
+  std::size_t total() const { return pastCap + tooLong + pastBytes; }
+};
+
+// Bounds the lines of `description` as they are written: drops those longer
+// than kMaxDescriptionLineBytes, then cuts after the kMaxDescriptionLines-th
+// that holds text (empty lines are never written, so they count for nothing,
+// and none is left at the end), the lines taken then without the blanks they
+// all begin with. Lines past the bytes read of the source count as past the
+// cap where the cap was met (it would have left them out too). Lines only;
+// where none is left, the description is none.
+LeftOut boundDescription(Description& description);
 
 }  // namespace tavlorn

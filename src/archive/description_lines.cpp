@@ -93,7 +93,16 @@ std::vector<std::string> descriptionLines(std::string_view bytes) {
   return lines;
 }
 
-std::size_t capDescription(std::vector<std::string>& lines) {
+LeftOut boundDescription(Description& description) {
+  LeftOut left;
+  if (description.kind != Description::Kind::kLines) return left;
+  std::vector<std::string>& lines = description.lines;
+  left.pastBytes = description.linesPastBound;
+  const auto tooLong = [](const std::string& line) {
+    return line.size() > kMaxDescriptionLineBytes;
+  };
+  left.tooLong = static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), tooLong));
+  std::erase_if(lines, tooLong);
   std::size_t withText = 0;
   std::size_t end = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -101,7 +110,12 @@ std::size_t capDescription(std::vector<std::string>& lines) {
     if (++withText <= kMaxDescriptionLines) end = i + 1;
   }
   lines.resize(end);
-  if (withText <= kMaxDescriptionLines) return 0;
+  if (withText > kMaxDescriptionLines || (withText == kMaxDescriptionLines && left.pastBytes > 0)) {
+    left.pastCap = withText - kMaxDescriptionLines + left.pastBytes;
+    left.pastBytes = 0;
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  if (left.total() == 0) return left;
   // A line left out may have been the least indented: the lines taken lose
   // the blanks that they all begin with, as descriptionLines has them do.
   std::size_t indent = std::string::npos;
@@ -109,7 +123,8 @@ std::size_t capDescription(std::vector<std::string>& lines) {
     if (!line.empty()) indent = std::min(indent, line.find_first_not_of(' '));
   }
   for (std::string& line : lines) line.erase(0, std::min(indent, line.size()));
-  return withText - kMaxDescriptionLines;
+  if (lines.empty()) description = Description::none();
+  return left;
 }
 
 }  // namespace tavlorn

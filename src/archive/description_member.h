@@ -3,8 +3,14 @@
 // top folder (a tarball's PKG/FILE_ID.DIZ), at the top of that folder.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "archive/bounded_text.h"
+#include "archive/description.h"
 
 namespace tavlorn {
 
@@ -36,6 +42,19 @@ class OneTopFolder {
   std::string folder_;
   bool seen_ = false;
   bool one_ = true;
+};
+
+// A description member as read: its lines, and those with text past the
+// bytes read of it.
+struct MemberLines {
+  std::vector<std::string> lines;
+  std::size_t pastBound = 0;
+  // A member whose text lies past the bytes read is found all the same.
+  bool any() const { return !lines.empty() || pastBound > 0; }
+  static MemberLines of(const BoundedText& text) {
+    return {descriptionLines(text.kept()), text.linesLeftOut()};
+  }
+  Description description() { return Description::found(std::move(lines), pastBound); }
 };
 
 }  // namespace tavlorn

@@ -10,11 +10,6 @@
 namespace tavlorn {
 namespace {
 
-// The longest description line taken from any source. A catalogue line may
-// hold at most 32767 bytes, its column included; a longer one would make the
-// catalogue unreadable for every later run. A real FILE_ID.DIZ line has 45.
-constexpr std::size_t kMaxLine = 4096;
-
 constexpr char kDescriptIon[] = "DESCRIPT.ION";
 
 std::string hex(std::uint32_t value) {
@@ -133,9 +128,8 @@ Description DescriptionSources::fromTicFiles(Listed& file, SourcedDescription& s
     std::string says;
   };
   std::vector<Disagreeing> disagreeing;
-  const auto notUsed = [this, &file, &sourced](const TicFiles::Read& read, const std::string& why) {
-    lines_.writeAt(read.shownPath, "not used for " + lines_.shown(file.name) + ": " + why);
-    sourced.notes.push_back(read.shownPath + " not used: " + why);
+  const auto notUsed = [&sourced](const TicFiles::Read& read, const std::string& why) {
+    sourced.notes.push_back({read.shownPath, why});
   };
   Description found = Description::none();
   for (const TicFiles::Read* read : tics) {
@@ -187,7 +181,8 @@ std::string DescriptionSources::ticProblem() {
   return {};
 }
 
-Description DescriptionSources::fromDescriptIon(const std::string& name) {
+Description DescriptionSources::fromDescriptIon(const std::string& name,
+                                                SourcedDescription& sourced) {
   if (!descriptIon_) {
     descriptIon_.emplace();
     const DirectoryEntry* entry = names_.find(kDescriptIon);
@@ -196,6 +191,8 @@ Description DescriptionSources::fromDescriptIon(const std::string& name) {
           archives_.readControlFile(joinPath(path_, entry->name), *entry, kMaxDescriptIonBytes);
       if (file.problem.empty()) {
         descriptIon_->descriptions = readDescriptIon(file.bytes);
+        descriptIon_->shownPath = lines_.shown(entry->name);
+        descriptIon_->cut = file.bytes.size() > kMaxDescriptIonBytes;
       } else {
         descriptIon_->problem = "cannot read " + lines_.shown(entry->name) + ": " + file.problem;
       }
@@ -203,6 +200,13 @@ Description DescriptionSources::fromDescriptIon(const std::string& name) {
   }
   if (!descriptIon_->problem.empty()) return Description::passing(descriptIon_->problem);
   std::vector<std::string> lines = descriptIon_->descriptions.linesFor(name);
+  if (lines.empty() && descriptIon_->cut) {
+    // Its line may lie past the bytes read, or be the one they cut: the
+    // next source describes it, and a note says why not this one.
+    sourced.notes.push_back({descriptIon_->shownPath,
+                             "only its first " + std::to_string(kMaxDescriptIonBytes >> 20) +
+                                 " MiB are read, and a line for " + name + " may lie past them"});
+  }
   if (lines.empty()) return Description::none();
   return Description::found(std::move(lines));
 }
@@ -220,7 +224,7 @@ SourcedDescription DescriptionSources::describe(const std::string& name, const F
     }
   }
   if (description.kind == Description::Kind::kNone) {
-    description = fromDescriptIon(name);
+    description = fromDescriptIon(name, sourced);
     sourced.source = DescriptionSource::kDescriptIon;
   }
   if (description.kind == Description::Kind::kNone) {
@@ -228,11 +232,8 @@ SourcedDescription DescriptionSources::describe(const std::string& name, const F
     sourced.source = DescriptionSource::kArchive;
     sourced.whole = sourced.whole || description.whole;
   }
+  sourced.leftOut = boundDescription(description);
   if (description.kind != Description::Kind::kLines) sourced.source = DescriptionSource::kNone;
-  sourced.linesLeftOut = capDescription(description.lines);
-  for (std::string& line : description.lines) {
-    if (line.size() > kMaxLine) line.resize(kMaxLine);
-  }
   return sourced;
 }
 

@@ -73,20 +73,29 @@ class TicDirectory {
   std::optional<TicFiles> files_;
 };
 
+// A source file that could have described a file but is not used for it:
+// a .TIC that cannot vouch for it, a DESCRIPT.ION whose line for it would lie
+// past the bytes read.
+struct SourceNote {
+  std::string shownPath;  // as the lines on standard error name it
+  std::string why;
+  // "A.TIC not used: its Crc is ...", as a story's reason tells it.
+  std::string text() const { return shownPath + " not used: " + why; }
+};
+
 // What the sources say of one file.
 struct SourcedDescription {
-  // Its lines cut at 4096 bytes, and after the kMaxDescriptionLines-th that
-  // holds text: empty lines are never written, so they count for nothing.
+  // Its lines as boundDescription leaves them.
   Description description;
   DescriptionSource source = DescriptionSource::kNone;  // of the lines
   // Something shows that the file arrived whole: its archive was read to its
   // end, or a .TIC file that names it gives its Crc, and its Size if any.
   bool whole = false;
-  // The lines with text that the cap left out.
-  std::size_t linesLeftOut = 0;
-  // What the lines about .TIC files not used for it said ("A.TIC not used:
-  // its Crc is ..."), for its story.
-  std::vector<std::string> notes;
+  // The lines with text that the bounds left out.
+  LeftOut leftOut;
+  // The source files not used for it; the caller tells of them, in the one
+  // line about the file where it has one.
+  std::vector<SourceNote> notes;
 };
 
 // The sources of one directory.
@@ -94,7 +103,7 @@ class DescriptionSources {
  public:
   // Of the directory at `path`, whose entries `names` holds: its .TIC files
   // and DESCRIPT.ION are found there. `ticDirectory` is null without
-  // --tic-dir. The lines about .TIC files that are not used go to `lines`.
+  // --tic-dir. `lines` names the files as the lines on standard error do.
   DescriptionSources(const ArchiveReader& archives, TicDirectory* ticDirectory,
                      const FileLines& lines, std::string path, const DirectoryNames& names);
 
@@ -104,9 +113,9 @@ class DescriptionSources {
   // Size, where they give them, are the file's; of those, the first with a
   // description gives it. One whose Size or Crc is not the file's is passing
   // (the file is still arriving, or came damaged) unless another vouches
-  // for it (then a line names the one not used), and so is one whose Crc
+  // for it (then a note names the one not used), and so is one whose Crc
   // cannot be checked; one whose Crc or Size line is no number is not used,
-  // with a line. Passing as well: a .TIC file that might name it could not
+  // (a note). Passing as well: a .TIC file that might name it could not
   // be read (or the --tic-dir listed) and none described it; the
   // DESCRIPT.ION could not be read and no .TIC file described it; the
   // archive says so.
@@ -119,7 +128,7 @@ class DescriptionSources {
   Description fromTicFiles(Listed& file, SourcedDescription& sourced);
   // The first problem of the .TIC files looked at, or empty.
   std::string ticProblem();
-  Description fromDescriptIon(const std::string& name);
+  Description fromDescriptIon(const std::string& name, SourcedDescription& sourced);
 
   const ArchiveReader& archives_;
   TicDirectory* ticDirectory_;
@@ -130,6 +139,8 @@ class DescriptionSources {
   struct DescriptIon {
     DirectoryDescriptions descriptions;
     std::string problem;  // why it could not be read; empty when it was
+    std::string shownPath;
+    bool cut = false;  // longer than the bytes read of it
   };
   std::optional<DescriptIon> descriptIon_;
 };

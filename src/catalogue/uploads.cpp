@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "archive/description_bounds.h"
 #include "basic/text.h"
 #include "catalogue/lines.h"
 #include "catalogue/never_uploads.h"
@@ -136,8 +137,31 @@ void addWords(std::string& words, std::string_view more) {
 // The notes of `sourced` as the start of a story's reason.
 std::string notesOf(const SourcedDescription& sourced) {
   std::string words;
-  for (const std::string& note : sourced.notes) addWords(words, note);
+  for (const SourceNote& note : sourced.notes) addWords(words, note.text());
   return words;
+}
+
+std::string linesText(std::size_t lines) {
+  return std::to_string(lines) + (lines == 1 ? " line" : " lines");
+}
+
+// What the bounds left out of a description, in words; empty for nothing.
+std::string leftOutWords(const LeftOut& left) {
+  if (left.total() == 0) return {};
+  std::string why;
+  if (left.pastCap > 0) {
+    addWords(why, "only " + std::to_string(kMaxDescriptionLines) + " with text are taken");
+  }
+  if (left.tooLong > 0) {
+    addWords(why, std::to_string(left.tooLong) + " longer than " +
+                      std::to_string(kMaxDescriptionLineBytes) + " bytes");
+  }
+  if (left.pastBytes > 0) {
+    addWords(why, std::to_string(left.pastBytes) + " past the first " +
+                      std::to_string(kMaxMemberBytes >> 10) +
+                      " KiB of the member, which alone are read");
+  }
+  return linesText(left.total()) + " of its description left out (" + why + ")";
 }
 
 // Names in capitals, each with the first spelling of them held.
@@ -275,12 +299,17 @@ std::vector<NewFile> UploadArea::findNewFiles(const std::vector<Entry>& listed) 
   return found;
 }
 
-std::string UploadArea::tellLinesLeftOut(const Text& name, std::size_t lines) const {
-  if (lines == 0) return {};
-  std::string words = std::to_string(lines) + " lines of its description left out (only " +
-                      std::to_string(kMaxDescriptionLines) + " with text are taken)";
-  context_.lines.write(name, words);
-  return words;
+void UploadArea::tell(const Text& name, std::string words,
+                      const SourcedDescription& sourced) const {
+  const FileLines& lines = context_.lines;
+  if (words.empty()) {
+    for (const SourceNote& note : sourced.notes) {
+      lines.writeAt(note.shownPath, "not used for " + lines.shown(name) + ": " + note.why);
+    }
+    return;
+  }
+  for (const SourceNote& note : sourced.notes) addWords(words, note.text());
+  lines.write(name, words);
 }
 
 NewFiles UploadArea::describeNewFiles(const std::vector<NewFile>& files) {
@@ -306,22 +335,25 @@ NewFiles UploadArea::describeNewFiles(const std::vector<NewFile>& files) {
     }
     if (!left.empty()) {
       // Listed blank now, it would never be looked at again.
-      context_.lines.write(file.name, "not added this run: " + left);
+      tell(file.name, "not added this run: " + left, sourced);
       addWords(reason, left);
       stories_.push_back(
           {file.name, UploadStory::Outcome::kLeft, DescriptionSource::kNone, std::move(reason)});
       ++added.postponed;
       continue;
     }
-    addWords(reason, tellLinesLeftOut(file.name, sourced.linesLeftOut));
+    std::string words = leftOutWords(sourced.leftOut);
     UploadStory::Outcome outcome = UploadStory::Outcome::kAdded;
     if (description.kind != Description::Kind::kLines) {
       outcome = UploadStory::Outcome::kAddedBlank;
-      if (!description.problem.empty()) {
-        context_.lines.write(file.name, "added without a description: " + description.problem);
-        addWords(reason, description.problem);
-      }
+      std::string why = description.problem;
+      addWords(why, words);
+      words = why.empty() ? why : "added without a description: " + why;
+      addWords(reason, why);
+    } else {
+      addWords(reason, words);
     }
+    tell(file.name, words, sourced);
     stories_.push_back({file.name, outcome, sourced.source, std::move(reason)});
     added.uploads.push_back({file.name, std::move(description.lines)});
   }
@@ -352,12 +384,12 @@ void UploadArea::refillBlanks(Catalogue& catalogue) {
       // Left as it is, said so, and tried again by the next run.
       std::string why = description.problem;
       if (description.damaged) addWords(why, untilWhole(file->name, "its entry has a description"));
-      context_.lines.write(file->name, "not filled in this run: " + why);
+      tell(file->name, "not filled in this run: " + why, sourced);
       ++counts.blanksLeft;
       continue;
     }
+    tell(file->name, leftOutWords(sourced.leftOut), sourced);
     if (description.kind == Description::Kind::kLines) {
-      tellLinesLeftOut(file->name, sourced.linesLeftOut);
       filled.emplace_back(i, std::move(description.lines));
     }
   }

@@ -120,9 +120,10 @@ class UploadArea {
 
  private:
   DescriptionSources& sources();
-  // Says on the lines that `lines` of `name`'s description were left out
-  // (where any were); returns the words said.
-  std::string tellLinesLeftOut(const Text& name, std::size_t lines) const;
+  // Says the one line about `name`: `words`, and after them the notes of its
+  // sources; where it has no words, each note on a line of the source file
+  // it concerns ("A.TIC: not used for GAME.ZIP: ...").
+  void tell(const Text& name, std::string words, const SourcedDescription& sourced) const;
 
   UploadContext context_;
   std::string path_;  // of the directory

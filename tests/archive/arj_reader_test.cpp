@@ -13,6 +13,7 @@
 
 #include "archive/byte_source.h"
 #include "archive/description_bounds.h"
+#include "archive/text_lines.h"
 #include "basic/crc32.h"
 #include "support/arj_archives.h"
 
@@ -183,7 +184,7 @@ TEST(ArjReader, EachMethodOfArjUnpacksTheDescription) {
     expectReadings({
         {"after a member passed over", *small, described(descriptionLines(diz))},
         {"larger than the window", *big,
-         described(descriptionLines(large.substr(0, kMaxMemberBytes)))},
+         described(descriptionLines(wholeLinesWithin(large, kMaxMemberBytes)))},
         {"in text mode", *text, described(descriptionLines(textMode))},
     });
   }
@@ -343,7 +344,7 @@ TEST(ArjReader, HeadersAndBoundsOfArchivesWrittenByHand) {
        described(kSdiLines)},
       {"larger than what is kept: its first lines, its CRC over all",
        writeArj({stored("FILE_ID.DIZ", large)}),
-       described(descriptionLines(large.substr(0, kMaxMemberBytes)))},
+       described(descriptionLines(wholeLinesWithin(large, kMaxMemberBytes)))},
       {"method 1 blocks with one symbol each", writeArj({blocksOfOneLiteral(1000)}),
        described({std::string(1000, 'A')})},
       {"encrypted, a DESC.SDI beside it", writeArj({garbled, sdi}), described(kSdiLines)},

@@ -84,21 +84,32 @@ Lines withEmptyLines(Lines lines, std::size_t every) {
   return spaced;
 }
 
-TEST(CapDescription, CountsTheLinesThatAreWrittenOnly) {
+TEST(BoundDescription, LeavesOutWholeLinesOnlyAndCountsThemByBound) {
+  const std::string tooLong(kMaxDescriptionLineBytes + 1, 'x');
   const struct {
     const char* label;
     Lines lines;
+    std::size_t pastBound;  // lines the source held past the bytes read
     Lines kept;
-    std::size_t leftOut;
+    LeftOut leftOut;
   } cases[] = {
-      {"20 lines, all kept", numberedLines(1, 20), numberedLines(1, 20), 0},
-      {"25 lines: 5 left out", numberedLines(1, 25), numberedLines(1, 20), 5},
-      {"25 lines of which 7 empty: 18 written, all kept", withEmptyLines(numberedLines(1, 18), 2),
-       withEmptyLines(numberedLines(1, 18), 2), 0},
+      {"20 lines, all kept", numberedLines(1, 20), 0, numberedLines(1, 20), {}},
+      {"25 lines: 5 left out", numberedLines(1, 25), 0, numberedLines(1, 20), {5, 0, 0}},
+      {"25 lines of which 7 empty: 18 written, all kept",
+       withEmptyLines(numberedLines(1, 18), 2),
+       0,
+       withEmptyLines(numberedLines(1, 18), 2),
+       {}},
       {"22 lines with text and empty ones between: cut after the 20th with text",
-       withEmptyLines(numberedLines(1, 22), 5), withEmptyLines(numberedLines(1, 20), 5), 2},
-      {"no empty line left at the cut", withEmptyLines(numberedLines(1, 21), 20),
-       numberedLines(1, 20), 1},
+       withEmptyLines(numberedLines(1, 22), 5),
+       0,
+       withEmptyLines(numberedLines(1, 20), 5),
+       {2, 0, 0}},
+      {"no empty line left at the cut",
+       withEmptyLines(numberedLines(1, 21), 20),
+       0,
+       numberedLines(1, 20),
+       {1, 0, 0}},
       {"the lines taken lose the blanks they all begin with, where a line left out had fewer",
        [] {
          Lines lines;
@@ -106,14 +117,57 @@ TEST(CapDescription, CountsTheLinesThatAreWrittenOnly) {
          lines.emplace_back("left out");
          return lines;
        }(),
-       numberedLines(1, 20), 1},
+       0,
+       numberedLines(1, 20),
+       {1, 0, 0}},
+      {"a line past the longest is left out whole, and the others keep their shape",
+       {"  one", tooLong, "", "    two"},
+       0,
+       {"one", "", "  two"},
+       {0, 1, 0}},
+      {"the longest line is kept",
+       {std::string(kMaxDescriptionLineBytes, 'x')},
+       0,
+       {std::string(kMaxDescriptionLineBytes, 'x')},
+       {}},
+      {"a long line does not count to the cap",
+       [&] {
+         Lines lines = numberedLines(1, 20);
+         lines.insert(lines.begin() + 3, tooLong);
+         return lines;
+       }(),
+       0,
+       numberedLines(1, 20),
+       {0, 1, 0}},
+      {"lines past the bytes read, the cap not met",
+       numberedLines(1, 3),
+       4,
+       numberedLines(1, 3),
+       {0, 0, 4}},
+      {"lines past the bytes read, past the cap too",
+       numberedLines(1, 22),
+       4,
+       numberedLines(1, 20),
+       {6, 0, 0}},
+      {"lines past the bytes read, the cap met exactly",
+       numberedLines(1, 20),
+       4,
+       numberedLines(1, 20),
+       {4, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    Lines lines = c.lines;
-    EXPECT_EQ(capDescription(lines), c.leftOut);
-    EXPECT_EQ(lines, c.kept);
+    Description description = Description::found(c.lines, c.pastBound);
+    const LeftOut left = boundDescription(description);
+    EXPECT_EQ(description.lines, c.kept);
+    EXPECT_EQ(left.pastCap, c.leftOut.pastCap);
+    EXPECT_EQ(left.tooLong, c.leftOut.tooLong);
+    EXPECT_EQ(left.pastBytes, c.leftOut.pastBytes);
   }
+  // Where no line is left, there is no description.
+  Description onlyTooLong = Description::found({tooLong});
+  EXPECT_EQ(boundDescription(onlyTooLong).tooLong, 1U);
+  EXPECT_EQ(onlyTooLong.kind, Description::Kind::kNone);
 }
 
 const std::string kDiz = "Space Blaster v1.0\r\nShoot the aliens\r\n";
@@ -432,9 +486,10 @@ TEST(ArchiveDescription, AnArchiveWithoutItsEndMarkIsNotShownWhole) {
 TEST(ArchiveDescription, BoundsTheSearch) {
   const std::string tenMegabytes(10 * 1024 * 1024, 'A');
   expectDescriptions({
-      {"only 64 KiB of a 10 MB FILE_ID.DIZ",
+      {"a 10 MB FILE_ID.DIZ of one line: none of it is taken",
        makeArchive(ArchiveFormat::kZip, {{"FILE_ID.DIZ", tenMegabytes}}),
-       {std::string(64 * 1024, 'A')}},
+       {},
+       Kind::kLines},
       {"the 10 000th member is looked at", manyMembersThenDiz(10000), kDizLines},
       {"the 100 000th is not", manyMembersThenDiz(100000), {}, Kind::kNone, "after 10000 members"},
       {"a tar.gz member declaring 300 MiB before the description is not unpacked",

@@ -54,6 +54,17 @@ std::string ticFor(const std::string& file, const std::string& upload,
   return tic + "Path 2:5020/1 1700000000" + end + "Seenby 2:5020/2" + end;
 }
 
+// `count` lines of `width` bytes each, their numbers first, joined by `end`.
+std::string wideLines(std::size_t count, std::size_t width, const std::string& end = "\r\n") {
+  std::string lines;
+  for (std::size_t i = 1; i <= count; ++i) {
+    std::string line = "line " + std::to_string(i) + " ";
+    line.resize(width, 'w');
+    lines += (i > 1 ? end : "") + line;
+  }
+  return lines;
+}
+
 // The uploads of the cases, each with a FILE_ID.DIZ that says so.
 const std::string kGame = zipWith("Game from its DIZ");
 const std::string kTool = zipWith("Tool from its DIZ");
@@ -158,16 +169,56 @@ TEST(DescriptionSources, TheFirstSourceThatGivesADescriptionWins) {
        {"--add-new"},
        "A.ZIP        a\r\nGAME.ZIP     Red |07Game\r\nNOTES.TXT    Notes blink\r\n",
        ""},
-      {"a line of any source is cut at 4096 bytes",
+      {"a line of any source longer than 4096 bytes is left out whole, and said so",
        {{"FILES.BBS", "A.ZIP        a\r\n"},
         {"NOTES.TXT", notes},
         {"DESCRIPT.ION", "NOTES.TXT " + std::string(5000, 'd') + "\r\n"},
         {"GAME.ZIP", kGame},
-        {"GAME.TIC", ticFor("GAME.ZIP", kGame, {"LDesc " + std::string(5000, 't'), "LDesc end"})}},
+        {"GAME.TIC", ticFor("GAME.ZIP", kGame, {"LDesc " + std::string(5000, 't'), "LDesc end"})},
+        {"LONG.ZIP", zipWith("first\r\n" + std::string(6003, 'x') + "\r\nlast\r\n")}},
        {"--add-new"},
-       "A.ZIP        a\r\nGAME.ZIP     " + std::string(4096, 't') +
-           "\r\n             end\r\nNOTES.TXT    " + std::string(4096, 'd') + "\r\n",
-       ""},
+       "A.ZIP        a\r\nGAME.ZIP     end\r\nLONG.ZIP     first\r\n             last\r\nNOTES.TXT "
+       "  "
+       " \r\n",
+       "tavlorn: GAME.ZIP: 1 line of its description left out (1 longer than 4096 bytes)\n"
+       "tavlorn: LONG.ZIP: 1 line of its description left out (1 longer than 4096 bytes)\n"
+       "tavlorn: NOTES.TXT: added without a description: 1 line of its description left out (1 "
+       "longer than 4096 bytes)\n"},
+      {"a FILE_ID.DIZ past the 64 KiB read of it: whole lines only, the rest counted",
+       {{"FILES.BBS", "A.ZIP        a\r\n"},
+        // 12 lines of 7000 bytes: 9 lie whole within the bound, the 10th is cut by it.
+        {"ART.ZIP", zipWith(wideLines(12, 7000))},
+        {"MANY.ZIP", zipWith(wideLines(3000, 30))},
+        {"ONE.ZIP", zipWith(std::string(70000, 'o'))}},
+       {"--add-new"},
+       "A.ZIP        a\r\nART.ZIP      \r\nMANY.ZIP     " + wideLines(20, 30, "\r\n             ") +
+           "\r\nONE.ZIP      \r\n",
+       "tavlorn: ART.ZIP: added without a description: 12 lines of its description left out (9 "
+       "longer than 4096 bytes; 3 past the first 64 KiB of the member, which alone are read)\n"
+       "tavlorn: MANY.ZIP: 2980 lines of its description left out (only 20 with text are taken)\n"
+       "tavlorn: ONE.ZIP: added without a description: 1 line of its description left out (1 past "
+       "the first 64 KiB of the member, which alone are read)\n"},
+      {"a DESCRIPT.ION past the 4 MiB read of it: what it may describe past them is said",
+       {{"FILES.BBS", "A.ZIP        a\r\n"},
+        {"DESCRIPT.ION", "EARLY.TXT Early one\r\n" + std::string(4 << 20, 'f') +
+                             "\r\nLATE.ZIP "
+                             "Late one\r\n"},
+        {"EARLY.TXT", notes},
+        {"LATE.ZIP", kGame}},
+       {"--add-new"},
+       "A.ZIP        a\r\nEARLY.TXT    Early one\r\nLATE.ZIP     Game from its DIZ\r\n",
+       "tavlorn: DESCRIPT.ION: not used for LATE.ZIP: only its first 4 MiB are read, and a line "
+       "for LATE.ZIP may lie past them\n"},
+      {"what a source not used says joins the one line of the upload",
+       {{"FILES.BBS", "A.ZIP        a\r\n"},
+        {"GARB.ZIP", kGame.substr(0, kGame.size() - 10)},
+        {"B4.TIC", "File GARB.ZIP\r\nCrc XYZ\r\n"}},
+       {"--add-new"},
+       "A.ZIP        a\r\n",
+       "tavlorn: GARB.ZIP: not added this run: damaged or cut short (no whole archive found); each "
+       "run tries again, until it reads whole, an entry lists it, or --exclude=GARB.ZIP leaves it "
+       "out; B4.TIC not used: its Crc line is no CRC-32 in hex\n",
+       kExitLeftAsItIs},
       {"the same order in tree mode, each directory with its own files",
        {{"FILES.BBS", "A.ZIP        a\r\n"},
         {"games/FILES.BBS", "B.ZIP        b\r\n"},

@@ -804,13 +804,12 @@ TEST(AddNew, AnEmptyCatalogueIsMadeAnewOrLeftAlone) {
   EXPECT_EQ(nothing.list(), std::vector<std::string>{"FILES.BBS"});
 }
 
-TEST(AddNew, ADescriptionLineTooLongForACatalogueIsCut) {
+TEST(AddNew, ADescriptionLineTooLongForACatalogueIsLeftOutWhole) {
   TempDir dir;
   dir.write("FILES.BBS", "A.ZIP        a\r\n");
   dir.write("LONG.ZIP", zipWith("FILE_ID.DIZ", std::string(40000, 'x') + "\r\nsecond"));
   ASSERT_EQ(testing::runProgramIn(dir.path(), {"--add-new"}).status, kExitNormal);
-  EXPECT_EQ(dir.read("FILES.BBS"), "A.ZIP        a\r\nLONG.ZIP     " + std::string(4096, 'x') +
-                                       "\r\n             second\r\n");
+  EXPECT_EQ(dir.read("FILES.BBS"), "A.ZIP        a\r\nLONG.ZIP     second\r\n");
   // The catalogue stays readable for the next run.
   EXPECT_EQ(testing::runProgramIn(dir.path(), {}).status, kExitNormal);
 }

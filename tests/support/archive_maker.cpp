@@ -43,9 +43,7 @@ std::string makeArchive(ArchiveFormat format, const std::vector<ArchiveMember>& 
       check(a.get(), archive_write_set_format_pax_restricted(a.get()));
       check(a.get(), archive_write_add_filter_lz4(a.get()));
       break;
-    case ArchiveFormat::kIso9660:
-      check(a.get(), archive_write_set_format_iso9660(a.get()));
-      break;
+    case ArchiveFormat::kIso9660: check(a.get(), archive_write_set_format_iso9660(a.get())); break;
     case ArchiveFormat::kGzip:
       check(a.get(), archive_write_set_format_raw(a.get()));
       check(a.get(), archive_write_add_filter_gzip(a.get()));
