@@ -8,6 +8,7 @@
 #include "catalogue/lines.h"
 #include "catalogue/never_uploads.h"
 #include "catalogue/placeholders.h"
+#include "catalogue/upload_age.h"
 #include "files/file_errors.h"
 #include "files/name_pattern.h"
 #include "platform/path_form.h"
@@ -105,26 +106,6 @@ std::string whatEnds(std::string_view name, std::string_view why) {
 std::string untilWhole(std::string_view name, std::string_view listed) {
   return "each run tries again, until it reads whole, " + std::string(listed) + ", or " +
          excludeOption(name) + " leaves it out";
-}
-
-std::string minutesText(std::int64_t minutes) {
-  return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
-}
-
-// The line about a file that nothing shows whole and that changed too
-// lately, `age` nanoseconds ago; empty where it is old enough.
-std::string tooYoung(std::int64_t age, std::int64_t minAge) {
-  if (age >= minAge) return {};
-  constexpr std::int64_t kMinute = std::int64_t{60} * 1000000000;
-  const std::string wait = minutesText(minAge / kMinute);
-  if (age < 0) {
-    // A clock set back, or a file from a machine whose clock runs ahead.
-    return "changed " + minutesText((-age + kMinute - 1) / kMinute) +
-           " ahead of this machine's clock; added " + wait + " after that (--min-age)";
-  }
-  const std::int64_t minutes = age / kMinute;
-  const std::string ago = minutes == 0 ? "less than a minute" : minutesText(minutes);
-  return "changed " + ago + " ago; added from " + wait + " on (--min-age)";
 }
 
 // "a; b", or either alone where the other is empty.
@@ -324,8 +305,7 @@ NewFiles UploadArea::describeNewFiles(const std::vector<NewFile>& files) {
       if (description.damaged) addWords(left, untilWhole(file.name, "an entry lists it"));
     } else if (!sourced.whole) {
       const FileStatus& status = file.status;
-      left = tooYoung(context_.files.clock() - std::max(status.modified, status.arrived),
-                      context_.minAge);
+      left = tooYoung(ageOf(status, context_.files.clock()), context_.minAge, "added");
       // DESCRIPT.ION spares reading the upload; a young one is read after
       // all, where its archive can show that it arrived whole.
       if (!left.empty() && sourced.source == DescriptionSource::kDescriptIon &&

@@ -478,6 +478,8 @@ TEST(AddNew, AnUploadThatNothingShowsWholeWaitsForMinAge) {
       "PLAIN.TXT: left for a later run",     "PROGRAM.EXE: left for a later run",
       "TICKED.TXT: added from tic",          "WHOLE.ZIP: added from archive"};
   const std::string nine = "changed 9 minutes ago; added from 10 minutes on (--min-age)";
+  // Five years, in minutes: a DOS date far ahead.
+  constexpr int kYears = 5 * 365 * 24 * 60;
   // Modified 5 minutes ahead, the same second for every upload: the latest
   // time of each, to the nanosecond.
   expectUploads({
@@ -512,17 +514,37 @@ TEST(AddNew, AnUploadThatNothingShowsWholeWaitsForMinAge) {
        added,
        -20,
        11 * kMinute},
-      {"a time of change ahead of the clock",
+      {"a modification ahead of the clock counts for nothing: the status change, 3 minutes ago",
        files,
        catalogue,
        {},
        some,
-       waiting("changed 2 minutes ahead of this machine's clock; added 10 minutes after that "
-               "(--min-age)"),
+       waiting("changed 3 minutes ago; added from 10 minutes on (--min-age)"),
        kExitLeftAsItIs,
        left,
        5,
        -90 * 1000000000LL},
+      {"a modification years ahead, the status change 11 minutes ago",
+       files,
+       catalogue,
+       {},
+       all,
+       "",
+       kExitNormal,
+       added,
+       kYears,
+       (11 - kYears) * kMinute},
+      {"both times ahead of the clock: by the nearer",
+       files,
+       catalogue,
+       {},
+       some,
+       waiting("changed 5 minutes ahead of this machine's clock; added 10 minutes after that "
+               "(--min-age)"),
+       kExitLeftAsItIs,
+       left,
+       5,
+       -10 * kMinute + 30 * 1000000000LL},
       {"--min-age=0 takes them at once",
        files,
        catalogue,
