@@ -99,6 +99,11 @@ class ArchiveReader {
                            std::size_t limit) const {
     return files_.readListedFile(path, entry, limit);
   }
+  // How old a file beside an upload is: its status, and the seam's clock.
+  std::string status(const std::string& path, FileStatus& status) const {
+    return files_.status(path, status);
+  }
+  std::int64_t clock() const { return files_.clock(); }
   // See upload_files.h.
   ControlFileNames ticFileNamesIn(const std::string& directory) const {
     return tavlorn::ticFileNamesIn(files_, directory);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "catalogue/upload_age.h"
 #include "files/names.h"
 #include "platform/path_form.h"
 
@@ -36,14 +37,14 @@ TicFiles::TicFiles(const ArchiveReader& archives, const std::string& directory,
                    const std::vector<DirectoryEntry>& entries, const std::string& shownDirectory) {
   for (const DirectoryEntry& entry : entries) {
     const std::string shown = shownDirectory + entry.name;
-    const FileRead file =
-        archives.readControlFile(joinPath(directory, entry.name), entry, kMaxTicBytes);
+    std::string path = joinPath(directory, entry.name);
+    const FileRead file = archives.readControlFile(path, entry, kMaxTicBytes);
     if (!file.problem.empty()) {
       if (problem_.empty()) problem_ = "cannot read " + shown + ": " + file.problem;
       continue;
     }
     const std::size_t index = read_.size();
-    read_.push_back({shown, readTicFile(file.bytes)});
+    read_.push_back({shown, std::move(path), readTicFile(file.bytes)});
     const TicFile& tic = read_.back().tic;
     if (!tic.file.empty()) byName_.emplace_back(upperCase(tic.file), index);
     if (!tic.longName.empty() && !equalIgnoringCase(tic.longName, tic.file)) {
@@ -87,12 +88,13 @@ const TicFiles& TicDirectory::files() {
 
 DescriptionSources::DescriptionSources(const ArchiveReader& archives, TicDirectory* ticDirectory,
                                        const FileLines& lines, std::string path,
-                                       const DirectoryNames& names)
+                                       const DirectoryNames& names, std::int64_t minAge)
     : archives_(archives),
       ticDirectory_(ticDirectory),
       lines_(lines),
       path_(std::move(path)),
-      names_(names) {}
+      names_(names),
+      minAge_(minAge) {}
 
 struct DescriptionSources::Listed {
   const std::string& name;
@@ -155,6 +157,19 @@ Description DescriptionSources::fromTicFiles(Listed& file, SourcedDescription& s
         continue;
       }
       sourced.whole = true;
+    }
+    if (minAge_ > 0 && !(tic.size && tic.crc)) {
+      // Still being written, perhaps, its LDesc lines only in part: a .TIC
+      // that vouches with both is whole, and one that does not must be old
+      // enough. Asked only then, so a tosser's usual .TIC costs no call.
+      FileStatus status;
+      if (const std::string problem = archives_.status(read->path, status); !problem.empty()) {
+        return Description::passing("cannot examine " + read->shownPath + ": " + problem);
+      }
+      const std::string young = tooYoung(ageOf(status, archives_.clock()), minAge_, "used");
+      if (!young.empty()) {
+        return Description::passing("its .TIC (" + read->shownPath + ") " + young);
+      }
     }
     if (!tic.description.empty()) {
       found = Description::found(tic.description);

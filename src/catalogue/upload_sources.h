@@ -27,6 +27,7 @@ class TicFiles {
  public:
   struct Read {
     std::string shownPath;  // as the lines on standard error name it
+    std::string path;
     TicFile tic;
   };
 
@@ -104,8 +105,11 @@ class DescriptionSources {
   // Of the directory at `path`, whose entries `names` holds: its .TIC files
   // and DESCRIPT.ION are found there. `ticDirectory` is null without
   // --tic-dir. `lines` names the files as the lines on standard error do.
+  // A .TIC file younger than `minAge` (nanoseconds) is still being written
+  // unless its Size and Crc are the file's.
   DescriptionSources(const ArchiveReader& archives, TicDirectory* ticDirectory,
-                     const FileLines& lines, std::string path, const DirectoryNames& names);
+                     const FileLines& lines, std::string path, const DirectoryNames& names,
+                     std::int64_t minAge);
 
   // The description of the regular file `name` of the directory, `listed`
   // its status as it was found. The .TIC files that name it (those of the
@@ -117,8 +121,10 @@ class DescriptionSources {
   // cannot be checked; one whose Crc or Size line is no number is not used,
   // (a note). Passing as well: a .TIC file that might name it could not
   // be read (or the --tic-dir listed) and none described it; the
-  // DESCRIPT.ION could not be read and no .TIC file described it; the
-  // archive says so.
+  // DESCRIPT.ION could not be read and no .TIC file described it; a .TIC
+  // file that names it is younger than minAge and does not vouch for it with
+  // both its Size and its Crc (a tosser may still be writing it, its LDesc
+  // lines only in part); the archive says so.
   SourcedDescription describe(const std::string& name, const FileStatus& listed);
 
  private:
@@ -135,6 +141,7 @@ class DescriptionSources {
   const FileLines& lines_;
   std::string path_;
   const DirectoryNames& names_;
+  std::int64_t minAge_;
   std::optional<TicFiles> ownTicFiles_;
   struct DescriptIon {
     DirectoryDescriptions descriptions;

@@ -256,7 +256,8 @@ UploadArea::UploadArea(UploadContext context)
 
 DescriptionSources& UploadArea::sources() {
   if (!sources_) {
-    sources_.emplace(context_.archives, context_.ticDirectory, context_.lines, path_, names_);
+    sources_.emplace(context_.archives, context_.ticDirectory, context_.lines, path_, names_,
+                     context_.minAge);
   }
   return *sources_;
 }

@@ -36,6 +36,11 @@ FileRead QuietFiles::readListedFile(const std::string& path, const DirectoryEntr
   return readFile(path, limit);
 }
 
+std::string QuietFiles::status(const std::string& path, FileStatus& status) const {
+  if (os_.status(path, status) != 0) return os_.reason(errno);
+  return {};
+}
+
 Checksum QuietFiles::checksum(const std::string& path, const FileStatus& listed) const {
   Checksum checksum;
   QuietFile file = open(path);

@@ -44,6 +44,11 @@ class QuietFiles {
   // opened, and reads as an empty file, as one that is gone does.
   FileRead readListedFile(const std::string& path, const DirectoryEntry& entry,
                           std::size_t limit) const;
+  // The status of the file at `path`, its links followed, into `status`;
+  // the system's words where it cannot be had, else empty.
+  std::string status(const std::string& path, FileStatus& status) const;
+  // The seam's clock (SystemCalls::clock), which never fails.
+  std::int64_t clock() const { return os_.clock(); }
   // The CRC-32 of the upload at `path`, the regular file that `listed`
   // describes, read whole; a problem when it cannot be opened or read, or
   // when QuietFile::changedSince says so afterwards.

@@ -328,8 +328,9 @@ TEST(ReadmeExamples, UploadsFromTheirSourcesAndBlanksFilledIn) {
   char crc[9];
   std::snprintf(crc, sizeof crc, "%08X", crc32(0, game));
   dir.makeDirectory("inbound");
-  dir.write("inbound/AB12CD34.TIC",
-            "File NEWGAME.ZIP\r\nLDesc From the file echo\r\nCrc " + std::string(crc) + "\r\n");
+  dir.write("inbound/AB12CD34.TIC", "File NEWGAME.ZIP\r\nLDesc From the file echo\r\nCrc " +
+                                        std::string(crc) + "\r\nSize " +
+                                        std::to_string(game.size()) + "\r\n");
   dir.write("area/NEWTOOL.ZIP",
             testing::makeArchive(testing::ArchiveFormat::kZip, {{"TOOL.EXE", "MZ a tool"}}));
   dir.write("area/DESCRIPT.ION", "NEWTOOL.ZIP From DESCRIPT.ION\r\n");

@@ -448,7 +448,10 @@ TEST(AddNew, AnUploadThatNothingShowsWholeWaitsForMinAge) {
       {"DESCRIPT.ION", "NOTES.TXT From DESCRIPT.ION\r\nLISTED.ZIP From DESCRIPT.ION too\r\n"},
       {"WHOLE.ZIP", whole},
       {"TICKED.TXT", ticked},
-      {"TICKED.TIC", ticFor("TICKED.TXT", ticked, {"Desc From its TIC"})}};
+      {"TICKED.TIC", ticFor("TICKED.TXT", ticked, {"Desc From its TIC"})},
+      // A .TIC without Size and Crc yet, as a tosser may still be writing it.
+      {"PARTIAL.TXT", "plain text that a young .TIC describes\r\n"},
+      {"PARTIAL.TIC", "File PARTIAL.TXT\r\nLDesc From a .TIC\r\n"}};
   const std::string catalogue = "A.ZIP        a\r\n";
   // Shown whole: by its archive, read though DESCRIPT.ION describes it; by
   // its archive; by its .TIC.
@@ -456,27 +459,32 @@ TEST(AddNew, AnUploadThatNothingShowsWholeWaitsForMinAge) {
   const std::string shownWhole2 = "TICKED.TXT   From its TIC\r\nWHOLE.ZIP    Read to its end\r\n";
   const std::string some = "A.ZIP        a\r\n" + shownWhole + shownWhole2;
   const std::string all = "A.ZIP        a\r\n" + shownWhole +
-                          "NOTES.TXT    From DESCRIPT.ION\r\nPLAIN.TXT    \r\nPROGRAM.EXE  "
+                          "NOTES.TXT    From DESCRIPT.ION\r\nPARTIAL.TXT  From a .TIC\r\n"
+                          "PLAIN.TXT    \r\nPROGRAM.EXE  "
                           "Self-extracting\r\n" +
                           shownWhole2;
-  const std::vector<std::string> added = {"LISTED.ZIP: added from descript.ion",
-                                          "NOTES.TXT: added from descript.ion",
-                                          "PLAIN.TXT: added without a description",
-                                          "PROGRAM.EXE: added from archive",
-                                          "TICKED.TXT: added from tic",
-                                          "WHOLE.ZIP: added from archive"};
-  // The three that nothing shows whole, each with `why`.
+  const std::vector<std::string> added = {
+      "LISTED.ZIP: added from descript.ion", "NOTES.TXT: added from descript.ion",
+      "PARTIAL.TXT: added from tic",         "PLAIN.TXT: added without a description",
+      "PROGRAM.EXE: added from archive",     "TICKED.TXT: added from tic",
+      "WHOLE.ZIP: added from archive"};
+  // The four that nothing shows whole, each with `why`: one for its young .TIC.
   const auto waiting = [](const std::string& why) {
     std::string lines;
-    for (const char* name : {"NOTES.TXT", "PLAIN.TXT", "PROGRAM.EXE"}) {
-      lines += std::string("tavlorn: ") + name + ": not added this run: " + why + "\n";
+    for (const char* name : {"NOTES.TXT", "PARTIAL.TXT", "PLAIN.TXT", "PROGRAM.EXE"}) {
+      std::string words = why;
+      if (std::string_view(name) == "PARTIAL.TXT") {
+        words = "its .TIC (PARTIAL.TIC) " + words.replace(words.find("; added "), 8, "; used ");
+      }
+      lines += std::string("tavlorn: ") + name + ": not added this run: " + words + "\n";
     }
     return lines;
   };
   const std::vector<std::string> left = {
       "LISTED.ZIP: added from descript.ion", "NOTES.TXT: left for a later run",
-      "PLAIN.TXT: left for a later run",     "PROGRAM.EXE: left for a later run",
-      "TICKED.TXT: added from tic",          "WHOLE.ZIP: added from archive"};
+      "PARTIAL.TXT: left for a later run",   "PLAIN.TXT: left for a later run",
+      "PROGRAM.EXE: left for a later run",   "TICKED.TXT: added from tic",
+      "WHOLE.ZIP: added from archive"};
   const std::string nine = "changed 9 minutes ago; added from 10 minutes on (--min-age)";
   // Five years, in minutes: a DOS date far ahead.
   constexpr int kYears = 5 * 365 * 24 * 60;
