@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/system_calls.h"
+#include "files/quiet_file.h"
 
 namespace tavlorn {
 
