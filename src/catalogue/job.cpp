@@ -65,7 +65,11 @@ JobResult CatalogueJob::runLocked(const CatalogueNames& names) {
   }
   if (settings.addNew) {
     findNewFilesOnce(names);
-    if (!addUploads(names)) return JobResult::kTableFull;
+    if (!addUploads(names)) {
+      // Nothing is written: no entry of the catalogue read is written again.
+      catalogue_.counts.kept = 0;
+      return JobResult::kTableFull;
+    }
     screen_.reportAdded(counts.added);
     // Every file was left for a later run: there is nothing to make a catalogue of yet.
     if (catalogue_.madeAnew && catalogue_.entries.empty()) return JobResult::kUploadsLeft;

@@ -366,6 +366,10 @@ void UploadArea::refillBlanks(Catalogue& catalogue) {
       std::string why = description.problem;
       if (description.damaged) addWords(why, untilWhole(file->name, "its entry has a description"));
       tell(file->name, "not filled in this run: " + why, sourced);
+      std::string reason = notesOf(sourced);
+      addWords(reason, why);
+      stories_.push_back(
+          {file->name, UploadStory::Outcome::kLeft, DescriptionSource::kNone, std::move(reason)});
       ++counts.blanksLeft;
       continue;
     }
@@ -382,6 +386,9 @@ void UploadArea::refillBlanks(Catalogue& catalogue) {
     entry.described = &catalogue.refills.back();
   }
   counts.refilled = static_cast<std::int32_t>(filled.size());
+  std::stable_sort(
+      stories_.begin(), stories_.end(),
+      [](const UploadStory& a, const UploadStory& b) { return compareText(a.name, b.name) < 0; });
 }
 
 }  // namespace tavlorn

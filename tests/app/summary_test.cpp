@@ -247,6 +247,30 @@ TEST(Summary, TellsAsFarAsARunGotThatFailedOrRanFull) {
   const Json fullSummary = testing::checkedJson(logs.read("s.json"), "summary");
   EXPECT_EQ(records(fullSummary), std::vector<std::string>{"FILES.BBS table full 0 0 0"});
   EXPECT_EQ(fullSummary["status"].number, kExitTableFull);
+  // Full of uploads: the entry read is not written again either, so none is kept.
+  TempDir fullOfUploads;
+  fullOfUploads.write("FILES.BBS", "A.TXT        a\r\n");
+  fullOfUploads.write("A.TXT", "a");
+  fullOfUploads.write("NEW.TXT", "new");
+  const RunResult uploadsFull = testing::runProgramIn(
+      fullOfUploads.path(), {"--add-new", "--max-entries=1", "--summary=" + logs.at("s.json")});
+  EXPECT_EQ(uploadsFull.status, kExitTableFull);
+  EXPECT_EQ(records(testing::checkedJson(logs.read("s.json"), "summary")),
+            std::vector<std::string>{"FILES.BBS table full 0 0 0"});
+  // A blank that --refill leaves for a later run is named among the uploads.
+  TempDir blank;
+  blank.write("FILES.BBS", "CUT.ZIP\r\n");
+  blank.write("CUT.ZIP", std::string("PK\x03\x04", 4) + "cut short");
+  ASSERT_EQ(
+      testing::runProgramIn(blank.path(), {"--refill", "--summary=" + logs.at("s.json")}).status,
+      kExitLeftAsItIs);
+  const Json refilled = testing::checkedJson(logs.read("s.json"), "summary");
+  const Json& left = refilled["catalogues"].items[0]["uploads"];
+  ASSERT_EQ(left.items.size(), 1u);
+  EXPECT_EQ(left.items[0]["name"].string, "CUT.ZIP");
+  EXPECT_EQ(left.items[0]["outcome"].string, "left for a later run");
+  EXPECT_NE(left.items[0]["reason"].string.find("damaged or cut short"), std::string::npos);
+  EXPECT_EQ(records(refilled), std::vector<std::string>{"FILES.BBS changed 1 0 0"});
 
   // Made anew by --add-new; and a directory without any catalogue.
   TempDir uploads;
