@@ -142,7 +142,7 @@ class Walk {
   }
 
   Description fault() const { return fault_; }
-  Description unreadable() const { return Description::passing(source_.problem()); }
+  Description unreadable() const { return Description::unreadableFile(source_.problem()); }
 
  private:
   Step cut() {

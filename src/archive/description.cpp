@@ -466,19 +466,21 @@ Description readOpenFile(QuietFile& file, const FileStatus& before, LibraryLoade
     // A small upload (nearly all are) is read whole in a call or two, and
     // libarchive then seeks in memory rather than through the system.
     const FileRead whole = file.readUpTo(static_cast<std::size_t>(before.size));
-    if (!whole.problem.empty()) return Description::passing(whole.problem);
+    if (!whole.problem.empty()) return Description::unreadableFile(whole.problem);
     if (whole.bytes.size() != static_cast<std::size_t>(before.size)) {
       return Description::passing(kChangedWhileRead);
     }
     return readArchiveDescriptionFrom(whole.bytes, library);
   }
   const FileRead head = file.readUpTo(kHeadBytes);
-  if (!head.problem.empty()) return Description::passing(head.problem);
+  if (!head.problem.empty()) return Description::unreadableFile(head.problem);
   if (startsAsArj(head.bytes)) {
     FileSource source(file);
     return readArjDescription(source);
   }
-  if (file.seek(0, QuietFile::SeekFrom::kStart) != 0) return Description::passing(file.problem());
+  if (file.seek(0, QuietFile::SeekFrom::kStart) != 0) {
+    return Description::unreadableFile(file.problem());
+  }
   Source source{file, std::vector<char>(kBlockSize)};
   FileSource bytes(file);
   Description description = readWith(head.bytes, before.size, bytes, library,
@@ -490,14 +492,19 @@ Description readOpenFile(QuietFile& file, const FileStatus& before, LibraryLoade
                                        return lib.open1(a);
                                      });
   // The system's words say more than libarchive's about a read it refused.
-  if (file.failed()) return Description::passing(file.problem());
+  if (file.failed()) return Description::unreadableFile(file.problem());
   return description;
 }
 
 }  // namespace
 
 Description Description::found(std::vector<std::string> lines, std::size_t linesPastBound) {
-  return {Kind::kLines, std::move(lines), {}, false, false, linesPastBound};
+  return {Kind::kLines, std::move(lines), {}, false, false, false, linesPastBound};
+}
+
+Description Description::unreadableFile(std::string why) {
+  const bool unreadable = why != kChangedWhileRead;
+  return {Kind::kPassing, {}, std::move(why), false, false, unreadable, 0};
 }
 
 Description Description::none(std::string why) {
@@ -515,12 +522,12 @@ Description Description::damagedFile(std::string why) {
 Description readArchiveDescription(const QuietFiles& files, const std::string& path,
                                    const FileStatus& listed, LibraryLoader library) {
   QuietFile file = files.open(path);
-  if (!file.isOpen()) return Description::passing(file.problem());
+  if (!file.isOpen()) return Description::unreadableFile(file.problem());
   Description description = readOpenFile(file, listed, library);
   // Nothing to check after a passing fault: it is tried again anyway.
   if (description.kind != Description::Kind::kPassing) {
     const std::string changed = file.changedSince(listed);
-    if (!changed.empty()) description = Description::passing(changed);
+    if (!changed.empty()) description = Description::unreadableFile(changed);
   }
   return description;
 }

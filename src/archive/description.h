@@ -35,6 +35,10 @@ struct Description {
   // kPassing only: the file's own bytes are at fault, damaged or cut short,
   // rather than a read of them; only another copy of the file ends it.
   bool damaged = false;
+  // kPassing only: the file could not be opened, read or examined (the
+  // system's words: access refused, an I/O error): it waits until the user
+  // the run runs as can read it.
+  bool unreadable = false;
   // kLines: the lines with text that the source holds past the bytes read
   // of it (the line the bound cut among them, never taken as a fragment).
   std::size_t linesPastBound = 0;
@@ -43,6 +47,9 @@ struct Description {
   static Description none(std::string why = {});
   static Description passing(std::string why);
   static Description damagedFile(std::string why);
+  // Passing: why the file could not be read, unreadable unless it is
+  // kChangedWhileRead (which passes by itself).
+  static Description unreadableFile(std::string why);
 };
 
 struct LoadedLibarchive;  // libarchive.h

@@ -107,7 +107,7 @@ bool zipEndsShort(ByteSource& source, std::uint64_t offset, int& budget) {
 Description readBehindProgram(ByteSource& source) {
   std::string head(kProgramSearch, '\0');
   const ReadResult got = source.readAt(0, head);
-  if (got.failed) return Description::passing(source.problem());
+  if (got.failed) return Description::unreadableFile(source.problem());
   head.resize(got.bytes);
   if (const std::size_t arj = arjArchiveWithin(head); arj != std::string::npos) {
     OffsetSource archive(source, arj);

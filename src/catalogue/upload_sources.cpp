@@ -13,6 +13,12 @@ namespace {
 
 constexpr char kDescriptIon[] = "DESCRIPT.ION";
 
+// What ends the wait of the uploads that a source file which cannot be read
+// might describe.
+constexpr char kHeldBack[] =
+    "every upload it might describe waits for it: make it readable for the user the run runs as, "
+    "or remove it";
+
 std::string hex(std::uint32_t value) {
   char text[9];
   std::snprintf(text, sizeof text, "%08X", value);
@@ -40,7 +46,11 @@ TicFiles::TicFiles(const ArchiveReader& archives, const std::string& directory,
     std::string path = joinPath(directory, entry.name);
     const FileRead file = archives.readControlFile(path, entry, kMaxTicBytes);
     if (!file.problem.empty()) {
-      if (problem_.empty()) problem_ = "cannot read " + shown + ": " + file.problem;
+      if (problem_.empty()) {
+        problem_ = "waits for " + shown + ", which cannot be read";
+        problemFile_ = shown;
+        problemWords_ = "cannot be read: " + file.problem;
+      }
       continue;
     }
     const std::size_t index = read_.size();
@@ -52,6 +62,12 @@ TicFiles::TicFiles(const ArchiveReader& archives, const std::string& directory,
     }
   }
   std::sort(byName_.begin(), byName_.end(), byKey);
+}
+
+void TicFiles::tellProblemOnce(const FileLines& lines) const {
+  if (told_ || problem_.empty()) return;
+  told_ = true;
+  lines.writeAt(problemFile_, problemWords_ + "; " + kHeldBack);
 }
 
 std::vector<const TicFiles::Read*> TicFiles::naming(std::string_view name) const {
@@ -80,7 +96,7 @@ const TicFiles& TicDirectory::files() {
     if (names.problem.empty()) {
       files_.emplace(archives_, path_, names.entries, shown_);
     } else {
-      files_.emplace("cannot list " + shown_ + ": " + names.problem);
+      files_.emplace(shown_, names.problem);
     }
   }
   return *files_;
@@ -149,7 +165,9 @@ Description DescriptionSources::fromTicFiles(Listed& file, SourcedDescription& s
     }
     if (tic.crc) {
       if (!file.checksum) file.checksum = archives_.checksum(file.path, file.status);
-      if (!file.checksum->problem.empty()) return Description::passing(file.checksum->problem);
+      if (!file.checksum->problem.empty()) {
+        return Description::unreadableFile(file.checksum->problem);
+      }
       if (file.checksum->crc != *tic.crc) {
         const std::string crc = hex(*tic.crc), has = hex(file.checksum->crc);
         disagreeing.push_back({read, joined({"its Crc is ", crc, ", the file's ", has}),
@@ -190,10 +208,10 @@ Description DescriptionSources::fromTicFiles(Listed& file, SourcedDescription& s
                               "; added once they agree or the .TIC is gone");
 }
 
-std::string DescriptionSources::ticProblem() {
-  if (!ownTicFiles().problem().empty()) return ownTicFiles().problem();
-  if (ticDirectory_) return ticDirectory_->files().problem();
-  return {};
+const TicFiles* DescriptionSources::unreadableTics() {
+  if (!ownTicFiles().problem().empty()) return &ownTicFiles();
+  if (ticDirectory_ && !ticDirectory_->files().problem().empty()) return &ticDirectory_->files();
+  return nullptr;
 }
 
 Description DescriptionSources::fromDescriptIon(const std::string& name,
@@ -209,11 +227,20 @@ Description DescriptionSources::fromDescriptIon(const std::string& name,
         descriptIon_->shownPath = lines_.shown(entry->name);
         descriptIon_->cut = file.bytes.size() > kMaxDescriptIonBytes;
       } else {
-        descriptIon_->problem = "cannot read " + lines_.shown(entry->name) + ": " + file.problem;
+        descriptIon_->problem = "waits for " + lines_.shown(entry->name) + ", which cannot be read";
+        descriptIon_->shownPath = lines_.shown(entry->name);
+        descriptIon_->why = file.problem;
       }
     }
   }
-  if (!descriptIon_->problem.empty()) return Description::passing(descriptIon_->problem);
+  if (!descriptIon_->problem.empty()) {
+    if (!descriptIon_->told) {
+      descriptIon_->told = true;
+      lines_.writeAt(descriptIon_->shownPath,
+                     "cannot be read: " + descriptIon_->why + "; " + kHeldBack);
+    }
+    return Description::passing(descriptIon_->problem);
+  }
   std::vector<std::string> lines = descriptIon_->descriptions.linesFor(name);
   if (lines.empty() && descriptIon_->cut) {
     // Its line may lie past the bytes read, or be the one they cut: the
@@ -234,8 +261,9 @@ SourcedDescription DescriptionSources::describe(const std::string& name, const F
   sourced.source = DescriptionSource::kTic;
   if (description.kind == Description::Kind::kNone) {
     // A .TIC file that could not be read might have been this file's.
-    if (const std::string problem = ticProblem(); !problem.empty()) {
-      description = Description::passing(problem);
+    if (const TicFiles* unreadable = unreadableTics()) {
+      unreadable->tellProblemOnce(lines_);
+      description = Description::passing(unreadable->problem());
     }
   }
   if (description.kind == Description::Kind::kNone) {

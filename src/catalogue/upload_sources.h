@@ -36,21 +36,32 @@ class TicFiles {
   // `shownDirectory` and the name.
   TicFiles(const ArchiveReader& archives, const std::string& directory,
            const std::vector<DirectoryEntry>& entries, const std::string& shownDirectory);
-  // A directory that could not be listed: any file might have a .TIC there.
-  explicit TicFiles(std::string problem) : problem_(std::move(problem)) {}
+  // A directory that could not be listed, `shownDirectory`, for `why`: any
+  // file might have a .TIC there.
+  TicFiles(const std::string& shownDirectory, const std::string& why)
+      : problem_("waits for " + shownDirectory + ", which cannot be listed"),
+        problemFile_(shownDirectory),
+        problemWords_("cannot be listed: " + why) {}
 
   // The files whose File or LFile line names `name` (ASCII case ignored), in
   // byte order of their own names.
   std::vector<const Read*> naming(std::string_view name) const;
-  // Empty when every file was read; else why the first that could not be
-  // was not (it is named), or why the directory could not be listed.
+  // Empty when every file was read; else the words of the uploads it holds
+  // back: the first file that could not be read (or the directory that could
+  // not be listed) is named ("waits for A.TIC, which cannot be read").
   const std::string& problem() const { return problem_; }
+  // Says once, on `lines`, why that file could not be read and what ends the
+  // wait; later calls say nothing.
+  void tellProblemOnce(const FileLines& lines) const;
 
  private:
   std::vector<Read> read_;
   // The names they give, in capitals, each with its index in read_, in order.
   std::vector<std::pair<Text, std::size_t>> byName_;
   std::string problem_;
+  std::string problemFile_;   // shown as the lines name it
+  std::string problemWords_;  // "cannot be read: ..."
+  mutable bool told_ = false;
 };
 
 // The directory that --tic-dir=`given` names: relative to `startDirectory`
@@ -132,8 +143,8 @@ class DescriptionSources {
   const TicFiles& ownTicFiles();
   // The description of the .TIC files that name the file, as describe says.
   Description fromTicFiles(Listed& file, SourcedDescription& sourced);
-  // The first problem of the .TIC files looked at, or empty.
-  std::string ticProblem();
+  // The .TIC files looked at whose problem holds the file back, or null.
+  const TicFiles* unreadableTics();
   Description fromDescriptIon(const std::string& name, SourcedDescription& sourced);
 
   const ArchiveReader& archives_;
@@ -147,7 +158,9 @@ class DescriptionSources {
     DirectoryDescriptions descriptions;
     std::string problem;  // why it could not be read; empty when it was
     std::string shownPath;
-    bool cut = false;  // longer than the bytes read of it
+    bool cut = false;   // longer than the bytes read of it
+    std::string why;    // the system's words for its problem
+    bool told = false;  // the line about its problem was written
   };
   std::optional<DescriptIon> descriptIon_;
 };

@@ -108,6 +108,13 @@ std::string untilWhole(std::string_view name, std::string_view listed) {
          excludeOption(name) + " leaves it out";
 }
 
+// What ends the line about a file that cannot be read: it is tried again
+// every run.
+std::string untilReadable(std::string_view name, std::string_view listed) {
+  return "each run tries again, until the user the run runs as can read it, " +
+         std::string(listed) + ", or " + excludeOption(name) + " leaves it out";
+}
+
 // "a; b", or either alone where the other is empty.
 void addWords(std::string& words, std::string_view more) {
   if (more.empty()) return;
@@ -304,6 +311,7 @@ NewFiles UploadArea::describeNewFiles(const std::vector<NewFile>& files) {
     if (description.kind == Description::Kind::kPassing) {
       left = description.problem;
       if (description.damaged) addWords(left, untilWhole(file.name, "an entry lists it"));
+      if (description.unreadable) addWords(left, untilReadable(file.name, "an entry lists it"));
     } else if (!sourced.whole) {
       const FileStatus& status = file.status;
       left = tooYoung(ageOf(status, context_.files.clock()), context_.minAge, "added");
@@ -365,6 +373,9 @@ void UploadArea::refillBlanks(Catalogue& catalogue) {
       // Left as it is, said so, and tried again by the next run.
       std::string why = description.problem;
       if (description.damaged) addWords(why, untilWhole(file->name, "its entry has a description"));
+      if (description.unreadable) {
+        addWords(why, untilReadable(file->name, "its entry has a description"));
+      }
       tell(file->name, "not filled in this run: " + why, sourced);
       std::string reason = notesOf(sourced);
       addWords(reason, why);

@@ -638,5 +638,54 @@ TEST(DescriptionSources, RunningOutOfMemoryAtAnyStepOfReadingTheSourcesLeavesNoF
             << " ended in the report, the others were done without\n";
 }
 
+TEST(DescriptionSources, ALineThatComesBackEveryRunSaysWhatEndsIt) {
+  // The run's user cannot read a file: the lines come back every night until
+  // the sysop acts, so each says how. A source file that cannot be read
+  // holds back every upload it might describe: it is named once, with what
+  // ends that, and each upload it holds says what it waits for.
+  const std::string ends =
+      "every upload it might describe waits for it: make it readable for "
+      "the user the run runs as, or remove it\n";
+  const struct {
+    const char* label;
+    std::vector<File> files;
+    const char* unreadable;  // the file whose open fails
+    std::string errors;
+  } cases[] = {
+      {"an upload",
+       {{"NOREAD.ZIP", kGame}},
+       "NOREAD.ZIP",
+       "tavlorn: NOREAD.ZIP: not added this run: Permission denied; each run tries again, until "
+       "the user the run runs as can read it, an entry lists it, or --exclude=NOREAD.ZIP leaves it "
+       "out\n"},
+      {"the DESCRIPT.ION",
+       {{"A.TXT", "a text\r\n"}, {"B.TXT", "b text\r\n"}, {"DESCRIPT.ION", "A.TXT From it\r\n"}},
+       "DESCRIPT.ION",
+       "tavlorn: DESCRIPT.ION: cannot be read: Permission denied; " + ends +
+           "tavlorn: A.TXT: not added this run: waits for DESCRIPT.ION, which cannot be read\n"
+           "tavlorn: B.TXT: not added this run: waits for DESCRIPT.ION, which cannot be read\n"},
+      {"an unrelated .TIC of the --tic-dir",
+       {{"A.ZIP", kGame}, {"B.ARJ", "just bytes"}, {"tics/ZZ.TIC", ticFor("OTHER.ZIP", kGame, {})}},
+       "tics/ZZ.TIC",
+       "tavlorn: tics/ZZ.TIC: cannot be read: Permission denied; " + ends +
+           "tavlorn: A.ZIP: not added this run: waits for tics/ZZ.TIC, which cannot be read\n"
+           "tavlorn: B.ARJ: not added this run: waits for tics/ZZ.TIC, which cannot be read\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("FILES.BBS", "OLD.ZIP      old\r\n");
+    dir.makeDirectory("tics");
+    for (const File& file : c.files) dir.write(file.name, file.bytes);
+    testing::FaultyCalls calls;
+    calls.failPath(CallKind::kOpen, c.unreadable, EACCES);
+    calls.setClock(testing::minutesFromNow(60));
+    const RunResult run = testing::runProgramIn(dir.path(), {"--add-new", "--tic-dir=tics"}, calls);
+    EXPECT_EQ(run.status, kExitLeftAsItIs);
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(dir.read("FILES.BBS"), "OLD.ZIP      old\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace tavlorn
