@@ -211,8 +211,13 @@ class Walker : public FoundFileVisitor {
     }
     area_.unlisted.clear();
     if (walk_.findsUnlisted) {
+      // As --add-new takes them: the walk's start is the file area, and a
+      // file it refuses for good (a link out of the area, a name that cannot
+      // stand in an entry) is no upload that a catalogue lacks.
       area_.unlisted = findUnlisted(walk_.files, directory, files.names(), catalogue.entries,
-                                    NotUploads{lastPartOf(path), {}, walk_.rules.excluded});
+                                    NotUploads{lastPartOf(path), {}, walk_.rules.excluded, start_});
+      std::erase_if(area_.unlisted,
+                    [](const UnlistedFile& file) { return !file.notAdded.empty(); });
     }
   }
 

@@ -3,7 +3,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "catalogue/records.h"
@@ -145,6 +147,15 @@ TEST(Views, AnAreaWithNothingAmissReportsNothing) {
   TempDir area;
   area.write("FILES.BBS", "A.ZIP        First\r\n");
   area.write("A.ZIP", "a");
+  // Files that --add-new refuses for good are no uploads a catalogue lacks:
+  // a name with a blank, a link that leads out of the area.
+  area.write("my file.txt", "mine");
+  TempDir outside;
+  outside.write("SHADOW", "secret");
+  // (Where the system has no such links, wine for one, the rest still holds.)
+  std::error_code linkError;
+  std::filesystem::create_symlink(outside.at("SHADOW"), area.at("SHADOW.TXT"), linkError);
+  ASSERT_TRUE(!linkError || linkError == std::errc::function_not_supported) << linkError.message();
   for (const char* form : {"--report=text", "--report=json"}) {
     const RunResult run = testing::runProgramIn(area.path(), {form, "/ALL"});
     EXPECT_EQ(run.status, kExitNormal) << form;
