@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/archive_maker.h"
 #include "support/catalogue_oracle.h"
 #include "support/corpus.h"
 #include "support/documents.h"
@@ -60,6 +61,11 @@ struct Tree {
       }
       areas.push_back(area + "/FILES.BBS");
     }
+    // An upload whose FILE_ID.DIZ is a drawing, its lines indented: what
+    // --add-new writes of it must stand as the morning's --check reads it.
+    dir.write("files/area1/ART.ZIP",
+              testing::makeArchive(testing::ArchiveFormat::kZip,
+                                   {{"FILE_ID.DIZ", "    /\\\r\n   /  \\\r\n  / ART\\\r\n"}}));
   }
 
   static bool equalsFilesBbs(std::string name) {
@@ -113,13 +119,31 @@ struct Night {
   std::vector<std::string> checks;  // and what must then be quiet
 };
 
+// Whether the line of `text` after the one that ends with `first` ends with `second`.
+bool nextLineEndsWith(const std::string& text, const std::string& first,
+                      const std::string& second) {
+  const std::size_t at = text.find(first + "\n");
+  if (at == std::string::npos) return false;
+  const std::size_t next = at + first.size() + 1;
+  return text.substr(next, text.find('\n', next) - next).ends_with(second);
+}
+
 std::vector<Night> nightlyLines() {
   std::vector<Night> nights;
   for (const char* document : {"README.md", "docs/tavlorn.1"}) {
     const std::string text = testing::documentText(document);
-    for (const std::string& command : testing::cronCommands(text)) {
-      // A --check from cron follows the night's run of the same switches.
+    const std::vector<std::string> commands = testing::cronCommands(text);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      const std::string& command = commands[i];
+      // A --check from cron follows the night's run of the same switches;
+      // one on the line after a run is that run's morning mail, and must be
+      // quiet after it too.
       const std::string check = checkOf(command);
+      const bool checks = command.find("--check") != std::string::npos;
+      if (checks && i > 0 && commands[i - 1].find("--check") == std::string::npos &&
+          nextLineEndsWith(text, commands[i - 1], command)) {
+        nights.back().checks.push_back(check);
+      }
       nights.push_back(
           {std::string(document) + ": " + command, replaced(command, "--check ", ""), {check}});
     }

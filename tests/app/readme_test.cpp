@@ -151,7 +151,8 @@ const Example kRefill{{"tavlorn --diff --refill | less   # the descriptions it w
                       kExitNormal};
 const Example kWindows{{"tavlorn /N /S /E", "tavlorn /T\"[NEW]\" /F20"}, kExitNormal};
 const Example kNightly{{"tavlorn /ALL"}, kExitNormal};
-const Example kNightlyCron{{"tavlorn --keep-going --add-new /ALL >/dev/null"}, kExitNormal};
+const Example kNightlyCron{{"tavlorn --layout=keep --keep-going --add-new /ALL >/dev/null"},
+                           kExitNormal};
 const Example kByHand{{"tavlorn --diff /ALL /N /S | less       # what /N and /S would take away",
                        "tavlorn /ALL /N /S                     # once",
                        "tavlorn /ALL                           # the layout as every night "
