@@ -110,6 +110,16 @@ struct SourcedDescription {
   std::vector<SourceNote> notes;
 };
 
+// A directory's DESCRIPT.ION as the sources read it, once.
+struct DescriptIonRead {
+  DirectoryDescriptions descriptions;
+  std::string problem;  // why it could not be read; empty when it was
+  std::string shownPath;
+  bool cut = false;   // longer than the bytes read of it
+  std::string why;    // the system's words for its problem
+  bool told = false;  // the line about its problem was written
+};
+
 // The sources of one directory.
 class DescriptionSources {
  public:
@@ -154,15 +164,7 @@ class DescriptionSources {
   const DirectoryNames& names_;
   std::int64_t minAge_;
   std::optional<TicFiles> ownTicFiles_;
-  struct DescriptIon {
-    DirectoryDescriptions descriptions;
-    std::string problem;  // why it could not be read; empty when it was
-    std::string shownPath;
-    bool cut = false;   // longer than the bytes read of it
-    std::string why;    // the system's words for its problem
-    bool told = false;  // the line about its problem was written
-  };
-  std::optional<DescriptIon> descriptIon_;
+  std::optional<DescriptIonRead> descriptIon_;
 };
 
 }  // namespace tavlorn
