@@ -188,6 +188,20 @@ struct FoundAt {
   }
 };
 
+// The next member's header into `entry`. A tar is first read past the
+// current member's data (`afterMember`), so that `beforeEnd`, where the
+// stream stood before the header was looked for, tells what it took (see
+// missingEnd).
+int nextHeader(const Libarchive& lib, struct archive* a, bool afterMember,
+               struct archive_entry** entry, std::int64_t& beforeEnd) {
+  if (afterMember && (lib.format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_TAR &&
+      lib.read_data_skip(a) < ARCHIVE_WARN) {
+    return ARCHIVE_FATAL;
+  }
+  beforeEnd = lib.filter_bytes(a, 0);
+  return lib.next_header(a, entry);
+}
+
 // Reads every member header to the archive's end, the first FILE_ID.DIZ
 // with text and the first DESC.SDI with text on the way, at the top level
 // and in top folders: a description counts only once the whole archive has
@@ -203,20 +217,11 @@ Description search(const Libarchive& lib, struct archive* a, std::int64_t size,
   std::string block;
   std::int64_t beforeEnd = 0;
   for (int members = 0;;) {
-    // Past the member's data first, so that the stream's place tells what
-    // the header that follows takes (see missingEnd).
-    if (members > 0 && (lib.format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_TAR &&
-        lib.read_data_skip(a) < ARCHIVE_WARN) {
-      return fault(lib, a, members);
-    }
-    beforeEnd = lib.filter_bytes(a, 0);
     struct archive_entry* entry = nullptr;
-    const int status = lib.next_header(a, &entry);
+    const int status = nextHeader(lib, a, members > 0, &entry, beforeEnd);
     if (status == ARCHIVE_EOF) break;
     if (status < ARCHIVE_WARN) return fault(lib, a, members);
-    if (++members > kMaxMembers) {
-      return Description::none(gaveUpAfterMembers());
-    }
+    if (++members > kMaxMembers) return Description::none(gaveUpAfterMembers());
     const auto type = lib.entry_filetype(entry);
     const char* path = memberPath(lib, entry);
     const std::string_view name = path != nullptr ? path : "";

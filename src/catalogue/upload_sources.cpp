@@ -37,6 +37,34 @@ bool byKey(const std::pair<Text, std::size_t>& a, const std::pair<Text, std::siz
   return order != 0 ? order < 0 : a.second < b.second;
 }
 
+// A .TIC whose Size or Crc is not the file's: the note that says it is not
+// used, and the words for the file's own line.
+struct Disagreeing {
+  const TicFiles::Read* read;
+  std::string unused;
+  std::string says;
+};
+
+// What the .TIC files that name a file say, `found` by those that agree
+// with it, where `disagreeing` do not.
+Description settled(Description found, const std::vector<Disagreeing>& disagreeing,
+                    SourcedDescription& sourced) {
+  if (disagreeing.empty()) return found;
+  // Another .TIC file vouches for the file: those are of another file of its
+  // name, or of one it replaced.
+  if (found.kind == Description::Kind::kLines || sourced.whole) {
+    for (const Disagreeing& other : disagreeing) {
+      sourced.notes.push_back({other.read->shownPath, other.unused});
+    }
+    return found;
+  }
+  // A file echo's file still arriving, or damaged on its way: a tosser would
+  // refuse it too.
+  const Disagreeing& first = disagreeing.front();
+  return Description::passing("its .TIC (" + first.read->shownPath + ") " + first.says +
+                              "; added once they agree or the .TIC is gone");
+}
+
 }  // namespace
 
 TicFiles::TicFiles(const ArchiveReader& archives, const std::string& directory,
@@ -132,28 +160,30 @@ const TicFiles& DescriptionSources::ownTicFiles() {
   return *ownTicFiles_;
 }
 
+std::string DescriptionSources::stillBeingWritten(const TicFiles::Read& read) const {
+  // A .TIC that vouches with both Size and Crc is whole; one that does not
+  // must be old enough. Asked only then, so a tosser's usual .TIC costs no call.
+  if (minAge_ == 0 || (read.tic.size && read.tic.crc)) return {};
+  FileStatus status;
+  if (const std::string problem = archives_.status(read.path, status); !problem.empty()) {
+    return "cannot examine " + read.shownPath + ": " + problem;
+  }
+  const std::string young = tooYoung(ageOf(status, archives_.clock()), minAge_, "used");
+  return young.empty() ? young : "its .TIC (" + read.shownPath + ") " + young;
+}
+
 Description DescriptionSources::fromTicFiles(Listed& file, SourcedDescription& sourced) {
   std::vector<const TicFiles::Read*> tics = ownTicFiles().naming(file.name);
   if (ticDirectory_) {
     const std::vector<const TicFiles::Read*> more = ticDirectory_->files().naming(file.name);
     tics.insert(tics.end(), more.begin(), more.end());
   }
-  // Those whose Size or Crc is not the file's: the line that says it is not
-  // used, and the words for the file's own line.
-  struct Disagreeing {
-    const TicFiles::Read* read;
-    std::string unused;
-    std::string says;
-  };
   std::vector<Disagreeing> disagreeing;
-  const auto notUsed = [&sourced](const TicFiles::Read& read, const std::string& why) {
-    sourced.notes.push_back({read.shownPath, why});
-  };
   Description found = Description::none();
   for (const TicFiles::Read* read : tics) {
     const TicFile& tic = read->tic;
     if (!tic.unusable.empty()) {
-      notUsed(*read, tic.unusable);
+      sourced.notes.push_back({read->shownPath, tic.unusable});
       continue;
     }
     if (tic.size && *tic.size != static_cast<std::uint64_t>(file.status.size)) {
@@ -176,36 +206,14 @@ Description DescriptionSources::fromTicFiles(Listed& file, SourcedDescription& s
       }
       sourced.whole = true;
     }
-    if (minAge_ > 0 && !(tic.size && tic.crc)) {
-      // Still being written, perhaps, its LDesc lines only in part: a .TIC
-      // that vouches with both is whole, and one that does not must be old
-      // enough. Asked only then, so a tosser's usual .TIC costs no call.
-      FileStatus status;
-      if (const std::string problem = archives_.status(read->path, status); !problem.empty()) {
-        return Description::passing("cannot examine " + read->shownPath + ": " + problem);
-      }
-      const std::string young = tooYoung(ageOf(status, archives_.clock()), minAge_, "used");
-      if (!young.empty()) {
-        return Description::passing("its .TIC (" + read->shownPath + ") " + young);
-      }
-    }
+    if (std::string young = stillBeingWritten(*read); !young.empty())
+      return Description::passing(young);
     if (!tic.description.empty()) {
       found = Description::found(tic.description);
       break;
     }
   }
-  if (disagreeing.empty()) return found;
-  // Another .TIC file vouches for the file: those are of another file of its
-  // name, or of one it replaced.
-  if (found.kind == Description::Kind::kLines || sourced.whole) {
-    for (const Disagreeing& other : disagreeing) notUsed(*other.read, other.unused);
-    return found;
-  }
-  // A file echo's file still arriving, or damaged on its way: a tosser would
-  // refuse it too.
-  const Disagreeing& first = disagreeing.front();
-  return Description::passing("its .TIC (" + first.read->shownPath + ") " + first.says +
-                              "; added once they agree or the .TIC is gone");
+  return settled(std::move(found), disagreeing, sourced);
 }
 
 const TicFiles* DescriptionSources::unreadableTics() {

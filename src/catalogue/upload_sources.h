@@ -153,6 +153,10 @@ class DescriptionSources {
   const TicFiles& ownTicFiles();
   // The description of the .TIC files that name the file, as describe says.
   Description fromTicFiles(Listed& file, SourcedDescription& sourced);
+  // Why `read`, a .TIC that names the file, may still be being written, its
+  // LDesc lines only in part: younger than minAge, without both Size and
+  // Crc. Empty where it is not.
+  std::string stillBeingWritten(const TicFiles::Read& read) const;
   // The .TIC files looked at whose problem holds the file back, or null.
   const TicFiles* unreadableTics();
   Description fromDescriptIon(const std::string& name, SourcedDescription& sourced);
