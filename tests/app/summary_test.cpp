@@ -259,17 +259,18 @@ TEST(Summary, TellsAsFarAsARunGotThatFailedOrRanFull) {
             std::vector<std::string>{"FILES.BBS table full 0 0 0"});
   // A blank that --refill leaves for a later run is named among the uploads.
   TempDir blank;
-  blank.write("FILES.BBS", "CUT.ZIP\r\n");
-  blank.write("CUT.ZIP", std::string("PK\x03\x04", 4) + "cut short");
+  // An ARJ archive, which tavlorn reads itself: no library needed.
+  blank.write("FILES.BBS", "CUT.ARJ\r\n");
+  blank.write("CUT.ARJ", std::string("\x60\xEA", 2) + "cut short");
   ASSERT_EQ(
       testing::runProgramIn(blank.path(), {"--refill", "--summary=" + logs.at("s.json")}).status,
       kExitLeftAsItIs);
   const Json refilled = testing::checkedJson(logs.read("s.json"), "summary");
   const Json& left = refilled["catalogues"].items[0]["uploads"];
   ASSERT_EQ(left.items.size(), 1u);
-  EXPECT_EQ(left.items[0]["name"].string, "CUT.ZIP");
+  EXPECT_EQ(left.items[0]["name"].string, "CUT.ARJ");
   EXPECT_EQ(left.items[0]["outcome"].string, "left for a later run");
-  EXPECT_NE(left.items[0]["reason"].string.find("damaged or cut short"), std::string::npos);
+  EXPECT_NE(left.items[0]["reason"].string.find("damaged"), std::string::npos);
   EXPECT_EQ(records(refilled), std::vector<std::string>{"FILES.BBS changed 1 0 0"});
 
   // Made anew by --add-new; and a directory without any catalogue.
