@@ -29,7 +29,11 @@ void printOwnOptions(Console& console) {
   printMarkup(console, "%11%Own options%15% (the manual, man tavlorn, tells each in full):");
   for (const OptionHelp& option : ownOptionHelp()) {
     std::string name = "  " + std::string(option.name);
-    if (!option.value.empty()) name += "=" + std::string(option.value);
+    if (option.valueOptional) {
+      name += "[=" + std::string(option.value) + "]";
+    } else if (!option.value.empty()) {
+      name += "=" + std::string(option.value);
+    }
     name.resize(std::max(name.size() + 1, kNameWidth), ' ');
     printMarkup(console, "%14%" + name + "%7%" + std::string(option.help));
   }

@@ -37,10 +37,14 @@ struct OptionRule {
   Modes modes = kEvery;
   // Options of which one must stand beside it, if any.
   std::array<std::string_view, 4> needsOneOf{};
+  // Options that cannot stand beside it, if any.
+  std::array<std::string_view, 2> refuses{};
   // Its line of the help: what its value is ("N", "FILE", "text|json|html";
   // none for a flag) and what it does, in a few words. The manual tells all.
   std::string_view value = {};
   std::string_view help = {};
+  // Where the value may be left out: what it then is.
+  std::string_view valueWhenAbsent = {};
 };
 
 std::string setLongOption(OwnOptions& options, LongOption option) {
@@ -194,6 +198,13 @@ std::string takeLayout(std::string_view value, Layout& layout) {
   return {};
 }
 
+// Takes `value` as a commit of the history, as git names one.
+std::string takeRevision(std::string_view value, std::optional<std::string>& revision) {
+  if (value.empty()) return "names no commit of the history";
+  revision = std::string(value);
+  return {};
+}
+
 // Takes `value` as a pattern of file names (name_pattern.h) for --exclude.
 std::string takePattern(std::string_view value, std::vector<std::string>& patterns) {
   if (value.empty()) return "an empty pattern matches no file name";
@@ -343,6 +354,24 @@ constexpr OptionRule kRules[] = {
      .take = [](OwnOptions& o, std::string_view value) { return takeCodePages(value, o); },
      .value = "[GLOB=]N",
      .help = "the catalogues' code page (866), or some areas'"},
+    // A run writes the history, an undo and its previews read it; the views
+    // show the catalogues as they are.
+    {.name = "--history",
+     .takesValue = true,
+     .take = [](OwnOptions& o, std::string_view value) { return takeDirectory(value, o.history); },
+     .modes = kJobs,
+     .value = "DIR",
+     .help = "keep every catalogue's states in the git repository DIR"},
+    // An undo puts earlier catalogues back as they were, and adds nothing.
+    {.name = "--undo",
+     .takesValue = true,
+     .take = [](OwnOptions& o, std::string_view value) { return takeRevision(value, o.undo); },
+     .modes = kJobs,
+     .needsOneOf = {"--history"},
+     .refuses = {"--add-new", "--refill"},
+     .value = "REV",
+     .help = "put back what the last run changed (or run REV)",
+     .valueWhenAbsent = "HEAD"},
 };
 
 // Every option has its line of the help, and tells what its value is when
@@ -424,7 +453,9 @@ std::vector<std::string_view> ownOptionNames() {
 
 std::vector<OptionHelp> ownOptionHelp() {
   std::vector<OptionHelp> lines;
-  for (const OptionRule& rule : kRules) lines.push_back({rule.name, rule.value, rule.help});
+  for (const OptionRule& rule : kRules) {
+    lines.push_back({rule.name, rule.value, rule.help, !rule.valueWhenAbsent.empty()});
+  }
   return lines;
 }
 
@@ -436,9 +467,9 @@ std::string takeOwnOption(std::string_view argument, OwnOptions& options) {
   if (!given(options, rule->name)) options.given.push_back(rule->name);
   if (rule->chooses) options.mode = *rule->chooses;
   if (equals == std::string_view::npos) {
-    if (rule->takesValue)
+    if (rule->takesValue && rule->valueWhenAbsent.empty())
       return std::string(argument) + ": needs a value (" + std::string(name) + "=...)";
-    return rule->take ? rule->take(options, {}) : std::string();
+    return rule->take ? rule->take(options, rule->valueWhenAbsent) : std::string();
   }
   if (!rule->takesValue) return std::string(argument) + ": takes no value";
   const std::string refusal = rule->take(options, argument.substr(equals + 1));
@@ -462,6 +493,13 @@ std::string clashOf(const OwnOptions& options) {
     if (rule.chooses || !given(options, rule.name)) continue;
     if (!hasMode(rule.modes, RunMode::kRun) && !hasMode(rule.modes, mode)) {
       return std::string(rule.name) + " needs " + oneOf(choosersOf(rule.modes));
+    }
+  }
+  // An option beside one it refuses.
+  for (const OptionRule& rule : kRules) {
+    if (!given(options, rule.name)) continue;
+    for (const std::string_view other : rule.refuses) {
+      if (!other.empty() && given(options, other)) return together(rule.name, other);
     }
   }
   // An option without the one it needs beside it.

@@ -70,6 +70,10 @@ struct OwnOptions {
   std::vector<AreaCodePage> areaCodePages;
   // --tic-dir=DIR: where a tosser keeps the .TIC files; empty without.
   std::string ticDirectory;
+  // --history=DIR: the git repository that keeps every catalogue's states; empty without.
+  std::string history;
+  // --undo[=REV]: the commit of the history whose changes are undone ("HEAD" when none is named).
+  std::optional<std::string> undo;
   // The options given, each once, as the table names them.
   std::vector<std::string_view> given;
 };
@@ -91,11 +95,12 @@ bool isOwnOption(std::string_view argument);
 std::vector<std::string_view> ownOptionNames();
 
 // An own option's line of the help: its name, what its value is (empty for
-// a flag) and what it does.
+// a flag), what it does, and whether the value may be left out.
 struct OptionHelp {
   std::string_view name;
   std::string_view value;
   std::string_view help;
+  bool valueOptional = false;
 };
 std::vector<OptionHelp> ownOptionHelp();
 

@@ -60,7 +60,8 @@ void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
     return;
   }
   if (result == JobResult::kLeftAsItIs) {
-    errors_.write(errorLine(path + ": " + kNothingPresent));
+    errors_.write(errorLine(
+        path + ": " + (job.whyLeft().empty() ? std::string(kNothingPresent) : job.whyLeft())));
     return;
   }
   if (result != JobResult::kDone && result != JobResult::kUploadsLeft) return;
@@ -82,6 +83,14 @@ void PreviewReport::jobEnded(const CatalogueJob& job, JobResult result) {
                   deletes ? "/dev/null" : diffLabel("b/", path),
                   [&printer](const DiffLine& line) { printer.print(line); });
     }
+  }
+  if (job.restores()) {
+    // An undo counts no entries: it puts back bytes kept whole.
+    errors_.write(errorLine(path + ": " +
+                            (deletes   ? "would be deleted"
+                             : changes ? "would be put back as it was before"
+                                       : "unchanged")));
+    return;
   }
   std::string added;
   if (settings_.addNew) added += ", " + std::to_string(counts.added) + " new files added";

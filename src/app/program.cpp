@@ -20,8 +20,13 @@
 #include "files/file_errors.h"
 #include "files/files.h"
 #include "files/names.h"
+#include "history/history.h"
+#include "history/undo.h"
+#include "platform/path_form.h"
+#include "platform/process.h"
 #include "screen/glyphs.h"
 #include "screen/log_output.h"
+#include "survey/iso_time.h"
 #include "survey/view.h"
 #include "tree/walk.h"
 
@@ -90,6 +95,8 @@ struct JobsPlan {
   bool keepGoing;
   // --codepage=GLOB=N: shows what comes of each area in its code page.
   std::function<void(const Glyphs&)> showIn = {};
+  // --undo: the catalogues of the commit undone, each put back as it was.
+  Undo* undo = nullptr;
 };
 
 // --codepage=GLOB=N: each area's bytes shown in its own code page, the
@@ -130,12 +137,24 @@ ExitStatus runJobs(ProgramContext& context, const Run& run, Files& files, const 
   std::optional<TicDirectory> tics = ticDirectory(archives, run.line.options, context);
 
   const Settings& settings = run.switches.settings;
-  const JobContext jobs{plan.console,           files,       settings, run.report.totals,
-                        context.errors,         plan.output, archives, context.startDirectory,
-                        tics ? &*tics : nullptr};
+  const JobContext jobs{plan.console,
+                        files,
+                        settings,
+                        run.report.totals,
+                        context.errors,
+                        plan.output,
+                        archives,
+                        context.startDirectory,
+                        tics ? &*tics : nullptr,
+                        plan.undo};
   BothObservers observers(plan.shown, run.summary);
   const WalkRules rules{plan.keepGoing, observers, streamCheckpoint(context),
                         showingEachArea(run, context.startDirectory, plan.showIn, context.os)};
+  if (plan.undo) {
+    const JobResult result = plan.undo->run(jobs, rules, run.switches.allDirectories);
+    run.report.endDirectory = files.currentDirectory();
+    return statusOf(result);
+  }
   if (run.switches.allDirectories) {
     const JobResult result = walkTree(jobs, rules);
     run.report.endDirectory = files.currentDirectory();
@@ -172,6 +191,62 @@ std::optional<ExitStatus> refuseDataTargets(ProgramContext& context, const OwnOp
   return std::nullopt;
 }
 
+// --history=DIR as an absolute path.
+std::string historyDirectory(const ProgramContext& context, const OwnOptions& options) {
+  std::string directory = options.history;
+  while (directory.size() > 1 && isPathSeparator(directory.back())) directory.pop_back();
+  return rootLength(directory) > 0 ? directory : joinPath(context.startDirectory, directory);
+}
+
+// The command line as a shell would take it back, for the history's commit.
+std::string commandLineText(const std::vector<std::string>& arguments) {
+  std::string text = "tavlorn";
+  for (const std::string& argument : arguments) {
+    text += ' ';
+    if (!argument.empty() && argument.find_first_of(" \t\n'\"\\$`*?") == std::string::npos) {
+      text += argument;
+      continue;
+    }
+    text += '\'';
+    for (const char c : argument) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    text += '\'';
+  }
+  return text;
+}
+
+// The first edit switch among `settings`, which an undo refuses; null
+// where there is none.
+const char* editSwitchOf(const Settings& settings) {
+  const Settings plain;
+  if (settings.existOnly) return "/E";
+  if (settings.descriptionOnNextLine) return "PR";
+  if (settings.stripSizeAndDate) return "/N";
+  if (settings.stripCounters) return "/S";
+  if (settings.firstColumn != plain.firstColumn) return "/F";
+  if (settings.nextColumn != plain.nextColumn) return "/D";
+  if (settings.descriptionLimit) return "/K";
+  if (settings.prefix) return "/T";
+  if (settings.extraLinesFile) return "/C";
+  return nullptr;
+}
+
+// The undo a preview shows, read from the history without writing it.
+struct PreviewedUndo {
+  std::optional<Repository> repository;
+  std::optional<Undo> undo;
+};
+
+void openPreviewedUndo(ProgramContext& context, const OwnOptions& options,
+                       PreviewedUndo& previewed) {
+  if (!options.undo) return;
+  Files files(context.os, context.startDirectory);
+  const std::string directory = historyDirectory(context, options);
+  previewed.repository.emplace(directory, false, context.historyFaults);
+  const std::optional<std::string> area = historyArea(files, directory, context.startDirectory);
+  if (!area) failOn(ErrorCode::kFileNotFound, directory, "holds no run of tavlorn to undo");
+  previewed.undo.emplace(*previewed.repository, *area, *options.undo);
+}
+
 // --diff and --check: the same jobs with their catalogues in memory, their
 // own screens drawn nowhere; only a failure shows on the console. They write
 // nothing, so nothing is left half done: every catalogue is looked at, and
@@ -186,26 +261,64 @@ ExitStatus preview(ProgramContext& context, const Run& run) {
                              : PreviewOutput::Keeps::kNewCatalogue);
   PreviewReport shown(check ? PreviewForm::kCheck : PreviewForm::kDiff, output, context,
                       run.switches.settings, run.glyphs);
-  const ExitStatus status =
-      runJobs(context, run, files, {unseen, output, shown, true, [&](const Glyphs& glyphs) {
-                                      context.console.showIn(glyphs);
-                                      shown.showIn(glyphs);
-                                    }});
+  // The history is only read, for an undo, and never written.
+  PreviewedUndo previewed;
+  openPreviewedUndo(context, run.line.options, previewed);
+  const auto showIn = [&](const Glyphs& glyphs) {
+    context.console.showIn(glyphs);
+    shown.showIn(glyphs);
+  };
+  const ExitStatus status = runJobs(
+      context, run, files,
+      {unseen, output, shown, true, showIn, previewed.undo ? &*previewed.undo : nullptr});
   if (status == ExitStatus::kNoCatalogue) return status;
   shown.finish();
   if (check && shown.anyChange()) return firstInOrder(status, ExitStatus::kWouldChange);
   return status;
 }
 
-// The real run: each new catalogue written and put in place.
-ExitStatus rewrite(ProgramContext& context, const Run& run) {
-  const bool keepGoing = run.line.options.keepGoing;
+// The history of a real run, as it knows itself.
+HistoryRun historyRun(const ProgramContext& context, const std::vector<std::string>& arguments,
+                      const OwnOptions& options, std::int64_t start) {
+  HistoryRun run;
+  run.directory = historyDirectory(context, options);
+  run.startDirectory = context.startDirectory;
+  run.heading.started = isoTime(start);
+  // Unique among the runs of one history: one process runs at a time.
+  run.heading.run = "process " + std::to_string(processNumber()) + " at " +
+                    std::to_string(start / 1000000000) + "." +
+                    std::to_string(1000000000 + start % 1000000000).substr(1);
+  run.heading.command = commandLineText(arguments);
+  run.heading.directory = context.startDirectory;
+  run.faults = context.historyFaults;
+  return run;
+}
+
+// The real run: each new catalogue written and put in place, with
+// --history stored there first. The history is opened (a run a kill left
+// finished) before any catalogue is touched, and the run's commit is made
+// by runProgram once the status is known.
+ExitStatus rewrite(ProgramContext& context, const Run& run, std::optional<History>& history,
+                   const HistoryRun& kept) {
+  const OwnOptions& options = run.line.options;
+  const bool keepGoing = options.keepGoing;
   Files files(context.os, context.startDirectory);
-  ReplacingOutput output(files, keepGoing);
-  RunObserver shown(context.console, context.startDirectory, context.errors);
+  std::optional<Undo> undo;
+  UnwatchedWalk nobody;
+  if (!options.history.empty()) {
+    history.emplace(Files(context.os, context.startDirectory), kept);
+    if (options.undo) {
+      undo.emplace(history->repository(), history->area(), *options.undo);
+      history->setUndoing(undo->undoing());
+    }
+  }
+  ReplacingOutput output(files, keepGoing, history ? &*history : nullptr);
+  RunObserver screen(context.console, context.startDirectory, context.errors);
+  BothObservers shown(screen, history ? static_cast<WalkObserver&>(*history) : nobody);
   return runJobs(context, run, files,
                  {context.console, output, shown, keepGoing,
-                  [&context](const Glyphs& glyphs) { context.console.showIn(glyphs); }});
+                  [&context](const Glyphs& glyphs) { context.console.showIn(glyphs); },
+                  undo ? &*undo : nullptr});
 }
 
 // A view writes through this to the file of --output, replaced at the end.
@@ -272,8 +385,9 @@ ExitStatus view(ProgramContext& context, const Run& run) {
 }
 
 // What the mode of `line` asks for, in the code page the console was told.
-ExitStatus runMode(ProgramContext& context, const CommandLine& line, RunReport& report,
-                   std::optional<RunSummary>& summary, std::int64_t start) {
+ExitStatus runMode(ProgramContext& context, const std::vector<std::string>& arguments,
+                   const CommandLine& line, RunReport& report, std::optional<RunSummary>& summary,
+                   std::optional<History>& history, std::int64_t start) {
   const OwnOptions& options = line.options;
   const Glyphs& glyphs = context.console.glyphs();
   switch (line.mode) {
@@ -292,6 +406,12 @@ ExitStatus runMode(ProgramContext& context, const CommandLine& line, RunReport& 
     return *refused;
   }
   Switches switches = parseSwitches(line.commandText, options.settings);
+  if (const char* edit = options.undo ? editSwitchOf(switches.settings) : nullptr) {
+    // An undo puts back what was; an edit would make something else of it.
+    context.errors.write(errorLine("--undo and " + std::string(edit) +
+                                   " cannot be used together (see tavlorn --help)"));
+    return ExitStatus::kUnknownOption;
+  }
   UnwatchedWalk nobody;
   if (isView(line.mode)) return view(context, {line, std::move(switches), glyphs, report, nobody});
   if (!options.summary.empty()) {
@@ -300,11 +420,15 @@ ExitStatus runMode(ProgramContext& context, const CommandLine& line, RunReport& 
   }
   const Run run{line, std::move(switches), glyphs, report,
                 summary ? static_cast<WalkObserver&>(*summary) : nobody};
-  return isPreview(line.mode) ? preview(context, run) : rewrite(context, run);
+  if (isPreview(line.mode)) return preview(context, run);
+  return rewrite(context, run, history,
+                 options.history.empty() ? HistoryRun{}
+                                         : historyRun(context, arguments, options, start));
 }
 
 ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arguments,
-                    RunReport& report, std::optional<RunSummary>& summary, std::int64_t start) {
+                    RunReport& report, std::optional<RunSummary>& summary,
+                    std::optional<History>& history, std::int64_t start) {
   if (context.startDirectory.empty()) {
     failOn(ErrorCode::kPathNotFound, ".", "cannot find the current directory");
   }
@@ -333,7 +457,17 @@ ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arg
     context.errors.write(errorLine(refusal + " (see tavlorn --help)"));
     return ExitStatus::kUnknownOption;
   }
-  return runMode(context, line, report, summary, start);
+  return runMode(context, arguments, line, report, summary, history, start);
+}
+
+// The status a run ended with, and why, as its commit tells it.
+std::string statusWords(ExitStatus status, const std::string& reason) {
+  std::string words = std::to_string(static_cast<int>(status));
+  if (reason.empty()) return words;
+  std::string_view line = reason;
+  if (line.starts_with(kErrorLinePrefix)) line.remove_prefix(sizeof kErrorLinePrefix - 1);
+  while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  return words + " (" + std::string(line) + ")";
 }
 
 }  // namespace
@@ -344,13 +478,14 @@ ExitStatus runProgram(ProgramContext& context, const std::vector<std::string>& a
   RunReport& filled = report ? *report : ignored;
   const std::int64_t start = context.os.clock();
   std::optional<RunSummary> summary;
+  std::optional<History> history;
   // A run that gets nowhere ends as a failure.
   ExitStatus status = ExitStatus::kFailure;
   std::string reason;
   std::string undone;
   try {
     try {
-      status = dispatch(context, arguments, filled, summary, start);
+      status = dispatch(context, arguments, filled, summary, history, start);
     } catch (const std::bad_alloc&) {
       throw Failure(ErrorCode::kOutOfMemory);
     }
@@ -370,6 +505,18 @@ ExitStatus runProgram(ProgramContext& context, const std::vector<std::string>& a
       checkStreams(context);
     } catch (const Failure& failure) {
       // What was shown is cut short: no status may say that all went well.
+      reason = reasonLine(failure);
+      context.errors.write(reason);
+      context.errors.flush();
+      status = ExitStatus::kFailure;
+    }
+  }
+  if (history) {
+    // The run's commit, as far as the run got; one that cannot be made
+    // fails the run, and its journal stays for the next run to finish.
+    try {
+      history->finish(statusWords(status, reason));
+    } catch (const Failure& failure) {
       reason = reasonLine(failure);
       context.errors.write(reason);
       context.errors.flush();

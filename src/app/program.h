@@ -6,6 +6,7 @@
 
 #include "app/exit_status.h"
 #include "catalogue/records.h"
+#include "history/repository.h"
 #include "platform/byte_sink.h"
 #include "platform/system_calls.h"
 #include "screen/console.h"
@@ -23,6 +24,8 @@ struct ProgramContext {
   // Where --diff and --check write, and how the diff shows there.
   ByteSink& output;
   DiffStyle diffStyle;
+  // For tests: a fault hook around libgit2 for the history.
+  LibraryFaults* historyFaults = nullptr;
 };
 
 // What a run did, for those who look at it afterwards (tests, the fuzzer).

@@ -15,8 +15,10 @@ void RunObserver::jobEnded(const CatalogueJob& job, JobResult result) {
   if (result == JobResult::kTableFull) {
     errors_.write(errorLine(path + ": " + job.whyFull() + ", left as it is; " + capacityHint()));
   } else if (result == JobResult::kLeftAsItIs) {
-    // The screen says so too, but a cron line that drops the log mails only this.
-    errors_.write(errorLine(path + ": " + kNothingPresent));
+    // The screen says so too, but a cron line that drops the log mails only
+    // this; an undo's own reason stands nowhere else.
+    errors_.write(errorLine(path + ": " +
+                            (job.whyLeft().empty() ? std::string(kNothingPresent) : job.whyLeft())));
   }
 }
 

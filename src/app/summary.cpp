@@ -164,7 +164,8 @@ void RunSummary::jobEnded(const CatalogueJob& job, JobResult result) {
       record(job.path(), "table full", &job.counts(), job.whyFull(), job.uploads());
       break;
     case JobResult::kLeftAsItIs:
-      record(job.path(), "left as it is", &job.counts(), "Nothing is present", job.uploads());
+      record(job.path(), "left as it is", &job.counts(),
+             job.whyLeft().empty() ? "Nothing is present" : job.whyLeft(), job.uploads());
       break;
     case JobResult::kNoCatalogue:
     case JobResult::kFailed: break;  // a failed job is told by jobFailed

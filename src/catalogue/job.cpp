@@ -16,8 +16,9 @@ CatalogueJob::CatalogueJob(const JobContext& context, std::string shownDirectory
 
 CatalogueNames CatalogueJob::locate() {
   Files& files = context_.files;
-  // Only --add-new makes a catalogue where there is none, or only an empty one.
-  catalogue_.madeAnew = context_.settings.addNew && !files.isPresent("files.bbs");
+  // Only --add-new (or an undo) makes a catalogue where there is none, or only an empty one.
+  catalogue_.madeAnew =
+      (context_.settings.addNew || context_.restorer) && !files.isPresent("files.bbs");
   CatalogueNames names = locateCatalogue(files);
   if (catalogue_.madeAnew && !files.resolveIn(names.directory, names.catalogue).exists) {
     names = catalogueNamesFor(files.currentDirectory(), "FILES.BBS");
@@ -45,6 +46,7 @@ JobResult CatalogueJob::run() {
 }
 
 JobResult CatalogueJob::runLocked(const CatalogueNames& names) {
+  if (context_.restorer) return restoreLocked(names);
   const Settings& settings = context_.settings;
   if (!catalogue_.madeAnew) {
     catalogue_.image = context_.files.readImageAt(names.pathOf(names.catalogue));
@@ -195,6 +197,35 @@ void CatalogueJob::writeNew(const CatalogueNames& names) {
              : composed.same     ? JobOutcome::kUnchanged
                                  : JobOutcome::kChanged;
   screen_.reportDone(context_.totals.longestDescription);
+}
+
+JobResult CatalogueJob::restoreLocked(const CatalogueNames& names) {
+  if (!catalogue_.madeAnew) {
+    catalogue_.image = context_.files.readImageAt(names.pathOf(names.catalogue));
+  }
+  screen_.startReading(shownDirectory_);
+  const std::string_view bytes = catalogue_.image.bytes;
+  const Restoration wanted =
+      context_.restorer->restore(path_, catalogue_.madeAnew ? nullptr : &bytes);
+  if (wanted.kind == Restoration::Kind::kLeave) {
+    whyLeft_ = wanted.why;
+    return JobResult::kLeftAsItIs;
+  }
+  CatalogueOutput& output = context_.output;
+  output.open(names, catalogue_);
+  screen_.startWriting();
+  ComparedOutput compared(output, catalogue_.image.bytes);
+  const bool removes = wanted.kind == Restoration::Kind::kRemove;
+  if (!removes) compared.write(wanted.bytes);
+  output.close();
+  screen_.endWriting();
+  output.commit(removes, screen_);
+  outcome_ = catalogue_.madeAnew ? JobOutcome::kMadeAnew
+             : removes           ? JobOutcome::kDeleted
+             : compared.same()   ? JobOutcome::kUnchanged
+                                 : JobOutcome::kChanged;
+  screen_.reportDone(context_.totals.longestDescription);
+  return JobResult::kDone;
 }
 
 }  // namespace tavlorn

@@ -11,6 +11,7 @@
 #include "catalogue/job_screen.h"
 #include "catalogue/output.h"
 #include "catalogue/records.h"
+#include "catalogue/restorer.h"
 #include "catalogue/settings.h"
 #include "catalogue/uploads.h"
 #include "files/files.h"
@@ -31,6 +32,8 @@ struct JobContext {
   // The lines on `errors` name files by their paths from here.
   std::string_view startDirectory;
   TicDirectory* ticDirectory = nullptr;  // --tic-dir, shared by the jobs of a run
+  // An undo: the new catalogue is what this gives, not the sorted one.
+  CatalogueRestorer* restorer = nullptr;
 };
 
 class CatalogueJob {
@@ -60,6 +63,11 @@ class CatalogueJob {
   // to the old one, the one verdict of the job that the outputs and the
   // reports of a run share.
   JobOutcome outcome() const { return outcome_; }
+  // After run() ended with kLeftAsItIs: why, in words for a line on
+  // standard error; empty for /E's "Nothing is present".
+  const std::string& whyLeft() const { return whyLeft_; }
+  // The job of an undo: the catalogue is put back, not sorted.
+  bool restores() const { return context_.restorer != nullptr; }
 
  private:
   CatalogueNames locate();
@@ -76,6 +84,8 @@ class CatalogueJob {
   bool addUploads(const CatalogueNames& names);
   void sort();
   void writeNew(const CatalogueNames& names);
+  // The job of an undo: the restorer's bytes in place of the catalogue.
+  JobResult restoreLocked(const CatalogueNames& names);
 
   const JobContext& context_;
   std::string shownDirectory_;
@@ -87,6 +97,7 @@ class CatalogueJob {
   bool fullOfNewFiles_ = false;
   std::string path_;
   JobOutcome outcome_ = JobOutcome::kChanged;
+  std::string whyLeft_;
 };
 
 }  // namespace tavlorn

@@ -7,6 +7,7 @@ void ReplacingOutput::open(const CatalogueNames& names, const Catalogue& catalog
   catalogue_ = &catalogue;
   sorted_.reset();
   sortedPath_.reset();
+  written_.clear();
   sorted_.emplace(files_.create(names.pathOf(names.sorted)));
   sortedPath_ = sorted_->path();
   // The new catalogue must never be more readable than the old one was.
@@ -15,6 +16,7 @@ void ReplacingOutput::open(const CatalogueNames& names, const Catalogue& catalog
 
 void ReplacingOutput::write(std::string_view bytes) {
   sorted_->write(bytes);
+  if (history_) written_.append(bytes);
 }
 
 void ReplacingOutput::close() {
@@ -24,6 +26,26 @@ void ReplacingOutput::close() {
 }
 
 void ReplacingOutput::commit(bool empty, JobScreen& screen) {
+  if (!history_) {
+    replace(empty, screen);
+    return;
+  }
+  const CatalogueNames& names = *names_;
+  const std::string path = catalogue_->madeAnew ? names.pathOf(names.catalogue) : names.named;
+  const std::string_view old = catalogue_->image.bytes;
+  const std::string_view now = written_;
+  // Never replaced before both are kept for good.
+  history_->storeBefore(path, catalogue_->madeAnew ? nullptr : &old, empty ? nullptr : &now);
+  try {
+    replace(empty, screen);
+  } catch (...) {
+    history_->replaced(path, false);
+    throw;
+  }
+  history_->replaced(path, true);
+}
+
+void ReplacingOutput::replace(bool empty, JobScreen& screen) {
   const CatalogueNames& names = *names_;
   const std::string catalogue = names.pathOf(names.catalogue);
   const auto replacement = [&] {

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "catalogue/history.h"
 #include "catalogue/output.h"
 #include "files/files.h"
 
@@ -13,7 +14,10 @@ class ReplacingOutput : public CatalogueOutput {
  public:
   // With `keepGoing` (--keep-going) a job that fails leaves no sorted file
   // behind: the catalogue stays exactly as it was while the walk goes on.
-  ReplacingOutput(Files& files, bool keepGoing) : files_(files), keepGoing_(keepGoing) {}
+  // With `history` every replacement is stored there first: the old and the
+  // new catalogue before it, and how it ended after it.
+  ReplacingOutput(Files& files, bool keepGoing, CatalogueHistory* history = nullptr)
+      : files_(files), keepGoing_(keepGoing), history_(history) {}
 
   bool changesFiles() const override { return true; }
   // Creates the sorted file, never more readable than the old catalogue.
@@ -32,8 +36,13 @@ class ReplacingOutput : public CatalogueOutput {
   void abandon() noexcept override;
 
  private:
+  void replace(bool empty, JobScreen& screen);
+
   Files& files_;
   bool keepGoing_;
+  CatalogueHistory* history_;
+  // The new catalogue's bytes, kept for the history alone.
+  std::string written_;
   // The sorted file this job created, until its commit: as it was created,
   // in the letter case found on disk.
   std::optional<std::string> sortedPath_;

@@ -288,4 +288,8 @@ void Files::placeNew(const Replacement& replacement) {
   tavlorn::placeNew(os_, replacement);
 }
 
+void Files::syncDirectory(const std::string& directory) {
+  tavlorn::syncDirectory(os_, directory);
+}
+
 }  // namespace tavlorn

@@ -102,6 +102,8 @@ class Files {
   void checkUnchanged(const std::string& path, const FileImage& image);
   void replaceKeepingBackup(const Replacement& replacement, const FileImage& image);
   void placeNew(const Replacement& replacement);
+  // Makes the entries of `directory` durable (see replacement.h).
+  void syncDirectory(const std::string& directory);
 
  private:
   SystemCalls& os_;

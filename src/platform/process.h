@@ -9,6 +9,10 @@ namespace tavlorn {
 // system cannot tell it (the directory was removed, say).
 std::string processDirectory();
 
+// The system's number of this process, as its tools show it (to name the
+// run that holds a lock).
+long processNumber();
+
 // A closed pipe on standard output or error makes a write fail with EPIPE
 // instead of ending the process with SIGPIPE, so that the run can stop
 // where it is safe to (a no-op where there is no such signal).

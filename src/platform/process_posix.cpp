@@ -16,6 +16,10 @@ std::string processDirectory() {
   return directory;
 }
 
+long processNumber() {
+  return static_cast<long>(::getpid());
+}
+
 void ignoreBrokenPipeSignal() {
   ::signal(SIGPIPE, SIG_IGN);
 }

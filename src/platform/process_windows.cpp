@@ -21,6 +21,10 @@ std::string processDirectory() {
   return directory;
 }
 
+long processNumber() {
+  return static_cast<long>(::GetCurrentProcessId());
+}
+
 // A write to a closed pipe fails with an error here; no signal ends the process.
 void ignoreBrokenPipeSignal() {}
 

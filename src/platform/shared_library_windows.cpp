@@ -12,6 +12,10 @@ namespace tavlorn {
 const char kLibarchiveName[] = "archive.dll";
 const char kLibarchiveSource[] = "archive.dll beside tavlorn.exe";
 
+// The zip carries it beside tavlorn.exe (tools/git2-dll.sh builds it).
+const char* const kLibgit2Names[] = {"git2.dll", nullptr};
+const char kLibgit2Source[] = "git2.dll beside tavlorn.exe";
+
 void* loadSharedLibrary(const char* name, std::string& failure) {
   // The program's own directory and the system's, never the current
   // directory or PATH: the program runs inside file areas, where anyone who
@@ -28,6 +32,19 @@ void* loadSharedLibrary(const char* name, std::string& failure) {
 
 void* sharedLibrarySymbol(void* library, const char* symbol) {
   return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), symbol));
+}
+
+std::string libraryPath(const std::string& path) {
+  const std::wstring wide = wideFromOem(path);
+  if (wide.empty()) return {};
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
+                          size, nullptr, nullptr);
+  }
+  return utf8;
 }
 
 }  // namespace tavlorn

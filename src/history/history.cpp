@@ -1,0 +1,278 @@
+#include "history/history.h"
+
+#include <cerrno>
+
+#include "files/file_errors.h"
+#include "files/names.h"
+
+namespace tavlorn {
+
+namespace {
+
+std::string outcomeOf(const std::optional<ObjectId>& old, const std::optional<ObjectId>& final) {
+  if (old == final) return "unchanged";
+  if (!old) return "made anew";
+  if (!final) return "deleted";
+  return "changed";
+}
+
+std::string_view outcomeName(JobOutcome outcome) {
+  switch (outcome) {
+    case JobOutcome::kChanged: return "changed";
+    case JobOutcome::kUnchanged: return "unchanged";
+    case JobOutcome::kMadeAnew: return "made anew";
+    case JobOutcome::kDeleted: return "deleted";
+  }
+  return "changed";
+}
+
+// A failure in the words of its reason line, without the program's name.
+std::string failureWords(const Failure& failure) {
+  const FailureContext& context = failure.context();
+  std::string words = context.action.empty() ? failure.what() : context.action;
+  if (!context.reason.empty()) words += ": " + context.reason;
+  return words;
+}
+
+// The repository's directory, refused where it is something else than a
+// history or a directory still empty (a file area given by mistake would
+// get git's files among its uploads).
+const std::string& repositoryDirectory(Files& files, const std::string& directory) {
+  const std::optional<FileStatus> status = files.examine(directory);
+  if (!status) return directory;
+  const bool history = status->kind == FileKind::kDirectory &&
+                       (files.list(directory).empty() || files.examine(joinPath(directory, "HEAD")));
+  if (!history) {
+    throw Failure(ErrorCode::kPathFileAccessError,
+                  FailureContext{directory, "cannot keep the history", 0,
+                                 "neither a git repository nor an empty directory"});
+  }
+  return directory;
+}
+
+}  // namespace
+
+void History::Commits::noteFound(const std::string& path, const std::optional<ObjectId>& recorded,
+                                 const std::optional<ObjectId>& old) {
+  if (old == recorded) return;
+  found.set(path, old);
+  foundLines += path + (old ? ": as found\n" : ": not there\n");
+  ++foundCount;
+}
+
+std::optional<std::string> historyArea(Files& files, const std::string& directory,
+                                       const std::string& startDirectory) {
+  const std::string file = joinPath(directory, kAreaFileName);
+  if (!files.examine(file)) return std::nullopt;
+  const FileImage image = files.readFoundImage(file);
+  std::string_view text = image.bytes;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  std::string area(text);
+  if (startDirectory != area && pathBelow(area, startDirectory) == startDirectory) {
+    throw Failure(ErrorCode::kPathNotFound,
+                  FailureContext{directory, "keeps the catalogues of " + area, 0,
+                                 "this run starts outside it, in " + startDirectory});
+  }
+  return area;
+}
+
+History::History(Files files, const HistoryRun& run)
+    : files_(std::move(files)),
+      run_(run),
+      repository_(repositoryDirectory(files_, run.directory), true, run.faults) {
+  takeLock();
+  if (std::optional<std::string> area = historyArea(files_, run_.directory, run_.startDirectory)) {
+    area_ = std::move(*area);
+  } else {
+    // The first run names the area: the directory it starts in.
+    area_ = run_.startDirectory;
+    StagedFile staged = files_.stage(joinPath(run_.directory, kAreaFileName));
+    staged.write(area_ + "\n");
+    staged.commit();
+  }
+  recover();
+  head_ = repository_.head();
+  if (head_) headTree_ = repository_.treeOf(*head_);
+  commits_.emplace(repository_, headTree_);
+  journal_.emplace(files_, joinPath(run_.directory, kJournalFileName),
+                   JournalHeader{run_.heading.run, run_.heading.command});
+}
+
+void History::takeLock() {
+  try {
+    lock_.emplace(files_.lockDirectory(run_.directory, true));
+  } catch (const Failure& failure) {
+    const int error = failure.context().error;
+    if (error != EWOULDBLOCK && error != EAGAIN) throw;
+    // The run that holds it names itself in its journal.
+    std::string holder = "another run";
+    try {
+      const auto journal = Journal::read(files_, joinPath(run_.directory, kJournalFileName));
+      if (journal) holder = "the run of " + journal->header.run + " (" + journal->header.command + ")";
+    } catch (const Failure&) {
+    }
+    throw Failure(ErrorCode::kPermissionDenied,
+                  FailureContext{run_.directory, "is in use by " + holder, 0,
+                                 "nothing was changed; try again once it has ended"});
+  }
+}
+
+std::string History::pathOf(const std::string& absolute) const {
+  return pathBelow(area_, absolute);
+}
+
+void History::recover() {
+  const std::string path = joinPath(run_.directory, kJournalFileName);
+  const std::optional<ReadJournal> journal = Journal::read(files_, path);
+  if (!journal) {
+    // A journal cut short before its header was whole: no replacement waited for it.
+    if (files_.examine(path)) files_.deleteFile(path);
+    return;
+  }
+  const std::optional<ObjectId> head = repository_.head();
+  const bool made = head && repository_.messageOf(*head).find(RunRecord::runLine(
+                                journal->header.run)) != std::string::npos;
+  if (!made) {
+    const std::optional<ObjectId> headTree =
+        head ? std::optional<ObjectId>(repository_.treeOf(*head)) : std::nullopt;
+    head_ = head;
+    Commits commits(repository_, headTree);
+    for (const JournalRecord& record : journal->records) {
+      commits.noteFound(record.path, repository_.blobAt(headTree, record.path), record.old);
+      const std::optional<ObjectId> final =
+          record.replaced ? (*record.replaced ? record.now : record.old)
+                          : resolve(record.path, record.old, record.now);
+      commits.after.set(record.path, final);
+      const bool stopped = final == record.old && record.old != record.now;
+      if (stopped) {
+        commits.record.area(record.path, "left as it was: the run stopped before it was replaced");
+      } else if (final == record.old) {
+        commits.record.unchanged();
+      } else {
+        commits.record.area(record.path, outcomeOf(record.old, final));
+      }
+    }
+    RunHeading heading;
+    heading.run = journal->header.run;
+    heading.started = heading.run.substr(0, heading.run.find(' '));
+    heading.command = journal->header.command;
+    heading.directory = area_;
+    commit(commits, heading,
+           "stopped before its end; this commit was made by the next run, from its journal");
+  }
+  files_.deleteFile(path);
+}
+
+std::optional<ObjectId> History::resolve(const std::string& path,
+                                         const std::optional<ObjectId>& old,
+                                         const std::optional<ObjectId>& now) noexcept {
+  try {
+    const std::string absolute = joinPath(area_, path);
+    if (!files_.examine(absolute)) return now ? old : now;
+    const FileImage image = files_.readFoundImage(absolute);
+    if (now && repository_.blobIdOf(image.bytes) == *now) return now;
+  } catch (...) {
+    // What cannot be read is taken to be what it was: the next run finds it
+    // and keeps it as found.
+  }
+  return old;
+}
+
+void History::commit(Commits& commits, const RunHeading& heading, const std::string& status) {
+  std::optional<ObjectId> parent = head_;
+  if (commits.found.changed()) {
+    const std::optional<ObjectId>& found = commits.found.root();
+    const ObjectId tree = found ? *found : repository_.updatedTree(std::nullopt, {});
+    parent = repository_.commit(tree, parent,
+                                asFoundMessage(heading, commits.foundCount, commits.foundLines), true);
+  }
+  const std::optional<ObjectId>& after = commits.after.root();
+  const ObjectId tree = after ? *after : repository_.updatedTree(std::nullopt, {});
+  head_ = repository_.commit(tree, parent, commits.record.message(heading, status), true);
+  headTree_ = tree;
+}
+
+void History::storeBefore(const std::string& path, const std::string_view* old,
+                          const std::string_view* now) {
+  if (broken_) throw *broken_;
+  pending_.reset();
+  Pending pending;
+  pending.path = pathOf(path);
+  pending.recorded = repository_.blobAt(headTree_, pending.path);
+  if (old) pending.old = repository_.blobIdOf(*old);
+  if (now) pending.now = repository_.blobIdOf(*now);
+  if (pending.old != pending.recorded || pending.old != pending.now) {
+    // Both on the disk, and the journal naming them, before anything is replaced.
+    if (old) repository_.storeBlob(*old);
+    if (now) repository_.storeBlob(*now);
+    journal_->before(pending.path, pending.old, pending.now);
+    pending.journaled = true;
+    commits_->noteFound(pending.path, pending.recorded, pending.old);
+  }
+  pending_ = std::move(pending);
+}
+
+void History::replaced(const std::string& path, bool done) noexcept {
+  if (!pending_ || pending_->path != pathOf(path)) return;
+  const Pending pending = std::move(*pending_);
+  pending_.reset();
+  if (!pending.journaled) return;
+  const std::optional<ObjectId> final =
+      done ? pending.now : resolve(pending.path, pending.old, pending.now);
+  try {
+    commits_->after.set(pending.path, final);
+    journal_->after(pending.path, final == pending.now);
+  } catch (const Failure& failure) {
+    if (!broken_) broken_ = failure;
+  } catch (...) {
+    if (!broken_) broken_ = Failure(ErrorCode::kOutOfMemory);
+  }
+}
+
+void History::line(const std::string& absolute, std::string_view outcome) {
+  if (!commits_) return;
+  if (outcome == "unchanged") {
+    commits_->record.unchanged();
+  } else {
+    commits_->record.area(pathOf(absolute), outcome);
+  }
+}
+
+void History::jobEnded(const CatalogueJob& job, JobResult result) {
+  switch (result) {
+    case JobResult::kDone: line(job.path(), outcomeName(job.outcome())); break;
+    case JobResult::kUploadsLeft:
+      line(job.path(), std::string(outcomeName(job.outcome())) + ", new files left for later");
+      break;
+    case JobResult::kTableFull: line(job.path(), "left as it is: " + job.whyFull()); break;
+    case JobResult::kLeftAsItIs:
+      line(job.path(), "left as it is: " +
+                           (job.whyLeft().empty() ? std::string("Nothing is present") : job.whyLeft()));
+      break;
+    case JobResult::kNoCatalogue:
+    case JobResult::kFailed: break;
+  }
+}
+
+void History::jobFailed(const std::string& catalogue, const Failure& failure) {
+  line(catalogue, "failed: " + failureWords(failure));
+}
+
+void History::jobStopped(const std::string& catalogue, const Failure& failure) {
+  jobFailed(catalogue, failure);
+}
+
+void History::passedOver(const std::string& directory, const std::string& why) {
+  line(directory, "passed over: " + why);
+}
+
+void History::finish(const std::string& status) {
+  if (broken_) throw *broken_;
+  commit(*commits_, run_.heading, status);
+  journal_->remove();
+  journal_.reset();
+  lock_->release();
+  lock_.reset();
+}
+
+}  // namespace tavlorn
