@@ -40,8 +40,9 @@ std::string failureWords(const Failure& failure) {
 const std::string& repositoryDirectory(Files& files, const std::string& directory) {
   const std::optional<FileStatus> status = files.examine(directory);
   if (!status) return directory;
-  const bool history = status->kind == FileKind::kDirectory &&
-                       (files.list(directory).empty() || files.examine(joinPath(directory, "HEAD")));
+  const bool history =
+      status->kind == FileKind::kDirectory &&
+      (files.list(directory).empty() || files.examine(joinPath(directory, "HEAD")));
   if (!history) {
     throw Failure(ErrorCode::kPathFileAccessError,
                   FailureContext{directory, "cannot keep the history", 0,
@@ -95,7 +96,7 @@ History::History(Files files, const HistoryRun& run)
   if (head_) headTree_ = repository_.treeOf(*head_);
   commits_.emplace(repository_, headTree_);
   journal_.emplace(files_, joinPath(run_.directory, kJournalFileName),
-                   JournalHeader{run_.heading.run, run_.heading.command});
+                   JournalHeader{run_.heading.run, run_.heading.started, run_.heading.command});
 }
 
 void History::takeLock() {
@@ -108,7 +109,10 @@ void History::takeLock() {
     std::string holder = "another run";
     try {
       const auto journal = Journal::read(files_, joinPath(run_.directory, kJournalFileName));
-      if (journal) holder = "the run of " + journal->header.run + " (" + journal->header.command + ")";
+      if (journal) {
+        const JournalHeader& header = journal->header;
+        holder = "the run of " + header.started + " (" + header.run + ": " + header.command + ")";
+      }
     } catch (const Failure&) {
     }
     throw Failure(ErrorCode::kPermissionDenied,
@@ -130,8 +134,8 @@ void History::recover() {
     return;
   }
   const std::optional<ObjectId> head = repository_.head();
-  const bool made = head && repository_.messageOf(*head).find(RunRecord::runLine(
-                                journal->header.run)) != std::string::npos;
+  const bool made = head && repository_.messageOf(*head).find(
+                                RunRecord::runLine(journal->header.run)) != std::string::npos;
   if (!made) {
     const std::optional<ObjectId> headTree =
         head ? std::optional<ObjectId>(repository_.treeOf(*head)) : std::nullopt;
@@ -139,9 +143,9 @@ void History::recover() {
     Commits commits(repository_, headTree);
     for (const JournalRecord& record : journal->records) {
       commits.noteFound(record.path, repository_.blobAt(headTree, record.path), record.old);
-      const std::optional<ObjectId> final =
-          record.replaced ? (*record.replaced ? record.now : record.old)
-                          : resolve(record.path, record.old, record.now);
+      const std::optional<ObjectId> final = record.replaced
+                                                ? (*record.replaced ? record.now : record.old)
+                                                : resolve(record.path, record.old, record.now);
       commits.after.set(record.path, final);
       const bool stopped = final == record.old && record.old != record.now;
       if (stopped) {
@@ -154,7 +158,7 @@ void History::recover() {
     }
     RunHeading heading;
     heading.run = journal->header.run;
-    heading.started = heading.run.substr(0, heading.run.find(' '));
+    heading.started = journal->header.started;
     heading.command = journal->header.command;
     heading.directory = area_;
     commit(commits, heading,
@@ -183,8 +187,8 @@ void History::commit(Commits& commits, const RunHeading& heading, const std::str
   if (commits.found.changed()) {
     const std::optional<ObjectId>& found = commits.found.root();
     const ObjectId tree = found ? *found : repository_.updatedTree(std::nullopt, {});
-    parent = repository_.commit(tree, parent,
-                                asFoundMessage(heading, commits.foundCount, commits.foundLines), true);
+    parent = repository_.commit(
+        tree, parent, asFoundMessage(heading, commits.foundCount, commits.foundLines), true);
   }
   const std::optional<ObjectId>& after = commits.after.root();
   const ObjectId tree = after ? *after : repository_.updatedTree(std::nullopt, {});
@@ -246,8 +250,9 @@ void History::jobEnded(const CatalogueJob& job, JobResult result) {
       break;
     case JobResult::kTableFull: line(job.path(), "left as it is: " + job.whyFull()); break;
     case JobResult::kLeftAsItIs:
-      line(job.path(), "left as it is: " +
-                           (job.whyLeft().empty() ? std::string("Nothing is present") : job.whyLeft()));
+      line(job.path(),
+           "left as it is: " +
+               (job.whyLeft().empty() ? std::string("Nothing is present") : job.whyLeft()));
       break;
     case JobResult::kNoCatalogue:
     case JobResult::kFailed: break;

@@ -36,6 +36,7 @@ Journal::Journal(Files& files, std::string path, const JournalHeader& header)
     : files_(files), path_(std::move(path)), file_(files.create(path_)) {
   field(kMagic);
   field(header.run);
+  field(header.started);
   field(header.command);
   file_.sync();
   files_.syncDirectory(directoryOf(path_));
@@ -71,11 +72,11 @@ std::optional<ReadJournal> Journal::read(Files& files, const std::string& path) 
   if (!files.examine(path)) return std::nullopt;
   const FileImage image = files.readFoundImage(path);
   const std::vector<std::string_view> fields = fieldsOf(image.bytes);
-  if (fields.size() < 3 || fields[0] != kMagic) return std::nullopt;
+  if (fields.size() < 4 || fields[0] != kMagic) return std::nullopt;
   ReadJournal journal;
-  journal.header = {std::string(fields[1]), std::string(fields[2])};
+  journal.header = {std::string(fields[1]), std::string(fields[2]), std::string(fields[3])};
   std::map<std::string_view, std::size_t> recordOf;
-  for (std::size_t i = 3; i < fields.size();) {
+  for (std::size_t i = 4; i < fields.size();) {
     if (fields[i] == kBefore && i + 3 < fields.size()) {
       JournalRecord record;
       record.old = ObjectId::fromHex(fields[i + 1]);

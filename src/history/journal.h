@@ -20,7 +20,8 @@ namespace tavlorn {
 
 // Who wrote a journal: also the words that name a run holding the history.
 struct JournalHeader {
-  std::string run;      // the run's start time and process number: its name in its commit
+  std::string run;      // the run's process and start, to the nanosecond: its name in its commit
+  std::string started;  // its start, ISO 8601
   std::string command;  // its command line
 };
 

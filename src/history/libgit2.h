@@ -119,8 +119,8 @@ struct Libgit2 {
   int (*object_peel)(git::object** out, const git::object* object, int type);
   const git::oid* (*object_id)(const git::object* object);
   void (*object_free)(git::object* object);
-  int (*signature_new)(git::signature** out, const char* name, const char* email,
-                       std::int64_t time, int offset);
+  int (*signature_new)(git::signature** out, const char* name, const char* email, std::int64_t time,
+                       int offset);
   void (*signature_free)(git::signature* signature);
 };
 

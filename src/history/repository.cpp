@@ -76,8 +76,8 @@ Repository::Repository(std::string directory, bool create, LibraryFaults* faults
                  ? -1
                  : git_.repository_open_bare(&repository_, path.c_str());
   if (code == git::kNotFound && create) {
-    code = faulted("git_repository_init") ? -1
-                                          : git_.repository_init(&repository_, path.c_str(), 1);
+    code =
+        faulted("git_repository_init") ? -1 : git_.repository_init(&repository_, path.c_str(), 1);
     // A history begun now names its branch as git does today.
     if (code == 0) {
       code = faulted("git_repository_set_head")
@@ -85,9 +85,11 @@ Repository::Repository(std::string directory, bool create, LibraryFaults* faults
                  : git_.repository_set_head(repository_, "refs/heads/main");
     }
   }
-  if (code == 0) code = faulted("git_repository_odb") ? -1 : git_.repository_odb(&odb_, repository_);
+  if (code == 0)
+    code = faulted("git_repository_odb") ? -1 : git_.repository_odb(&odb_, repository_);
   if (code != 0) {
-    const std::string action = create ? "cannot open or make the history" : "cannot open the history";
+    const std::string action =
+        create ? "cannot open or make the history" : "cannot open the history";
     if (repository_) git_.repository_free(repository_);
     repository_ = nullptr;
     fail(action.c_str(), code);
@@ -119,8 +121,9 @@ void Repository::fail(const char* action, int code) const {
 
 std::optional<ObjectId> Repository::head() const {
   git::oid id{};
-  const int code =
-      faulted("git_reference_name_to_id") ? -1 : git_.reference_name_to_id(&id, repository_, "HEAD");
+  const int code = faulted("git_reference_name_to_id")
+                       ? -1
+                       : git_.reference_name_to_id(&id, repository_, "HEAD");
   if (code == git::kNotFound) return std::nullopt;
   if (code != 0) fail("cannot read the history's last commit", code);
   return fromGit(id);
@@ -131,9 +134,10 @@ ObjectId Repository::commitNamed(const std::string& revision) const {
   int code = git_.revparse_single(&named, repository_, revision.c_str());
   if (code != 0) {
     const git::error* error = git_.error_last();
-    throw Failure(ErrorCode::kIllegalFunctionCall,
-                  FailureContext{"--undo=" + revision, "names no commit of the history " + directory_,
-                                 0, error && error->message ? error->message : ""});
+    throw Failure(
+        ErrorCode::kIllegalFunctionCall,
+        FailureContext{"--undo=" + revision, "names no commit of the history " + directory_, 0,
+                       error && error->message ? error->message : ""});
   }
   Owned<git::object> object(named, git_.object_free);
   git::object* peeled = nullptr;
@@ -185,7 +189,8 @@ std::optional<ObjectId> Repository::blobAt(const std::optional<ObjectId>& treeId
   if (code != 0) fail("cannot read a tree of the history", code);
   Owned<git::tree> tree(found, git_.tree_free);
   git::tree_entry* entry = nullptr;
-  code = faulted("git_tree_entry_bypath") ? -1 : git_.tree_entry_bypath(&entry, found, path.c_str());
+  code =
+      faulted("git_tree_entry_bypath") ? -1 : git_.tree_entry_bypath(&entry, found, path.c_str());
   if (code == git::kNotFound) return std::nullopt;
   if (code != 0) fail("cannot read a tree of the history", code);
   Owned<git::tree_entry> owned(entry, git_.tree_entry_free);
@@ -208,10 +213,10 @@ ObjectId Repository::storeBlob(std::string_view bytes) {
   // Most catalogues a run replaces are as the last run left them: stored already.
   if (!faulted("git_odb_exists") && git_.odb_exists(odb_, &id) == 1) return named;
   git::oid written{};
-  const int code = faulted("git_blob_create_from_buffer")
-                       ? -1
-                       : git_.blob_create_from_buffer(&written, repository_, bytes.data(),
-                                                      bytes.size());
+  const int code =
+      faulted("git_blob_create_from_buffer")
+          ? -1
+          : git_.blob_create_from_buffer(&written, repository_, bytes.data(), bytes.size());
   if (code != 0) fail("cannot store a catalogue in the history", code);
   return fromGit(written);
 }
@@ -231,7 +236,8 @@ ObjectId Repository::updatedTree(const std::optional<ObjectId>& base,
   git::tree* baseline = nullptr;
   if (base) {
     const git::oid id = toGit(*base);
-    const int code = faulted("git_tree_lookup") ? -1 : git_.tree_lookup(&baseline, repository_, &id);
+    const int code =
+        faulted("git_tree_lookup") ? -1 : git_.tree_lookup(&baseline, repository_, &id);
     if (code != 0) fail("cannot read a tree of the history", code);
   }
   Owned<git::tree> owned(baseline, git_.tree_free);
@@ -246,10 +252,10 @@ ObjectId Repository::updatedTree(const std::optional<ObjectId>& base,
     updates.push_back(update);
   }
   git::oid out{};
-  const int code = faulted("git_tree_create_updated")
-                       ? -1
-                       : git_.tree_create_updated(&out, repository_, baseline, updates.size(),
-                                                  updates.data());
+  const int code =
+      faulted("git_tree_create_updated")
+          ? -1
+          : git_.tree_create_updated(&out, repository_, baseline, updates.size(), updates.data());
   if (code != 0) fail("cannot write a tree of the history", code);
   return fromGit(out);
 }

@@ -47,8 +47,8 @@ std::string RunRecord::message(const RunHeading& heading, std::string_view statu
   count(counts, left_, "left as they are");
   count(counts, unchanged_, "unchanged");
   if (counts.empty()) counts = "no catalogue";
-  std::string text = heading.undoing.empty() ? shortCommand(heading.command)
-                                             : "Undo of " + heading.undoing;
+  std::string text =
+      heading.undoing.empty() ? shortCommand(heading.command) : "Undo of " + heading.undoing;
   text += ": " + counts + "\n\n";
   text += "Started: " + heading.started + "\n";
   text += "Command: " + heading.command + "\n";
@@ -60,12 +60,12 @@ std::string RunRecord::message(const RunHeading& heading, std::string_view statu
   return text;
 }
 
-std::string asFoundMessage(const RunHeading& heading, std::int64_t count,
-                           std::string_view lines) {
+std::string asFoundMessage(const RunHeading& heading, std::int64_t count, std::string_view lines) {
   std::string text = "As found before the run of " + heading.started + ": " +
                      std::to_string(count) + (count == 1 ? " catalogue" : " catalogues") + "\n\n";
-  text += "What these catalogues held when the run began, where the history\n"
-          "held something else or nothing (the first run, or an edit since).\n\n";
+  text +=
+      "What these catalogues held when the run began, where the history\n"
+      "held something else or nothing (the first run, or an edit since).\n\n";
   text += lines;
   return text;
 }

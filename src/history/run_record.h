@@ -46,7 +46,6 @@ class RunRecord {
 
 // The message of the commit that keeps what a run found before it changed
 // anything, where that is not what the history held: `lines` one a path.
-std::string asFoundMessage(const RunHeading& heading, std::int64_t count,
-                           std::string_view lines);
+std::string asFoundMessage(const RunHeading& heading, std::int64_t count, std::string_view lines);
 
 }  // namespace tavlorn

@@ -23,12 +23,13 @@ std::string RunResult::screenText() const {
 }
 
 RunResult runProgramIn(const std::string& directory, const std::vector<std::string>& arguments,
-                       SystemCalls& os) {
+                       SystemCalls& os, LibraryFaults* historyFaults) {
   RunResult result;
   result.console = std::make_unique<Console>();
   StringSink errors;
   StringSink output;
-  ProgramContext context{*result.console, os, directory, errors, output, DiffStyle{}};
+  ProgramContext context{*result.console, os,          directory,    errors,
+                         output,          DiffStyle{}, historyFaults};
   result.status = static_cast<int>(runProgram(context, arguments, &result.report));
   result.errors = errors.bytes();
   result.output = output.bytes();

@@ -23,9 +23,11 @@ struct RunResult {
   std::string screenText() const;
 };
 
-// Runs the program with `arguments` in `directory`.
+// Runs the program with `arguments` in `directory`; `historyFaults`, when
+// given, is the fault hook around libgit2.
 RunResult runProgramIn(const std::string& directory, const std::vector<std::string>& arguments,
-                       SystemCalls& os = SystemCalls::real());
+                       SystemCalls& os = SystemCalls::real(),
+                       LibraryFaults* historyFaults = nullptr);
 
 // Runs the program with `output` as the console's output; returns the exit status.
 int runProgramWith(std::unique_ptr<ConsoleOutput> output, const std::string& directory,
