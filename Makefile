@@ -40,6 +40,7 @@ bench: release
 	sh bench/run.sh $(BUILD)/release/tavlorn
 	sh bench/uploads.sh $(BUILD)/release/tavlorn
 	sh bench/views.sh $(BUILD)/release/tavlorn
+	sh bench/history.sh $(BUILD)/release/tavlorn
 
 fuzz:
 	$(CMAKE) -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTAVLORN_TESTS=OFF -DTAVLORN_FUZZ=ON

@@ -24,6 +24,8 @@ class OutputFile {
   void write(std::string_view bytes);
   // Writes out the buffer and waits until the data is on the disk.
   void sync();
+  // Writes out the buffer, without waiting for the disk.
+  void flush();
   // Writes out the buffer and closes the file.
   void close();
   // The permission bits, owner and group of the file at `model` (see SystemCalls::copyAccess).
@@ -31,7 +33,6 @@ class OutputFile {
   const std::string& path() const { return path_; }
 
  private:
-  void flush();
   // Writes `bytes` whole; on a failure what was not written is kept in the buffer.
   void writeOut(std::string_view bytes);
 

@@ -209,7 +209,9 @@ void History::storeBefore(const std::string& path, const std::string_view* old,
     // Both on the disk, and the journal naming them, before anything is replaced.
     if (old) repository_.storeBlob(*old);
     if (now) repository_.storeBlob(*now);
-    journal_->before(pending.path, pending.old, pending.now);
+    // The old bytes on the disk and named there before anything is replaced,
+    // where no commit holds them yet.
+    journal_->before(pending.path, pending.old, pending.now, pending.old != pending.recorded);
     pending.journaled = true;
     commits_->noteFound(pending.path, pending.recorded, pending.old);
   }

@@ -49,12 +49,16 @@ void Journal::field(std::string_view text) {
 }
 
 void Journal::before(const std::string& path, const std::optional<ObjectId>& old,
-                     const std::optional<ObjectId>& now) {
+                     const std::optional<ObjectId>& now, bool durable) {
   field(kBefore);
   field(idText(old));
   field(idText(now));
   field(path);
-  file_.sync();
+  if (durable) {
+    file_.sync();
+  } else {
+    file_.flush();
+  }
 }
 
 void Journal::after(const std::string& path, bool replaced) {

@@ -52,9 +52,13 @@ class Journal {
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
 
-  // Before a replacement: on the disk when it returns.
+  // Before a replacement: written, and with `durable` on the disk when it
+  // returns. Where the old bytes are in the last commit already, a record
+  // that a crash of the system loses costs nothing that the next run does
+  // not find again (it keeps what it finds); against a kill a write is
+  // enough.
   void before(const std::string& path, const std::optional<ObjectId>& old,
-              const std::optional<ObjectId>& now);
+              const std::optional<ObjectId>& now, bool durable);
   // After it: written, not waited for (a kill before it is on the disk
   // leaves the next run to look at the catalogue itself).
   void after(const std::string& path, bool replaced);
