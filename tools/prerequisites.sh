@@ -47,8 +47,9 @@ case $1 in
     # README's examples that pipe into it, without arj, zip and 7z the
     # descriptions of archives those archivers make (the ARJ decoder is still
     # tested on fixtures). Only root can loop-mount the FAT image that
-    # dosfstools makes.
-    optional="tmux:tmux patch:patch git:git less:less arj:arj zip:zip p7zip-full:7z"
+    # dosfstools makes. Without libgit2 the history's tests skip, without
+    # strace the test that fails the history's system calls from outside.
+    optional="tmux:tmux patch:patch git:git less:less arj:arj zip:zip p7zip-full:7z libgit2-1.5 strace:strace"
     [ "$(id -u)" -ne 0 ] || optional="$optional dosfstools"
     ;;
   bench)

@@ -90,6 +90,14 @@ History::History(Files files, const HistoryRun& run)
     StagedFile staged = files_.stage(joinPath(run_.directory, kAreaFileName));
     staged.write(area_ + "\n");
     staged.commit();
+    // git shows a catalogue's changes as text, whatever bytes it holds (a
+    // byte 0 would make it "binary"), and never converts its line ends.
+    const std::string info = joinPath(run_.directory, "info");
+    if (files_.examine(info) && !files_.examine(joinPath(info, "attributes"))) {
+      StagedFile attributes = files_.stage(joinPath(info, "attributes"));
+      attributes.write("* -text diff\n");
+      attributes.commit();
+    }
   }
   recover();
   head_ = repository_.head();

@@ -189,10 +189,17 @@ const Example kKeep{{"tavlorn --diff --layout=keep /ALL | less   # the same line
 const Example kKeepCron{{"tavlorn --layout=keep --keep-going --add-new /ALL >/dev/null",
                          "tavlorn --layout=keep --check /ALL 2>/dev/null"},
                         kExitNormal};
-const Example* const kExamples[] = {&kTidy,    &kTree,        &kAddNew,  &kHelp,    &kDiffAndPatch,
-                                    &kCron,    &kUploads,     &kSources, &kRefill,  &kWindows,
-                                    &kNightly, &kNightlyCron, &kByHand,  &kLists,   &kReport,
-                                    &kSummary, &kPublish,     &kKeep,    &kKeepCron};
+const Example kHistory{
+    {"tavlorn /ALL --keep-going --history=../history        # the night, kept in git",
+     "git --git-dir=../history log --stat -1                # what the last run changed, area by area",
+     "git --git-dir=../history log -p -- games/FILES.BBS    # one area's changes, night by night",
+     "tavlorn /ALL --history=../history --diff --undo       # what undoing the last run would change",
+     "tavlorn /ALL --history=../history --undo              # undo it: each catalogue as before it"},
+    kExitNormal};
+const Example* const kExamples[] = {&kHistory, &kTidy,        &kTree,   &kAddNew,  &kHelp,
+                                    &kDiffAndPatch, &kCron,   &kUploads, &kSources, &kRefill,
+                                    &kWindows, &kNightly, &kNightlyCron, &kByHand,  &kLists,
+                                    &kReport,  &kSummary, &kPublish, &kKeep,    &kKeepCron};
 
 Ran runExample(const TempDir& dir, const Example& example) {
   Ran ran = runShell(dir.path(), example.lines);
@@ -215,6 +222,23 @@ TEST(ReadmeExamples, EveryLineThatRunsTavlornIsRunHereAsWritten) {
       EXPECT_TRUE(runHere.contains(line)) << "not run here: " << line;
     }
   }
+}
+
+TEST(ReadmeExamples, EveryNightKeptAndUndone) {
+  if (std::system("git --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs git";
+  TempDir root;
+  root.makeDirectory("area");
+  root.makeDirectory("area/games");
+  const std::string games = "ZAP.ZIP     10  01-02-93  Zap\r\nARC.ZIP Arc\r\n";
+  root.write("area/games/FILES.BBS", games);
+  const Ran ran = runShell(root.at("area"), kHistory.lines);
+  if (ran.errors.find("libgit2 is not installed") != std::string::npos) {
+    GTEST_SKIP() << "no libgit2 here";
+  }
+  EXPECT_EQ(ran.status, kExitNormal) << ran.errors;
+  EXPECT_NE(ran.output.find("games/FILES.BBS | "), std::string::npos) << ran.output;
+  EXPECT_NE(ran.output.find("-ZAP.ZIP     10  01-02-93  Zap"), std::string::npos) << ran.output;
+  EXPECT_EQ(root.read("area/games/FILES.BBS"), games);
 }
 
 TEST(ReadmeExamples, RunningIt) {

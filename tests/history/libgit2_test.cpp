@@ -1,0 +1,50 @@
+// tavlorn declares the few libgit2 types and constants it uses itself (see
+// history/libgit2.h); where libgit2's own headers are installed, they must
+// say the same.
+#include "history/libgit2.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+#if __has_include(<git2.h>)
+#include <git2.h>
+
+namespace tavlorn {
+namespace {
+
+static_assert(sizeof(git::oid) == sizeof(git_oid));
+static_assert(sizeof(git::tree_update) == sizeof(git_tree_update));
+static_assert(offsetof(git::tree_update, id) == offsetof(git_tree_update, id));
+static_assert(offsetof(git::tree_update, filemode) == offsetof(git_tree_update, filemode));
+static_assert(offsetof(git::tree_update, path) == offsetof(git_tree_update, path));
+static_assert(offsetof(git::error, klass) == offsetof(git_error, klass));
+
+TEST(Libgit2Declarations, AreThoseOfTheInstalledHeaders) {
+  const struct {
+    int ours;
+    int theirs;
+  } constants[] = {
+      {git::kObjectCommit, GIT_OBJECT_COMMIT},
+      {git::kObjectTree, GIT_OBJECT_TREE},
+      {git::kObjectBlob, GIT_OBJECT_BLOB},
+      {git::kTreeUpdateUpsert, GIT_TREE_UPDATE_UPSERT},
+      {git::kTreeUpdateRemove, GIT_TREE_UPDATE_REMOVE},
+      {git::kFileModeTree, GIT_FILEMODE_TREE},
+      {git::kFileModeBlob, GIT_FILEMODE_BLOB},
+      {git::kNotFound, GIT_ENOTFOUND},
+      {git::kLocked, GIT_ELOCKED},
+      {git::kOptSetSearchPath, GIT_OPT_SET_SEARCH_PATH},
+      {git::kOptEnableFsyncGitdir, GIT_OPT_ENABLE_FSYNC_GITDIR},
+      {git::kOptSetOwnerValidation, GIT_OPT_SET_OWNER_VALIDATION},
+      {git::kConfigLevelProgramData, GIT_CONFIG_LEVEL_PROGRAMDATA},
+      {git::kConfigLevelSystem, GIT_CONFIG_LEVEL_SYSTEM},
+      {git::kConfigLevelXdg, GIT_CONFIG_LEVEL_XDG},
+      {git::kConfigLevelGlobal, GIT_CONFIG_LEVEL_GLOBAL},
+  };
+  for (const auto& [ours, theirs] : constants) EXPECT_EQ(ours, theirs);
+}
+
+}  // namespace
+}  // namespace tavlorn
+#endif
