@@ -55,10 +55,12 @@ fuzz:
 # one statically linked $(BUILD)/windows/tavlorn.exe, the zip for sysops,
 # and the unit tests (run them under wine with .ci/windows.sh).
 WINDOWS_CMAKE = $(CMAKE) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTAVLORN_WERROR=ON
-# The upstream sources of archive.dll, which the zip carries for --add-new:
-# libarchive-3.8.9.tar.gz and xz-5.8.3.tar.gz, with the checksums that
-# tools/vendor.sha256 pins (see tools/archive-dll.sh). Without them the zip is
-# made without the DLL. Its README.TXT is the guide for Windows.
+# The upstream sources of the DLLs the zip carries: archive.dll for
+# --add-new (libarchive-3.8.9.tar.gz and xz-5.8.3.tar.gz, see
+# tools/archive-dll.sh) and git2.dll for --history (libgit2-1.9.7.tar.gz,
+# see tools/git2-dll.sh), with the checksums that tools/vendor.sha256 pins.
+# Without them the zip is made without the DLL. Its README.TXT is the guide
+# for Windows.
 VENDOR ?= vendor
 WINDOWS_ZIP = $(BUILD)/windows/zip
 
@@ -68,7 +70,8 @@ windows:
 	x86_64-w64-mingw32-strip -o $(BUILD)/windows/tavlorn.exe $(BUILD)/windows/cmake/tavlorn.exe
 
 windows-zip: prerequisites-windows-zip windows
-	@sh tools/archive-dll.sh '$(VENDOR)' $(BUILD)/windows/archive-dll
+	@JOBS=$(JOBS) sh tools/archive-dll.sh '$(VENDOR)' $(BUILD)/windows/archive-dll
+	@JOBS=$(JOBS) sh tools/git2-dll.sh '$(VENDOR)' $(BUILD)/windows/git2-dll
 	rm -rf $(WINDOWS_ZIP) $(BUILD)/windows/tavlorn-windows.zip
 	mkdir -p $(WINDOWS_ZIP)
 	cp $(BUILD)/windows/tavlorn.exe $(WINDOWS_ZIP)/
@@ -77,6 +80,9 @@ windows-zip: prerequisites-windows-zip windows
 	sed 's/$$/\r/' LICENSE > $(WINDOWS_ZIP)/LICENSE.TXT
 	if [ -f $(BUILD)/windows/archive-dll/archive.dll ]; then \
 	  cp $(BUILD)/windows/archive-dll/archive.dll $(BUILD)/windows/archive-dll/*.TXT $(WINDOWS_ZIP)/; \
+	fi
+	if [ -f $(BUILD)/windows/git2-dll/git2.dll ]; then \
+	  cp $(BUILD)/windows/git2-dll/git2.dll $(BUILD)/windows/git2-dll/*.TXT $(WINDOWS_ZIP)/; \
 	fi
 	cd $(WINDOWS_ZIP) && zip -q -X ../tavlorn-windows.zip *
 

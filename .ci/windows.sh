@@ -15,9 +15,9 @@ build=${BUILD:-build}
 vendor=${VENDOR:-vendor}
 
 # libarchive-dev: its headers for both builds (the programs load the library
-# at run time). libz-mingw-w64-dev: zlib for archive.dll, which the zip
-# carries when the upstream sources are at VENDOR. libarchive-tools: bsdtar,
-# which makes the uploads the two programs describe.
+# at run time). libz-mingw-w64-dev: zlib for archive.dll and git2.dll, which
+# the zip carries when the upstream sources are at VENDOR. libarchive-tools:
+# bsdtar, which makes the uploads the two programs describe.
 packages=(g++ cmake make zip groff-base googletest libarchive-dev libarchive13 libarchive-tools
           g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64 libz-mingw-w64-dev
           wine wine64 locales)
@@ -74,10 +74,17 @@ if LC_ALL=C grep -vqE $'^[ -~]*\r$' "$unpacked/README.TXT" ||
   grep -nE 'apt-get|sudo|make (demo|test|windows)' "$unpacked/README.TXT" | head -5
   exit 1
 fi
+if [ -f "$vendor/libgit2-1.9.7.tar.gz" ] && [ ! -f "$unpacked/git2.dll" ]; then
+  echo "the source of git2.dll is at $vendor, but the zip holds no git2.dll"
+  exit 1
+fi
+# What every Windows has. ws2_32 and secur32 are git2.dll's alone: libgit2
+# always builds its plain git and HTTP transports (sockets, and the NTLM and
+# Negotiate logins of HTTP), which tavlorn never uses.
 for file in "$unpacked"/*.exe "$unpacked"/*.dll; do
   [ -f "$file" ] || continue
   if x86_64-w64-mingw32-objdump -p "$file" | grep -i 'DLL Name' |
-      grep -viE 'kernel32|msvcrt|user32|advapi32|shell32|bcrypt'; then
+      grep -viE 'kernel32|msvcrt|user32|advapi32|shell32|bcrypt|ws2_32|secur32'; then
     echo "$(basename "$file") needs a DLL that a clean Windows does not have"
     exit 1
   fi
@@ -116,7 +123,17 @@ wineserver -p
 wineboot --init >/dev/null 2>&1
 
 step "unit tests under wine"
-(cd "$build/windows-test/tests" && wine ./tavlorn_tests.exe --gtest_brief=1)
+# The DLLs of the zip beside the tests, where tavlorn.exe finds them beside
+# itself: the history's tests write and undo through git2.dll.
+if [ -f "$unpacked/git2.dll" ]; then
+  cp "$unpacked/git2.dll" "$build/windows-test/tests/"
+fi
+(cd "$build/windows-test/tests" && wine ./tavlorn_tests.exe --gtest_brief=1) |
+  tee "$unpacked/unit-tests.txt"
+if [ -f "$unpacked/git2.dll" ] && grep -q 'no libgit2 here' "$unpacked/unit-tests.txt"; then
+  echo "the history's tests were skipped, though git2.dll was beside them"
+  exit 1
+fi
 
 step "Linux and Windows programs side by side"
 .ci/compare.sh windows "$build/ci-release/release/tavlorn" "$unpacked/tavlorn.exe" \
@@ -155,6 +172,42 @@ if [ -f "$unpacked/archive.dll" ]; then
   fi
 else
   echo "SKIP: the zip holds no archive.dll"
+fi
+
+# The zip's own tavlorn.exe finds git2.dll beside itself: a night kept in a
+# history, and undone.
+step "history kept and undone through the zip's git2.dll"
+if [ -f "$unpacked/git2.dll" ]; then
+  area="$unpacked/history-area"
+  mkdir -p "$area"
+  printf 'B.ZIP b\r\nA.ZIP a\r\n' >"$area/FILES.BBS"
+  cp "$area/FILES.BBS" "$unpacked/original.bbs"
+  history_run() {
+    if ! (cd "$area" && wine "$unpacked/tavlorn.exe" "$@" </dev/null >/dev/null 2>"$unpacked/err"); then
+      echo "tavlorn.exe $* failed:"
+      cat "$unpacked/err"
+      exit 1
+    fi
+  }
+  history_run '--history=..\history'
+  if cmp -s "$area/FILES.BBS" "$unpacked/original.bbs"; then
+    echo "the night with --history left FILES.BBS unsorted"
+    exit 1
+  fi
+  history_run '--history=..\history' --undo
+  if ! cmp -s "$area/FILES.BBS" "$unpacked/original.bbs"; then
+    echo "--undo did not put FILES.BBS back as it was"
+    exit 1
+  fi
+  if command -v git >/dev/null 2>&1; then
+    git --git-dir="$unpacked/history" fsck --strict --no-progress
+    [ "$(git --git-dir="$unpacked/history" rev-list --count HEAD)" -ge 3 ] || {
+      echo "the history holds fewer commits than the found state, the night and its undo"
+      exit 1
+    }
+  fi
+else
+  echo "SKIP: the zip holds no git2.dll"
 fi
 
 step "done"

@@ -14,8 +14,9 @@
 #
 # Without the tarballs it says so in one line, leaves OUT_DIR without a DLL
 # and ends with status 0: the zip is then made without it. A tarball whose
-# checksum differs from the pinned one ends the build with status 1. A DLL built from the same
-# sources by the same script is kept.
+# checksum differs from the pinned one ends the build with status 1. A DLL
+# built from the same sources by the same script is kept. JOBS (default: the
+# processors) is how many compilers run at once.
 
 set -eu
 
