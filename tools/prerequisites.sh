@@ -102,7 +102,7 @@ case $1 in
     case $1 in
       windows-zip)
         # zip; groff for the manual page as text; zlib for mingw-w64, which
-        # goes into archive.dll.
+        # goes into archive.dll and git2.dll.
         required="$required zip:zip groff-base:groff libz-mingw-w64-dev"
         what="the Windows zip"
         ;;
