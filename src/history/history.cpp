@@ -9,6 +9,10 @@ namespace tavlorn {
 
 namespace {
 
+// Pending new catalogues a run holds in memory at most before it writes
+// them out.
+constexpr std::size_t kPendingBytes = std::size_t{32} << 20;
+
 std::string outcomeOf(const std::optional<ObjectId>& old, const std::optional<ObjectId>& final) {
   if (old == final) return "unchanged";
   if (!old) return "made anew";
@@ -144,6 +148,7 @@ void History::recover() {
   const std::optional<ObjectId> head = repository_.head();
   const bool made = head && repository_.messageOf(*head).find(
                                 RunRecord::runLine(journal->header.run)) != std::string::npos;
+  cleanLeftovers();
   if (!made) {
     const std::optional<ObjectId> headTree =
         head ? std::optional<ObjectId>(repository_.treeOf(*head)) : std::nullopt;
@@ -151,12 +156,15 @@ void History::recover() {
     Commits commits(repository_, headTree);
     for (const JournalRecord& record : journal->records) {
       commits.noteFound(record.path, repository_.blobAt(headTree, record.path), record.old);
-      const std::optional<ObjectId> final = record.replaced
-                                                ? (*record.replaced ? record.now : record.old)
-                                                : resolve(record.path, record.old, record.now);
+      bool lost = false;
+      const std::optional<ObjectId> final = settle(record, lost);
       commits.after.set(record.path, final);
       const bool stopped = final == record.old && record.old != record.now;
-      if (stopped) {
+      if (lost) {
+        commits.record.area(record.path,
+                            "replaced, then changed by another hand before this commit was "
+                            "made: what it holds now is kept as found by the next run");
+      } else if (stopped) {
         commits.record.area(record.path, "left as it was: the run stopped before it was replaced");
       } else if (final == record.old) {
         commits.record.unchanged();
@@ -175,6 +183,55 @@ void History::recover() {
   files_.deleteFile(path);
 }
 
+std::optional<ObjectId> History::settle(const JournalRecord& record, bool& lost) {
+  const std::optional<ObjectId> final = record.replaced
+                                            ? (*record.replaced ? record.now : record.old)
+                                            : resolve(record.path, record.old, record.now);
+  if (!final || final != record.now || repository_.contains(*final)) return final;
+  // The run held its new bytes in memory, and they went with it; they are
+  // the catalogue's, unless it was changed again since.
+  const std::string absolute = joinPath(area_, record.path);
+  if (files_.examine(absolute)) {
+    const FileImage image = files_.readFoundImage(absolute);
+    if (blobIdOf(image.bytes) == *final) {
+      repository_.storePendingBlob(*final, image.bytes);
+      return final;
+    }
+  }
+  lost = true;
+  return record.old;
+}
+
+void History::cleanLeftovers() {
+  // libgit2 writes a file under a name with "_git2_" and a random number in
+  // it, or beside a lock named after it with ".lock"; the file layer stages
+  // a new file under a dot name ending in ".tavlorn-new".
+  const auto clean = [this](const std::string& directory) {
+    if (!files_.examine(directory)) return;
+    for (const DirectoryEntry& entry : files_.list(directory)) {
+      const std::string_view name = entry.name;
+      if (entry.isDirectory) continue;
+      if (name.find("_git2_") != std::string_view::npos || name.ends_with(".lock") ||
+          name.ends_with(".tavlorn-new")) {
+        files_.deleteFile(joinPath(directory, entry.name));
+      }
+    }
+  };
+  const std::string objects = joinPath(run_.directory, "objects");
+  clean(run_.directory);
+  clean(objects);
+  clean(joinPath(objects, "pack"));
+  clean(joinPath(joinPath(run_.directory, "refs"), "heads"));
+}
+
+void History::writePending(Commits& commits) {
+  std::vector<ObjectId> roots;
+  for (TreeChain* chain : {&commits.found, &commits.after}) {
+    if (const std::optional<ObjectId>& root = chain->root()) roots.push_back(*root);
+  }
+  repository_.writePending(files_, roots);
+}
+
 std::optional<ObjectId> History::resolve(const std::string& path,
                                          const std::optional<ObjectId>& old,
                                          const std::optional<ObjectId>& now) noexcept {
@@ -182,7 +239,7 @@ std::optional<ObjectId> History::resolve(const std::string& path,
     const std::string absolute = joinPath(area_, path);
     if (!files_.examine(absolute)) return now ? old : now;
     const FileImage image = files_.readFoundImage(absolute);
-    if (now && repository_.blobIdOf(image.bytes) == *now) return now;
+    if (now && blobIdOf(image.bytes) == *now) return now;
   } catch (...) {
     // What cannot be read is taken to be what it was: the next run finds it
     // and keeps it as found.
@@ -191,15 +248,22 @@ std::optional<ObjectId> History::resolve(const std::string& path,
 }
 
 void History::commit(Commits& commits, const RunHeading& heading, const std::string& status) {
+  const bool foundChanged = commits.found.changed();
+  // Every tree and new catalogue either commit names is on the disk before it.
+  writePending(commits);
+  const auto treeOf = [this](const std::optional<ObjectId>& root) {
+    if (root) return *root;
+    const ObjectId empty = repository_.storePendingTree(treeBytes({}));
+    repository_.writePending(files_, {empty});
+    return empty;
+  };
   std::optional<ObjectId> parent = head_;
-  if (commits.found.changed()) {
-    const std::optional<ObjectId>& found = commits.found.root();
-    const ObjectId tree = found ? *found : repository_.updatedTree(std::nullopt, {});
-    parent = repository_.commit(
-        tree, parent, asFoundMessage(heading, commits.foundCount, commits.foundLines), true);
+  if (foundChanged) {
+    parent =
+        repository_.commit(treeOf(commits.found.root()), parent,
+                           asFoundMessage(heading, commits.foundCount, commits.foundLines), true);
   }
-  const std::optional<ObjectId>& after = commits.after.root();
-  const ObjectId tree = after ? *after : repository_.updatedTree(std::nullopt, {});
+  const ObjectId tree = treeOf(commits.after.root());
   head_ = repository_.commit(tree, parent, commits.record.message(heading, status), true);
   headTree_ = tree;
 }
@@ -211,17 +275,18 @@ void History::storeBefore(const std::string& path, const std::string_view* old,
   Pending pending;
   pending.path = pathOf(path);
   pending.recorded = repository_.blobAt(headTree_, pending.path);
-  if (old) pending.old = repository_.blobIdOf(*old);
-  if (now) pending.now = repository_.blobIdOf(*now);
+  if (old) pending.old = blobIdOf(*old);
+  if (now) pending.now = blobIdOf(*now);
   if (pending.old != pending.recorded || pending.old != pending.now) {
-    // Both on the disk, and the journal naming them, before anything is replaced.
+    // The old bytes on the disk, and the journal naming them, before
+    // anything is replaced, where no commit holds them yet. The new bytes
+    // stay in memory: once the catalogue is replaced, it holds them.
     if (old) repository_.storeBlob(*old);
-    if (now) repository_.storeBlob(*now);
-    // The old bytes on the disk and named there before anything is replaced,
-    // where no commit holds them yet.
+    if (now) repository_.storePendingBlob(*pending.now, *now);
     journal_->before(pending.path, pending.old, pending.now, pending.old != pending.recorded);
     pending.journaled = true;
     commits_->noteFound(pending.path, pending.recorded, pending.old);
+    if (repository_.pendingBytes() > kPendingBytes) writePending(*commits_);
   }
   pending_ = std::move(pending);
 }

@@ -11,6 +11,16 @@
 // files it holds three of tavlorn's: tavlorn-area (the area's top
 // directory, where its first run started), tavlorn-journal (while a run is
 // on, see journal.h) and the lock that keeps a second run out.
+//
+// What a run writes, and when it is on the disk for good: a catalogue's old
+// bytes, where no commit holds them yet, are stored and synced before it is
+// replaced (its journal record too), since nothing else keeps them then.
+// Its new bytes are the catalogue itself once it is replaced: they and the
+// run's trees stay in memory and go to the disk at the end, before the
+// commit, in one pack synced once (and every 32 MiB on the way), so that a
+// run costs a few syncs more than one without the history, not some more
+// an area. A run killed before its pack finds its new catalogues again in
+// the area, where its journal names them.
 #pragma once
 
 #include <optional>
@@ -91,6 +101,15 @@ class History : public CatalogueHistory, public WalkObserver {
   void takeLock();
   // Makes the commit a killed run left in its journal, and deletes it.
   void recover();
+  // The state a killed run left the catalogue of `record` in, stored in the
+  // repository; `lost` where it holds other bytes now than the run's new
+  // ones, which went with the run (the state before them is given then).
+  std::optional<ObjectId> settle(const JournalRecord& record, bool& lost);
+  // Deletes what a killed run leaves while git's files are being written:
+  // temporary files and locks (which would refuse every later commit).
+  void cleanLeftovers();
+  // Writes the pending objects that `commits` need to the disk.
+  void writePending(Commits& commits);
   void commit(Commits& commits, const RunHeading& heading, const std::string& status);
   // Which of `old` and `now` the catalogue at `path` (in the history) holds
   // now: `now` only where its bytes are that, else `old`.

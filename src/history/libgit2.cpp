@@ -23,6 +23,9 @@ void lookUpFunctions(void* library, Libgit2& f, std::string& failure) {
   lookUp(library, "git_repository_odb", f.repository_odb, failure);
   lookUp(library, "git_odb_free", f.odb_free, failure);
   lookUp(library, "git_odb_exists", f.odb_exists, failure);
+  std::string optional;
+  lookUp(library, "git_odb_exists_ext", f.odb_exists_ext, optional);
+  lookUp(library, "git_odb_refresh", f.odb_refresh, failure);
   lookUp(library, "git_odb_hash", f.odb_hash, failure);
   lookUp(library, "git_blob_create_from_buffer", f.blob_create_from_buffer, failure);
   lookUp(library, "git_blob_lookup", f.blob_lookup, failure);
@@ -31,7 +34,6 @@ void lookUpFunctions(void* library, Libgit2& f, std::string& failure) {
   lookUp(library, "git_blob_free", f.blob_free, failure);
   lookUp(library, "git_tree_lookup", f.tree_lookup, failure);
   lookUp(library, "git_tree_free", f.tree_free, failure);
-  lookUp(library, "git_tree_create_updated", f.tree_create_updated, failure);
   lookUp(library, "git_tree_entry_bypath", f.tree_entry_bypath, failure);
   lookUp(library, "git_tree_entry_free", f.tree_entry_free, failure);
   lookUp(library, "git_tree_entrycount", f.tree_entrycount, failure);
@@ -39,6 +41,7 @@ void lookUpFunctions(void* library, Libgit2& f, std::string& failure) {
   lookUp(library, "git_tree_entry_name", f.tree_entry_name, failure);
   lookUp(library, "git_tree_entry_id", f.tree_entry_id, failure);
   lookUp(library, "git_tree_entry_type", f.tree_entry_type, failure);
+  lookUp(library, "git_tree_entry_filemode", f.tree_entry_filemode, failure);
   lookUp(library, "git_commit_lookup", f.commit_lookup, failure);
   lookUp(library, "git_commit_free", f.commit_free, failure);
   lookUp(library, "git_commit_tree_id", f.commit_tree_id, failure);
@@ -75,6 +78,17 @@ bool setUp(const Libgit2& f, std::string& failure) {
   }
   if (f.opts(git::kOptEnableFsyncGitdir, 1) < 0) {
     failure = "libgit2 cannot sync what it writes";
+    return false;
+  }
+  // A run looks up every catalogue's path in the last commit's tree: that
+  // tree and those below it stay parsed in the cache whatever their size
+  // (by default a tree above 4 KiB is read and inflated again each time),
+  // in a cache of bounded size.
+  constexpr std::size_t kLargestTree = std::size_t{16} << 20;
+  constexpr std::ptrdiff_t kCache = std::ptrdiff_t{64} << 20;
+  if (f.opts(git::kOptSetCacheObjectLimit, git::kObjectTree, kLargestTree) < 0 ||
+      f.opts(git::kOptSetCacheMaxSize, kCache) < 0) {
+    failure = "libgit2 cannot set up its cache";
     return false;
   }
   // Releases before 1.4 have no owner check, and refuse the option.

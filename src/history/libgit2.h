@@ -41,34 +41,26 @@ enum : int {
   kObjectBlob = 3,
 };
 enum : int {
-  kTreeUpdateUpsert = 0,
-  kTreeUpdateRemove = 1,
-};
-inline constexpr int kFileModeTree = 0040000;
-inline constexpr int kFileModeBlob = 0100644;
-enum : int {
   kNotFound = -3,  // GIT_ENOTFOUND
   kLocked = -14,   // GIT_ELOCKED
 };
 // git_libgit2_opts options.
 enum : int {
   kOptSetSearchPath = 5,
+  kOptSetCacheObjectLimit = 6,
+  kOptSetCacheMaxSize = 7,
   kOptEnableFsyncGitdir = 19,
   kOptSetOwnerValidation = 36,
 };
+// git_odb_exists_ext's flag: a missing object does not make the object
+// database read the directory of packs again.
+inline constexpr unsigned kOdbLookupNoRefresh = 1;
 // Configuration levels of kOptSetSearchPath.
 enum : int {
   kConfigLevelProgramData = 1,
   kConfigLevelSystem = 2,
   kConfigLevelXdg = 3,
   kConfigLevelGlobal = 4,
-};
-
-struct tree_update {
-  int action;
-  oid id;
-  int filemode;
-  const char* path;
 };
 
 }  // namespace tavlorn::git
@@ -86,6 +78,9 @@ struct Libgit2 {
   int (*repository_odb)(git::odb** out, git::repository* repository);
   void (*odb_free)(git::odb* odb);
   int (*odb_exists)(git::odb* odb, const git::oid* id);
+  // From 1.5 on; null before, where odb_exists takes its place.
+  int (*odb_exists_ext)(git::odb* odb, const git::oid* id, unsigned flags);
+  int (*odb_refresh)(git::odb* odb);
   int (*odb_hash)(git::oid* out, const void* data, std::size_t size, int type);
   int (*blob_create_from_buffer)(git::oid* out, git::repository* repository, const void* data,
                                  std::size_t size);
@@ -95,8 +90,6 @@ struct Libgit2 {
   void (*blob_free)(git::blob* blob);
   int (*tree_lookup)(git::tree** out, git::repository* repository, const git::oid* id);
   void (*tree_free)(git::tree* tree);
-  int (*tree_create_updated)(git::oid* out, git::repository* repository, git::tree* baseline,
-                             std::size_t count, const git::tree_update* updates);
   int (*tree_entry_bypath)(git::tree_entry** out, const git::tree* root, const char* path);
   void (*tree_entry_free)(git::tree_entry* entry);
   std::size_t (*tree_entrycount)(const git::tree* tree);
@@ -104,6 +97,7 @@ struct Libgit2 {
   const char* (*tree_entry_name)(const git::tree_entry* entry);
   const git::oid* (*tree_entry_id)(const git::tree_entry* entry);
   int (*tree_entry_type)(const git::tree_entry* entry);
+  int (*tree_entry_filemode)(const git::tree_entry* entry);
   int (*commit_lookup)(git::commit** out, git::repository* repository, const git::oid* id);
   void (*commit_free)(git::commit* commit);
   const git::oid* (*commit_tree_id)(const git::commit* commit);

@@ -1,10 +1,12 @@
 #include "history/repository.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
 
 #include "basic/failure.h"
+#include "files/names.h"
 #include "platform/shared_library.h"
 
 namespace tavlorn {
@@ -41,33 +43,6 @@ constexpr char kFaulted[] = "failed by the fault hook";
 thread_local bool lastFaulted = false;
 
 }  // namespace
-
-std::string ObjectId::hex() const {
-  static const char digits[] = "0123456789abcdef";
-  std::string text;
-  for (const unsigned char byte : bytes) {
-    text += digits[byte >> 4];
-    text += digits[byte & 15];
-  }
-  return text;
-}
-
-std::optional<ObjectId> ObjectId::fromHex(std::string_view text) {
-  if (text.size() != 40) return std::nullopt;
-  const auto value = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
-  ObjectId id;
-  for (std::size_t i = 0; i < id.bytes.size(); ++i) {
-    const int high = value(text[2 * i]);
-    const int low = value(text[2 * i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    id.bytes[i] = static_cast<unsigned char>(high * 16 + low);
-  }
-  return id;
-}
 
 Repository::Repository(std::string directory, bool create, LibraryFaults* faults)
     : git_(loadedOrFail(directory)), directory_(std::move(directory)), faults_(faults) {
@@ -180,17 +155,59 @@ std::string Repository::messageOf(const ObjectId& commitId) const {
   return message ? message : "";
 }
 
+const Repository::Pending* Repository::pending(const ObjectId& id) const {
+  const auto found = pending_.find(id);
+  return found == pending_.end() ? nullptr : &found->second;
+}
+
+std::vector<TreeEntry> Repository::treeEntries(const ObjectId& treeId) const {
+  if (const Pending* held = pending(treeId)) return parseTree(held->bytes, directory_);
+  const git::oid id = toGit(treeId);
+  git::tree* found = nullptr;
+  const int code = faulted("git_tree_lookup") ? -1 : git_.tree_lookup(&found, repository_, &id);
+  if (code != 0) fail("cannot read a tree of the history", code);
+  Owned<git::tree> tree(found, git_.tree_free);
+  std::vector<TreeEntry> entries(git_.tree_entrycount(found));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const git::tree_entry* entry = git_.tree_entry_byindex(found, i);
+    entries[i].name = git_.tree_entry_name(entry);
+    entries[i].mode = static_cast<unsigned>(git_.tree_entry_filemode(entry));
+    entries[i].id = fromGit(*git_.tree_entry_id(entry));
+  }
+  return entries;
+}
+
 std::optional<ObjectId> Repository::blobAt(const std::optional<ObjectId>& treeId,
                                            const std::string& path) const {
   if (!treeId) return std::nullopt;
-  const git::oid id = toGit(*treeId);
+  // Down the pending trees by their entries, and from the first tree on
+  // the disk by libgit2, whose cache keeps those it read.
+  ObjectId at = *treeId;
+  std::string_view left = path;
+  while (pending(at)) {
+    const std::size_t slash = left.find('/');
+    const std::string_view name = left.substr(0, slash);
+    const std::vector<TreeEntry> entries = treeEntries(at);
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [name](const TreeEntry& e) { return e.name == name; });
+    if (entry == entries.end()) return std::nullopt;
+    if (slash == std::string_view::npos) {
+      if (!entry->isBlob()) return std::nullopt;
+      return entry->id;
+    }
+    if (!entry->isTree()) return std::nullopt;
+    at = entry->id;
+    left.remove_prefix(slash + 1);
+  }
+  const git::oid id = toGit(at);
   git::tree* found = nullptr;
   int code = faulted("git_tree_lookup") ? -1 : git_.tree_lookup(&found, repository_, &id);
   if (code != 0) fail("cannot read a tree of the history", code);
   Owned<git::tree> tree(found, git_.tree_free);
   git::tree_entry* entry = nullptr;
+  const std::string rest(left);
   code =
-      faulted("git_tree_entry_bypath") ? -1 : git_.tree_entry_bypath(&entry, found, path.c_str());
+      faulted("git_tree_entry_bypath") ? -1 : git_.tree_entry_bypath(&entry, found, rest.c_str());
   if (code == git::kNotFound) return std::nullopt;
   if (code != 0) fail("cannot read a tree of the history", code);
   Owned<git::tree_entry> owned(entry, git_.tree_entry_free);
@@ -198,20 +215,21 @@ std::optional<ObjectId> Repository::blobAt(const std::optional<ObjectId>& treeId
   return fromGit(*git_.tree_entry_id(entry));
 }
 
-ObjectId Repository::blobIdOf(std::string_view bytes) const {
-  git::oid id{};
-  const int code = faulted("git_odb_hash")
-                       ? -1
-                       : git_.odb_hash(&id, bytes.data(), bytes.size(), git::kObjectBlob);
-  if (code != 0) fail("cannot name a catalogue's bytes", code);
-  return fromGit(id);
+bool Repository::contains(const ObjectId& named) const {
+  if (pending(named)) return true;
+  const git::oid id = toGit(named);
+  if (faulted("git_odb_exists")) return false;
+  // Most objects looked for are new: a miss must not make libgit2 read the
+  // directory of packs again each time.
+  if (git_.odb_exists_ext) return git_.odb_exists_ext(odb_, &id, git::kOdbLookupNoRefresh) == 1;
+  return git_.odb_exists(odb_, &id) == 1;
 }
 
 ObjectId Repository::storeBlob(std::string_view bytes) {
   const ObjectId named = blobIdOf(bytes);
-  const git::oid id = toGit(named);
-  // Most catalogues a run replaces are as the last run left them: stored already.
-  if (!faulted("git_odb_exists") && git_.odb_exists(odb_, &id) == 1) return named;
+  // Most catalogues a run replaces are as the last run left them: stored
+  // already. (One pending is written again: it must be on the disk now.)
+  if (!pending(named) && contains(named)) return named;
   git::oid written{};
   const int code =
       faulted("git_blob_create_from_buffer")
@@ -221,7 +239,49 @@ ObjectId Repository::storeBlob(std::string_view bytes) {
   return fromGit(written);
 }
 
+void Repository::storePendingBlob(const ObjectId& id, std::string_view bytes) {
+  if (contains(id)) return;
+  pending_.emplace(id, Pending{ObjectKind::kBlob, std::string(bytes)});
+  pendingBytes_ += bytes.size();
+}
+
+ObjectId Repository::storePendingTree(std::string bytes) {
+  const ObjectId id = objectIdOf(ObjectKind::kTree, bytes);
+  if (contains(id)) return id;
+  pendingBytes_ += bytes.size();
+  pending_.emplace(id, Pending{ObjectKind::kTree, std::move(bytes)});
+  return id;
+}
+
+void Repository::writePending(Files& files, const std::vector<ObjectId>& roots) {
+  std::vector<PackedObject> objects;
+  std::unordered_map<ObjectId, bool, ObjectIdHash> taken;
+  for (const auto& [id, held] : pending_) {
+    if (held.kind == ObjectKind::kBlob) objects.push_back({id, held.kind, held.bytes});
+  }
+  // The pending trees the roots reach; a tree on the disk holds only what is there.
+  std::vector<ObjectId> trees(roots);
+  while (!trees.empty()) {
+    const ObjectId tree = trees.back();
+    trees.pop_back();
+    const Pending* held = pending(tree);
+    if (!held || !taken.emplace(tree, true).second) continue;
+    objects.push_back({tree, ObjectKind::kTree, held->bytes});
+    for (const TreeEntry& entry : parseTree(held->bytes, directory_)) {
+      if (entry.isTree()) trees.push_back(entry.id);
+    }
+  }
+  if (!objects.empty()) {
+    writePack(files, joinPath(joinPath(directory_, "objects"), "pack"), objects);
+    // libgit2 looks for the new pack once, not at its first miss of each object.
+    if (git_.odb_refresh(odb_) != 0) fail("cannot read the history's new pack", -1);
+  }
+  pending_.clear();
+  pendingBytes_ = 0;
+}
+
 std::string Repository::blobBytes(const ObjectId& blobId) const {
+  if (const Pending* held = pending(blobId)) return held->bytes;
   const git::oid id = toGit(blobId);
   git::blob* found = nullptr;
   const int code = faulted("git_blob_lookup") ? -1 : git_.blob_lookup(&found, repository_, &id);
@@ -229,35 +289,6 @@ std::string Repository::blobBytes(const ObjectId& blobId) const {
   Owned<git::blob> blob(found, git_.blob_free);
   const auto* data = static_cast<const char*>(git_.blob_rawcontent(found));
   return std::string(data, static_cast<std::size_t>(git_.blob_rawsize(found)));
-}
-
-ObjectId Repository::updatedTree(const std::optional<ObjectId>& base,
-                                 const std::vector<TreeChange>& changes) {
-  git::tree* baseline = nullptr;
-  if (base) {
-    const git::oid id = toGit(*base);
-    const int code =
-        faulted("git_tree_lookup") ? -1 : git_.tree_lookup(&baseline, repository_, &id);
-    if (code != 0) fail("cannot read a tree of the history", code);
-  }
-  Owned<git::tree> owned(baseline, git_.tree_free);
-  std::vector<git::tree_update> updates;
-  updates.reserve(changes.size());
-  for (const TreeChange& change : changes) {
-    git::tree_update update{};
-    update.action = change.blob ? git::kTreeUpdateUpsert : git::kTreeUpdateRemove;
-    if (change.blob) update.id = toGit(*change.blob);
-    update.filemode = git::kFileModeBlob;
-    update.path = change.path.c_str();
-    updates.push_back(update);
-  }
-  git::oid out{};
-  const int code =
-      faulted("git_tree_create_updated")
-          ? -1
-          : git_.tree_create_updated(&out, repository_, baseline, updates.size(), updates.data());
-  if (code != 0) fail("cannot write a tree of the history", code);
-  return fromGit(out);
 }
 
 ObjectId Repository::commit(const ObjectId& treeId, const std::optional<ObjectId>& parent,
@@ -312,18 +343,10 @@ void Repository::visitTrees(const std::string& prefix, const std::optional<Objec
   const std::optional<ObjectId>* sides[2] = {&before, &after};
   for (int side = 0; side < 2; ++side) {
     if (!*sides[side]) continue;
-    const git::oid id = toGit(**sides[side]);
-    git::tree* found = nullptr;
-    const int code = faulted("git_tree_lookup") ? -1 : git_.tree_lookup(&found, repository_, &id);
-    if (code != 0) fail("cannot read a tree of the history", code);
-    Owned<git::tree> tree(found, git_.tree_free);
-    const std::size_t count = git_.tree_entrycount(found);
-    for (std::size_t i = 0; i < count; ++i) {
-      const git::tree_entry* entry = git_.tree_entry_byindex(found, i);
-      const int type = git_.tree_entry_type(entry);
-      Sides& named = names[git_.tree_entry_name(entry)];
-      if (type == git::kObjectBlob) named.blobs[side] = fromGit(*git_.tree_entry_id(entry));
-      if (type == git::kObjectTree) named.trees[side] = fromGit(*git_.tree_entry_id(entry));
+    for (TreeEntry& entry : treeEntries(**sides[side])) {
+      Sides& named = names[entry.name];
+      if (entry.isTree()) named.trees[side] = entry.id;
+      if (entry.isBlob()) named.blobs[side] = entry.id;
     }
   }
   for (const auto& [name, named] : names) {

@@ -1,34 +1,23 @@
-// The history's git repository, through libgit2: blobs, trees and commits,
-// and nothing else of git. Every failure is a Failure naming the
+// The history's git repository: blobs, trees and commits, and nothing else
+// of git. libgit2 reads it, and writes what must be on the disk at once (a
+// catalogue's old bytes, the commits, the branch); the objects only a
+// commit to come needs are kept here until they go to the disk together in
+// one pack of our own (objects.h). Every failure is a Failure naming the
 // repository's directory, with libgit2's own words as its reason.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "files/files.h"
 #include "history/libgit2.h"
+#include "history/objects.h"
 
 namespace tavlorn {
-
-// The name of an object: 20 bytes of SHA-1.
-struct ObjectId {
-  std::array<unsigned char, 20> bytes{};
-  friend bool operator==(const ObjectId&, const ObjectId&) = default;
-  // 40 small hexadecimal digits, as git shows it.
-  std::string hex() const;
-  // Nothing when `text` is not 40 hexadecimal digits.
-  static std::optional<ObjectId> fromHex(std::string_view text);
-};
-
-// A blob at a path of a tree; without a blob the path is taken out.
-struct TreeChange {
-  std::string path;
-  std::optional<ObjectId> blob;
-};
 
 // A fault hook around the library, for tests: asked before each call that
 // can fail, it may have the call fail as if libgit2 had refused it.
@@ -62,16 +51,32 @@ class Repository {
   // there is no tree yet).
   std::optional<ObjectId> blobAt(const std::optional<ObjectId>& tree,
                                  const std::string& path) const;
-  // The name `bytes` have as a blob, nothing written.
-  ObjectId blobIdOf(std::string_view bytes) const;
+  // The entries of the tree `tree`.
+  std::vector<TreeEntry> treeEntries(const ObjectId& tree) const;
+  // Whether the repository holds the object `id`, on the disk or pending.
+  bool contains(const ObjectId& named) const;
   // Stores `bytes` as a blob, on the disk when it returns; a blob that is
   // there already is not written again.
   ObjectId storeBlob(std::string_view bytes);
   std::string blobBytes(const ObjectId& blob) const;
 
-  // `base` (nothing: the empty tree) with `changes` made; their paths are
-  // distinct, and a path taken out is one `base` holds.
-  ObjectId updatedTree(const std::optional<ObjectId>& base, const std::vector<TreeChange>& changes);
+  // Objects pending: those only a commit still to be made needs. They are
+  // kept in memory, and writePending() puts them on the disk in one pack,
+  // synced once, instead of a synced file each; until then a kill or a
+  // crash loses them.
+  //
+  // The blob `id` of `bytes`, whose bytes are on the disk elsewhere (the
+  // catalogue itself) until writePending().
+  void storePendingBlob(const ObjectId& id, std::string_view bytes);
+  // The tree of `bytes` (see treeBytes), pending; its name.
+  ObjectId storePendingTree(std::string bytes);
+  // The bytes pending objects take, for a bound on the memory they take.
+  std::size_t pendingBytes() const { return pendingBytes_; }
+  // Writes every pending blob, and every pending tree that one of `roots`
+  // reaches, in one pack in the repository's objects/pack, and drops every
+  // object pending (the trees none reaches are the passing ones of a run's
+  // batches).
+  void writePending(Files& files, const std::vector<ObjectId>& roots);
   // A commit of `tree` after `parent` (nothing: the first). With `moveHead`
   // HEAD's branch moves to it, which fails unless it named `parent`.
   ObjectId commit(const ObjectId& tree, const std::optional<ObjectId>& parent,
@@ -92,6 +97,12 @@ class Repository {
   [[noreturn]] void fail(const char* action, int code) const;
   // Whether the fault hook has `call` fail.
   bool faulted(const char* call) const;
+  // An object pending.
+  struct Pending {
+    ObjectKind kind;
+    std::string bytes;
+  };
+  const Pending* pending(const ObjectId& id) const;
   void visitTrees(const std::string& prefix, const std::optional<ObjectId>& before,
                   const std::optional<ObjectId>& after, const ChangeVisitor& visitor) const;
 
@@ -100,6 +111,8 @@ class Repository {
   LibraryFaults* faults_;
   git::repository* repository_ = nullptr;
   git::odb* odb_ = nullptr;
+  std::unordered_map<ObjectId, Pending, ObjectIdHash> pending_;
+  std::size_t pendingBytes_ = 0;
 };
 
 }  // namespace tavlorn

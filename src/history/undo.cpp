@@ -32,7 +32,7 @@ std::string Undo::undoing() const {
 Restoration Undo::restore(const std::string&, const std::string_view* current) {
   Restoration restoration;
   const std::optional<ObjectId> now =
-      current ? std::optional<ObjectId>(repository_.blobIdOf(*current)) : std::nullopt;
+      current ? std::optional<ObjectId>(blobIdOf(*current)) : std::nullopt;
   if (now != current_.after) {
     restoration.why = "changed since " + commit_.hex().substr(0, 7) +
                       ", left as it is; undo the later runs first";

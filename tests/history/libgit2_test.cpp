@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "history/objects.h"
+
 #if __has_include(<git2.h>)
 #include <git2.h>
 
@@ -14,10 +16,6 @@ namespace tavlorn {
 namespace {
 
 static_assert(sizeof(git::oid) == sizeof(git_oid));
-static_assert(sizeof(git::tree_update) == sizeof(git_tree_update));
-static_assert(offsetof(git::tree_update, id) == offsetof(git_tree_update, id));
-static_assert(offsetof(git::tree_update, filemode) == offsetof(git_tree_update, filemode));
-static_assert(offsetof(git::tree_update, path) == offsetof(git_tree_update, path));
 static_assert(offsetof(git::error, klass) == offsetof(git_error, klass));
 
 TEST(Libgit2Declarations, AreThoseOfTheInstalledHeaders) {
@@ -28,13 +26,18 @@ TEST(Libgit2Declarations, AreThoseOfTheInstalledHeaders) {
       {git::kObjectCommit, GIT_OBJECT_COMMIT},
       {git::kObjectTree, GIT_OBJECT_TREE},
       {git::kObjectBlob, GIT_OBJECT_BLOB},
-      {git::kTreeUpdateUpsert, GIT_TREE_UPDATE_UPSERT},
-      {git::kTreeUpdateRemove, GIT_TREE_UPDATE_REMOVE},
-      {git::kFileModeTree, GIT_FILEMODE_TREE},
-      {git::kFileModeBlob, GIT_FILEMODE_BLOB},
+      // The kinds of objects a pack writes are git's numbers for them.
+      {static_cast<int>(ObjectKind::kCommit), GIT_OBJECT_COMMIT},
+      {static_cast<int>(ObjectKind::kTree), GIT_OBJECT_TREE},
+      {static_cast<int>(ObjectKind::kBlob), GIT_OBJECT_BLOB},
+      {kTreeMode, GIT_FILEMODE_TREE},
+      {kFileMode, GIT_FILEMODE_BLOB},
       {git::kNotFound, GIT_ENOTFOUND},
       {git::kLocked, GIT_ELOCKED},
       {git::kOptSetSearchPath, GIT_OPT_SET_SEARCH_PATH},
+      {git::kOptSetCacheObjectLimit, GIT_OPT_SET_CACHE_OBJECT_LIMIT},
+      {git::kOptSetCacheMaxSize, GIT_OPT_SET_CACHE_MAX_SIZE},
+      {static_cast<int>(git::kOdbLookupNoRefresh), GIT_ODB_LOOKUP_NO_REFRESH},
       {git::kOptEnableFsyncGitdir, GIT_OPT_ENABLE_FSYNC_GITDIR},
       {git::kOptSetOwnerValidation, GIT_OPT_SET_OWNER_VALIDATION},
       {git::kConfigLevelProgramData, GIT_CONFIG_LEVEL_PROGRAMDATA},

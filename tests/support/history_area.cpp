@@ -75,7 +75,7 @@ std::optional<std::string> HistoryArea::recorded(const std::string& path) const 
 
 bool HistoryArea::everRecorded(const std::string& path, const std::string& bytes) const {
   Repository repository(history(), false);
-  const ObjectId wanted = repository.blobIdOf(bytes);
+  const ObjectId wanted = blobIdOf(bytes);
   for (std::optional<ObjectId> commit = repository.head(); commit;
        commit = repository.firstParentOf(*commit)) {
     if (repository.blobAt(repository.treeOf(*commit), path) == wanted) return true;
