@@ -1,5 +1,6 @@
 #include "history/history.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "files/file_errors.h"
@@ -38,19 +39,42 @@ std::string failureWords(const Failure& failure) {
   return words;
 }
 
+// Whether `name` is one that git's making of a bare repository leaves, or
+// tavlorn's own, or a lock or temporary file of either.
+bool madeByGit(std::string_view name) {
+  for (const std::string_view made :
+       {"HEAD", "config", "description", "hooks", "info", "objects", "refs", "branches"}) {
+    if (name == made) return true;
+  }
+  return name.starts_with("tavlorn-") || name.ends_with(".lock") ||
+         name.find("_git2_") != std::string_view::npos;
+}
+
 // The repository's directory, refused where it is something else than a
 // history or a directory still empty (a file area given by mistake would
-// get git's files among its uploads).
+// get git's files among its uploads). One that a run killed while it made
+// it left half made (no HEAD yet, only git's names) is made whole: its
+// locks and temporary files go first, or the making would fail on them.
 const std::string& repositoryDirectory(Files& files, const std::string& directory) {
   const std::optional<FileStatus> status = files.examine(directory);
   if (!status) return directory;
-  const bool history =
-      status->kind == FileKind::kDirectory &&
-      (files.list(directory).empty() || files.examine(joinPath(directory, "HEAD")));
-  if (!history) {
+  if (status->kind == FileKind::kDirectory && files.examine(joinPath(directory, "HEAD"))) {
+    return directory;
+  }
+  const std::vector<DirectoryEntry> entries =
+      status->kind == FileKind::kDirectory ? files.list(directory) : std::vector<DirectoryEntry>{};
+  const bool halfMade = std::all_of(entries.begin(), entries.end(),
+                                    [](const DirectoryEntry& e) { return madeByGit(e.name); });
+  if (status->kind != FileKind::kDirectory || !halfMade) {
     throw Failure(ErrorCode::kPathFileAccessError,
                   FailureContext{directory, "cannot keep the history", 0,
                                  "neither a git repository nor an empty directory"});
+  }
+  for (const DirectoryEntry& entry : entries) {
+    const std::string_view name = entry.name;
+    if (name.ends_with(".lock") || name.find("_git2_") != std::string_view::npos) {
+      files.deleteFile(joinPath(directory, entry.name));
+    }
   }
   return directory;
 }
@@ -86,6 +110,12 @@ History::History(Files files, const HistoryRun& run)
       run_(run),
       repository_(repositoryDirectory(files_, run.directory), true, run.faults) {
   takeLock();
+  // What a killed run left while git's files were written: in the middle of
+  // a run (its journal is there) or of the first one (no commit yet).
+  if (files_.examine(joinPath(run_.directory, kJournalFileName)) || !repository_.head()) {
+    cleanLeftovers();
+  }
+  repository_.nameBranch();
   if (std::optional<std::string> area = historyArea(files_, run_.directory, run_.startDirectory)) {
     area_ = std::move(*area);
   } else {
@@ -94,14 +124,14 @@ History::History(Files files, const HistoryRun& run)
     StagedFile staged = files_.stage(joinPath(run_.directory, kAreaFileName));
     staged.write(area_ + "\n");
     staged.commit();
-    // git shows a catalogue's changes as text, whatever bytes it holds (a
-    // byte 0 would make it "binary"), and never converts its line ends.
-    const std::string info = joinPath(run_.directory, "info");
-    if (files_.examine(info) && !files_.examine(joinPath(info, "attributes"))) {
-      StagedFile attributes = files_.stage(joinPath(info, "attributes"));
-      attributes.write("* -text diff\n");
-      attributes.commit();
-    }
+  }
+  // git shows a catalogue's changes as text, whatever bytes it holds (a
+  // byte 0 would make it "binary"), and never converts its line ends.
+  const std::string info = joinPath(run_.directory, "info");
+  if (files_.examine(info) && !files_.examine(joinPath(info, "attributes"))) {
+    StagedFile attributes = files_.stage(joinPath(info, "attributes"));
+    attributes.write("* -text diff\n");
+    attributes.commit();
   }
   recover();
   head_ = repository_.head();
@@ -148,7 +178,6 @@ void History::recover() {
   const std::optional<ObjectId> head = repository_.head();
   const bool made = head && repository_.messageOf(*head).find(
                                 RunRecord::runLine(journal->header.run)) != std::string::npos;
-  cleanLeftovers();
   if (!made) {
     const std::optional<ObjectId> headTree =
         head ? std::optional<ObjectId>(repository_.treeOf(*head)) : std::nullopt;

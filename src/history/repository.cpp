@@ -53,12 +53,6 @@ Repository::Repository(std::string directory, bool create, LibraryFaults* faults
   if (code == git::kNotFound && create) {
     code =
         faulted("git_repository_init") ? -1 : git_.repository_init(&repository_, path.c_str(), 1);
-    // A history begun now names its branch as git does today.
-    if (code == 0) {
-      code = faulted("git_repository_set_head")
-                 ? -1
-                 : git_.repository_set_head(repository_, "refs/heads/main");
-    }
   }
   if (code == 0)
     code = faulted("git_repository_odb") ? -1 : git_.repository_odb(&odb_, repository_);
@@ -92,6 +86,14 @@ void Repository::fail(const char* action, int code) const {
   const ErrorCode errorCode =
       code == git::kLocked ? ErrorCode::kPermissionDenied : ErrorCode::kDeviceIoError;
   throw Failure(errorCode, FailureContext{directory_, action, 0, reason});
+}
+
+void Repository::nameBranch() {
+  if (head()) return;
+  const int code = faulted("git_repository_set_head")
+                       ? -1
+                       : git_.repository_set_head(repository_, "refs/heads/main");
+  if (code != 0) fail("cannot make the history", code);
 }
 
 std::optional<ObjectId> Repository::head() const {

@@ -30,7 +30,7 @@ class LibraryFaults {
 class Repository {
  public:
   // Opens the bare repository at `directory` (absolute); with `create`,
-  // makes it where there is none, its branch "main". Fails where libgit2
+  // makes it where there is none (see nameBranch). Fails where libgit2
   // cannot be loaded.
   Repository(std::string directory, bool create, LibraryFaults* faults = nullptr);
   ~Repository();
@@ -39,6 +39,10 @@ class Repository {
 
   const std::string& directory() const { return directory_; }
 
+  // Before the first commit: HEAD names the branch "main", as git names a
+  // new repository's today (a kill may have stopped a run between making
+  // the repository and naming it).
+  void nameBranch();
   // The commit HEAD's branch names; nothing before the first commit.
   std::optional<ObjectId> head() const;
   // The commit `revision` names ("HEAD~2", an object name or a part of one).

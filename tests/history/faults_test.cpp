@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <functional>
 
 #include "support/exit_statuses.h"
@@ -54,10 +53,6 @@ std::vector<std::string> withHistory(const HistoryArea& area) {
   return arguments;
 }
 
-bool gitThere() {
-  return std::system("git --version >/dev/null 2>&1") == 0;
-}
-
 // What must hold after a run that failed anywhere, and after the clean run
 // that follows it.
 void checkAfterFault(const HistoryArea& area, const Catalogues& old, const Catalogues& fresh) {
@@ -82,11 +77,7 @@ void checkAfterFault(const HistoryArea& area, const Catalogues& old, const Catal
   EXPECT_FALSE(area.journalLeft());
   EXPECT_TRUE(area.headMatchesArea());
   for (const auto& [path, bytes] : old) EXPECT_TRUE(area.everRecorded(path, bytes)) << path;
-  if (gitThere()) {
-    const std::string fsck =
-        "git --git-dir=" + area.history() + " fsck --strict --no-progress 2>&1";
-    EXPECT_EQ(std::system((fsck + " >/dev/null").c_str()), 0) << fsck;
-  }
+  EXPECT_EQ(area.gitFindings(), "");
 }
 
 struct Sweep {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "basic/text.h"
@@ -85,6 +86,43 @@ bool HistoryArea::everRecorded(const std::string& path, const std::string& bytes
 
 bool HistoryArea::journalLeft() const {
   return root_.exists(std::string("history/") + kJournalFileName);
+}
+
+std::string HistoryArea::gitFindings() const {
+  if (!gitInstalled()) return "";
+  const std::string report = root_.at("fsck.txt");
+  const std::string command =
+      "git --git-dir='" + history() + "' fsck --strict --no-progress >'" + report + "' 2>&1";
+  if (std::system(command.c_str()) == 0) return "";
+  const std::string findings = readFile(report);
+  return findings.empty() ? "git fsck failed" : findings;
+}
+
+void HistoryArea::copyFrom(const HistoryArea& other) const {
+  for (const char* name : {"area", "history"}) {
+    fs::remove_all(root_.at(name));
+    if (fs::exists(other.root_.at(name))) {
+      fs::copy(other.root_.at(name), root_.at(name), fs::copy_options::recursive);
+    }
+  }
+  // The history names the area it keeps by its path: now this one.
+  const std::string named = std::string("history/") + kAreaFileName;
+  if (root_.exists(named)) root_.write(named, area() + "\n");
+}
+
+std::vector<ObjectId> HistoryArea::commitsSince(const std::optional<ObjectId>& stop) const {
+  Repository repository(history(), false);
+  std::vector<ObjectId> commits;
+  for (std::optional<ObjectId> commit = repository.head(); commit && commit != stop;
+       commit = repository.firstParentOf(*commit)) {
+    commits.push_back(*commit);
+  }
+  return commits;
+}
+
+bool gitInstalled() {
+  static const bool installed = std::system("git --version >/dev/null 2>&1") == 0;
+  return installed;
 }
 
 std::string whyNoHistory() {

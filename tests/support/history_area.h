@@ -45,6 +45,14 @@ class HistoryArea {
   // to the last one.
   bool everRecorded(const std::string& path, const std::string& bytes) const;
   bool journalLeft() const;
+  // What `git fsck --strict` finds wrong with the history; empty when it is
+  // sound, or when git is not installed (see gitInstalled).
+  std::string gitFindings() const;
+  // The area and the history made copies of `other`'s (the history's
+  // named as this area's).
+  void copyFrom(const HistoryArea& other) const;
+  // The commits from the last one back to (not with) `stop`, newest first.
+  std::vector<ObjectId> commitsSince(const std::optional<ObjectId>& stop) const;
 
  private:
   TempDir root_;
@@ -52,5 +60,6 @@ class HistoryArea {
 
 // The reason the history tests cannot run here, or empty when they can.
 std::string whyNoHistory();
+bool gitInstalled();
 
 }  // namespace tavlorn::testing
