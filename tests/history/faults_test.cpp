@@ -53,33 +53,6 @@ std::vector<std::string> withHistory(const HistoryArea& area) {
   return arguments;
 }
 
-// What must hold after a run that failed anywhere, and after the clean run
-// that follows it.
-void checkAfterFault(const HistoryArea& area, const Catalogues& old, const Catalogues& fresh) {
-  const Catalogues now = area.catalogues();
-  for (const auto& [path, bytes] : old) {
-    ASSERT_TRUE(now.contains(path)) << path << " is gone";
-    const std::string& there = now.at(path);
-    EXPECT_TRUE(there == bytes || there == fresh.at(path)) << path << " is neither old nor new";
-    // Replaced only once its old bytes were kept: in a commit, or in the
-    // journal the next run turns into one.
-    if (there != bytes) {
-      EXPECT_TRUE(area.everRecorded(path, bytes) || area.journalLeft())
-          << path << " was replaced before its old bytes were kept";
-    }
-    // No commit tells of a replacement that did not happen.
-    if (there != fresh.at(path)) {
-      EXPECT_NE(area.recorded(path), fresh.at(path)) << path;
-    }
-  }
-  const auto next = runProgramIn(area.area(), withHistory(area));
-  EXPECT_EQ(next.status, kExitNormal) << next.errors;
-  EXPECT_FALSE(area.journalLeft());
-  EXPECT_TRUE(area.headMatchesArea());
-  for (const auto& [path, bytes] : old) EXPECT_TRUE(area.everRecorded(path, bytes)) << path;
-  EXPECT_EQ(area.gitFindings(), "");
-}
-
 struct Sweep {
   const char* name;
   // Runs the swept run with its `nth` call failing (0: none); returns how
@@ -125,7 +98,7 @@ TEST(HistoryFaults, EveryFailingCallLeavesEachCatalogueOldOrNewAndTheHistorySoun
       HistoryArea area;
       prepare(area);
       sweep.run(area, nth);
-      checkAfterFault(area, old, fresh);
+      testing::checkAfterFailedRun(area, old, fresh, withHistory(area));
       if (::testing::Test::HasFailure()) return;
     }
   }

@@ -51,7 +51,10 @@ struct Ended {
 std::ostream& operator<<(std::ostream& out, const Ended& ended) {
   return out << "status " << ended.status << ": " << ended.errors;
 }
-constexpr Ended kNormal{kExitNormal, ""};
+// A run that ended well.
+Ended normal() {
+  return {kExitNormal, ""};
+}
 
 Ended run(const HistoryArea& area, const std::vector<std::string>& arguments) {
   std::vector<std::string> all = arguments;
@@ -70,7 +73,7 @@ std::chrono::nanoseconds duration(const HistoryArea& pristine,
     HistoryArea area;
     area.copyFrom(pristine);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(run(area, arguments), kNormal);
+    EXPECT_EQ(run(area, arguments), normal());
     taken.push_back(std::chrono::steady_clock::now() - start);
   }
   std::sort(taken.begin(), taken.end());
@@ -92,7 +95,7 @@ TEST(HistoryKills, AKilledRunIsFinishedByTheNextAndUndoneByteForByte) {
                    testing::generatedCatalogue(testing::kSanitized ? 40 : 120, 2,
                                                static_cast<unsigned>(i + 1)));
   }
-  ASSERT_EQ(run(pristine, {"/ALL"}), kNormal);
+  ASSERT_EQ(run(pristine, {"/ALL"}), normal());
   const Catalogues old = pristine.catalogues();
   const std::optional<ObjectId> start = pristine.head();
   const std::vector<std::string> night = {"/ALL", "PR"};
@@ -100,7 +103,7 @@ TEST(HistoryKills, AKilledRunIsFinishedByTheNextAndUndoneByteForByte) {
   {
     HistoryArea area;
     area.copyFrom(pristine);
-    ASSERT_EQ(run(area, night), kNormal);
+    ASSERT_EQ(run(area, night), normal());
     fresh = area.catalogues();
   }
   for (const auto& [path, bytes] : old) ASSERT_NE(fresh.at(path), bytes) << path;
@@ -144,7 +147,7 @@ TEST(HistoryKills, AKilledRunIsFinishedByTheNextAndUndoneByteForByte) {
     }
 
     // The next night finishes what the killed one left.
-    ASSERT_EQ(run(area, night), kNormal);
+    ASSERT_EQ(run(area, night), normal());
     EXPECT_FALSE(area.journalLeft());
     EXPECT_TRUE(area.headMatchesArea());
     ASSERT_EQ(area.gitFindings(), "");
@@ -152,7 +155,7 @@ TEST(HistoryKills, AKilledRunIsFinishedByTheNextAndUndoneByteForByte) {
 
     // Every run since the start undone, newest first, puts back what it found.
     for (const ObjectId& commit : area.commitsSince(start)) {
-      ASSERT_EQ(run(area, {"/ALL", "--undo=" + commit.hex()}), kNormal) << commit.hex();
+      ASSERT_EQ(run(area, {"/ALL", "--undo=" + commit.hex()}), normal()) << commit.hex();
     }
     EXPECT_EQ(area.catalogues(), old);
     EXPECT_TRUE(area.headMatchesArea());
@@ -189,7 +192,7 @@ TEST(HistoryKills, AHistoryKilledWhileItIsMadeIsMadeWholeByTheNextRun) {
         !area.root().exists("history/HEAD")) {
       ++halfMade;
     }
-    ASSERT_EQ(run(area, night), kNormal);
+    ASSERT_EQ(run(area, night), normal());
     EXPECT_TRUE(area.headMatchesArea());
     EXPECT_TRUE(area.everRecorded("FILES.BBS", "B.ZIP b\r\nA.ZIP a\r\n"));
     ASSERT_EQ(area.gitFindings(), "");

@@ -8,6 +8,7 @@
 #include "basic/text.h"
 #include "history/history.h"
 #include "history/libgit2.h"
+#include "support/run.h"
 
 namespace tavlorn::testing {
 
@@ -40,6 +41,7 @@ std::optional<ObjectId> HistoryArea::head() const {
 }
 
 std::optional<std::string> HistoryArea::recorded(const std::string& path) const {
+  if (!root_.exists("history/HEAD")) return std::nullopt;
   Repository repository(history(), false);
   const std::optional<ObjectId> head = repository.head();
   if (!head) return std::nullopt;
@@ -75,6 +77,7 @@ std::optional<std::string> HistoryArea::recorded(const std::string& path) const 
 }
 
 bool HistoryArea::everRecorded(const std::string& path, const std::string& bytes) const {
+  if (!root_.exists("history/HEAD")) return false;
   Repository repository(history(), false);
   const ObjectId wanted = blobIdOf(bytes);
   for (std::optional<ObjectId> commit = repository.head(); commit;
@@ -118,6 +121,29 @@ std::vector<ObjectId> HistoryArea::commitsSince(const std::optional<ObjectId>& s
     commits.push_back(*commit);
   }
   return commits;
+}
+
+void checkAfterFailedRun(const HistoryArea& area, const Catalogues& old, const Catalogues& fresh,
+                         const std::vector<std::string>& next) {
+  const Catalogues now = area.catalogues();
+  for (const auto& [path, bytes] : old) {
+    ASSERT_TRUE(now.contains(path)) << path << " is gone";
+    const std::string& there = now.at(path);
+    EXPECT_TRUE(there == bytes || there == fresh.at(path)) << path << " is neither old nor new";
+    if (there != bytes) {
+      EXPECT_TRUE(area.everRecorded(path, bytes) || area.journalLeft())
+          << path << " was replaced before its old bytes were kept";
+    }
+    if (there != fresh.at(path)) {
+      EXPECT_NE(area.recorded(path), fresh.at(path)) << path << ": a commit tells a replacement";
+    }
+  }
+  const auto ended = runProgramIn(area.area(), next);
+  EXPECT_EQ(ended.status, 0) << ended.errors;
+  EXPECT_FALSE(area.journalLeft());
+  EXPECT_TRUE(area.headMatchesArea());
+  for (const auto& [path, bytes] : old) EXPECT_TRUE(area.everRecorded(path, bytes)) << path;
+  EXPECT_EQ(area.gitFindings(), "");
 }
 
 bool gitInstalled() {

@@ -58,6 +58,16 @@ class HistoryArea {
   TempDir root_;
 };
 
+// What must hold after a run with --history that failed anywhere, over
+// catalogues that were `old` before it and that it makes `fresh` when
+// nothing fails: each is old or new, replaced only once its old bytes were
+// kept (in a commit, or in the journal the next run turns into one), and no
+// commit tells of a replacement that did not happen; then the run of
+// `next` ends well and leaves a history git holds sound, with the area's
+// catalogues as its last commit and every old one kept.
+void checkAfterFailedRun(const HistoryArea& area, const Catalogues& old, const Catalogues& fresh,
+                         const std::vector<std::string>& next);
+
 // The reason the history tests cannot run here, or empty when they can.
 std::string whyNoHistory();
 bool gitInstalled();
