@@ -300,6 +300,7 @@ void History::commit(Commits& commits, const RunHeading& heading, const std::str
 void History::storeBefore(const std::string& path, const std::string_view* old,
                           const std::string_view* now) {
   if (broken_) throw *broken_;
+  reached_ = true;
   pending_.reset();
   Pending pending;
   pending.path = pathOf(path);
@@ -338,6 +339,7 @@ void History::replaced(const std::string& path, bool done) noexcept {
 }
 
 void History::line(const std::string& absolute, std::string_view outcome) {
+  reached_ = true;
   if (!commits_) return;
   if (outcome == "unchanged") {
     commits_->record.unchanged();
@@ -377,7 +379,7 @@ void History::passedOver(const std::string& directory, const std::string& why) {
 
 void History::finish(const std::string& status) {
   if (broken_) throw *broken_;
-  commit(*commits_, run_.heading, status);
+  if (reached_) commit(*commits_, run_.heading, status);
   journal_->remove();
   journal_.reset();
   lock_->release();

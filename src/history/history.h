@@ -68,7 +68,9 @@ class History : public CatalogueHistory, public WalkObserver {
   void passedOver(const std::string& directory, const std::string& why) override;
 
   // The run ended, `status` in words: its commit is made, the journal goes
-  // and the lock is let go.
+  // and the lock is let go. A run that never came to a catalogue (a
+  // revision or an option refused, a failure before the walk) makes no
+  // commit, so that the last commit is always the last run's that did.
   void finish(const std::string& status);
 
   // For an undo: the commit it undoes, in words, for its own commit.
@@ -130,6 +132,8 @@ class History : public CatalogueHistory, public WalkObserver {
   // A failure the history met where it could not throw: every later step
   // throws it, so that nothing more is replaced.
   std::optional<Failure> broken_;
+  // Whether the run came to any catalogue (or directory of the walk).
+  bool reached_ = false;
 };
 
 // The area's top directory of the history at `directory` for a run that

@@ -2,6 +2,7 @@
 
 #include "basic/failure.h"
 #include "basic/text.h"
+#include "files/file_errors.h"
 #include "files/names.h"
 
 namespace tavlorn {
@@ -52,6 +53,7 @@ JobResult Undo::run(const JobContext& context, const WalkRules& rules, bool allD
   const std::string start = files.currentDirectory();
   std::string scope = start == area_ ? std::string() : pathBelow(area_, start);
   JobResult walked = JobResult::kDone;
+  bool any = false;
   try {
     repository_.visitChanges(
         before_, after_,
@@ -67,6 +69,7 @@ JobResult Undo::run(const JobContext& context, const WalkRules& rules, bool allD
                                               : directory == scope;
           if (!inScope) return;
           current_ = {path, before, after};
+          any = true;
           walked = graverResult(walked, runOne(context, rules, allDirectories));
         });
   } catch (...) {
@@ -74,6 +77,11 @@ JobResult Undo::run(const JobContext& context, const WalkRules& rules, bool allD
     throw;
   }
   files.changeDirectory(start);
+  if (!any) {
+    context.errors.write(errorLine(undoing() + " changed no catalogue " +
+                                   (allDirectories ? "here or below" : "here") +
+                                   ": nothing to undo"));
+  }
   return walked;
 }
 

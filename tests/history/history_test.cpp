@@ -175,6 +175,48 @@ TEST(History, AnUndoLeavesACatalogueEditedByHandSinceAndNamesIt) {
   EXPECT_EQ(area.catalogues(), after);
 }
 
+TEST(History, ARunThatComesToNoCatalogueMakesNoCommit) {
+  SKIP_WITHOUT_LIBGIT2();
+  HistoryArea area;
+  area.write("FILES.BBS", "B.ZIP b\r\nA.ZIP a\r\n");
+  area.root().makeDirectory("area/empty");
+  ASSERT_EQ(runProgramIn(area.area(), {area.option()}).status, kExitNormal);
+  const ObjectId night = headOf(area);
+  const struct {
+    const char* name;
+    std::string directory;
+    std::vector<std::string> arguments;
+    int status;
+    std::string line;
+  } cases[] = {
+      {"a revision that names no commit",
+       area.area(),
+       {"--undo=no-such-night"},
+       kExitFailure,
+       "--undo=no-such-night: names no commit of the history"},
+      {"a directory without a catalogue", area.area() + "/empty", {}, kExitNoCatalogue, ""},
+      // The last commit is the night's, which changed nothing here below.
+      {"an undo of a night that changed nothing",
+       area.area() + "/empty",
+       {"/ALL", "--undo"},
+       kExitNormal,
+       "changed no catalogue here or below: nothing to undo"},
+  };
+  for (const auto& [name, directory, arguments, status, line] : cases) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> all = arguments;
+    all.push_back(area.option());
+    const auto run = runProgramIn(directory, all);
+    EXPECT_EQ(run.status, status) << run.errors;
+    EXPECT_NE(run.errors.find(line), std::string::npos) << run.errors;
+    EXPECT_EQ(headOf(area), night);
+    EXPECT_FALSE(area.journalLeft());
+  }
+  // A night that changes nothing still leaves its commit, of a few hundred bytes.
+  ASSERT_EQ(runProgramIn(area.area(), {area.option()}).status, kExitNormal);
+  EXPECT_NE(headOf(area), night);
+}
+
 TEST(History, OptionsThatCannotGoWithAnUndoOrAViewAreRefused) {
   HistoryArea area;
   area.write("FILES.BBS", "A.ZIP a\r\n");

@@ -102,7 +102,17 @@ int traced(const std::string& strace, const HistoryArea& area, const std::string
   return status;
 }
 
-TEST(HistoryInjectedFaults, EveryFailedSystemCallLeavesEachCatalogueOldOrNewAndTheHistorySound) {
+// A sweep: which call fails, how, and on which history.
+struct Sweep {
+  const char* call;
+  const char* error;
+  bool historyFirst;
+};
+
+// One test a sweep, so that the sweeps run side by side.
+class HistoryInjectedFaults : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(HistoryInjectedFaults, LeaveEachCatalogueOldOrNewAndTheHistorySound) {
   const std::string why = testing::whyNoHistory();
   if (!why.empty()) GTEST_SKIP() << "no libgit2 here: " << why;
   const std::string strace = straceProgram();
@@ -110,57 +120,55 @@ TEST(HistoryInjectedFaults, EveryFailedSystemCallLeavesEachCatalogueOldOrNewAndT
   if (std::system((strace + " -f -qq -o /dev/null true >/dev/null 2>&1").c_str()) != 0) {
     GTEST_SKIP() << "strace cannot trace a program here (no ptrace in this container?)";
   }
-  const struct {
-    const char* call;
-    const char* error;
-    bool historyFirst;
-  } sweeps[] = {
-      {"fsync", "EIO", true},   {"rename", "EIO", true},    {"link", "EIO", true},
-      {"unlink", "EIO", true},  {"write", "ENOSPC", true},  {"openat", "EIO", true},
-      {"fsync", "EIO", false},  {"mkdir", "EACCES", false}, {"rename", "EIO", false},
-      {"openat", "EIO", false},
-  };
-  for (const auto& [call, error, historyFirst] : sweeps) {
-    SCOPED_TRACE(std::string(call) + " failing with " + error +
-                 (historyFirst ? ", a history of one run" : ", a new history"));
-    HistoryArea pristine;
-    prepare(pristine, historyFirst);
-    const Catalogues old = pristine.catalogues();
-    long calls = 0;
-    Catalogues fresh;
-    {
-      HistoryArea clean;
-      clean.copyFrom(pristine);
-      ASSERT_EQ(traced(strace, clean, call, error, 0, &calls), kExitNormal);
-      fresh = clean.catalogues();
-      ASSERT_NE(old, fresh);
-      ASSERT_TRUE(clean.headMatchesArea());
-    }
-    ASSERT_GT(calls, 0);
-    long changedNothing = 0;
-    long failed = 0;
-    for (long nth = 1; nth <= calls; ++nth) {
-      SCOPED_TRACE("call " + std::to_string(nth) + " of " + std::to_string(calls));
-      HistoryArea area;
-      area.copyFrom(pristine);
-      const Snapshot before = snapshot(area);
-      if (traced(strace, area, call, error, nth) != kExitNormal) ++failed;
-      if (snapshot(area) == before) {
-        ++changedNothing;
-        continue;
-      }
-      testing::checkAfterFailedRun(area, old, fresh, night(area));
-      if (::testing::Test::HasFailure()) return;
-    }
-    std::cout << "[ strace   ] " << call << " failing with " << error << ", "
-              << (historyFirst ? "a history of one run" : "a new history") << ": " << calls
-              << " calls, " << failed << " runs failed, " << changedNothing
-              << " of them before they changed a file\n";
-    // The calls failed indeed, most of them once the run had begun to change files.
-    EXPECT_GT(failed, 0);
-    EXPECT_LT(changedNothing, calls);
+  const auto [call, error, historyFirst] = GetParam();
+  HistoryArea pristine;
+  prepare(pristine, historyFirst);
+  const Catalogues old = pristine.catalogues();
+  long calls = 0;
+  Catalogues fresh;
+  {
+    HistoryArea clean;
+    clean.copyFrom(pristine);
+    ASSERT_EQ(traced(strace, clean, call, error, 0, &calls), kExitNormal);
+    fresh = clean.catalogues();
+    ASSERT_NE(old, fresh);
+    ASSERT_TRUE(clean.headMatchesArea());
   }
+  ASSERT_GT(calls, 0);
+  long changedNothing = 0;
+  long failed = 0;
+  for (long nth = 1; nth <= calls; ++nth) {
+    SCOPED_TRACE("call " + std::to_string(nth) + " of " + std::to_string(calls));
+    HistoryArea area;
+    area.copyFrom(pristine);
+    const Snapshot before = snapshot(area);
+    if (traced(strace, area, call, error, nth) != kExitNormal) ++failed;
+    if (snapshot(area) == before) {
+      ++changedNothing;
+      continue;
+    }
+    testing::checkAfterFailedRun(area, old, fresh, night(area));
+    if (::testing::Test::HasFailure()) return;
+  }
+  std::cout << "[ strace   ] " << call << " failing with " << error << ", "
+            << (historyFirst ? "a history of one run" : "a new history") << ": " << calls
+            << " calls, " << failed << " runs failed, " << changedNothing
+            << " of them before they changed a file\n";
+  // The calls failed indeed, most of them once the run had begun to change files.
+  EXPECT_GT(failed, 0);
+  EXPECT_LT(changedNothing, calls);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, HistoryInjectedFaults,
+    ::testing::Values(Sweep{"fsync", "EIO", true}, Sweep{"rename", "EIO", true},
+                      Sweep{"link", "EIO", true}, Sweep{"unlink", "EIO", true},
+                      Sweep{"write", "ENOSPC", true}, Sweep{"openat", "EIO", true},
+                      Sweep{"fsync", "EIO", false}, Sweep{"mkdir", "EACCES", false},
+                      Sweep{"rename", "EIO", false}, Sweep{"openat", "EIO", false}),
+    [](const ::testing::TestParamInfo<Sweep>& sweep) {
+      return std::string(sweep.param.call) + (sweep.param.historyFirst ? "" : "OfANewHistory");
+    });
 
 }  // namespace
 }  // namespace tavlorn
