@@ -17,6 +17,7 @@
 #include "support/history_area.h"
 #include "support/process.h"
 #include "support/run.h"
+#include "support/sanitizer.h"
 
 namespace tavlorn {
 namespace {
@@ -109,6 +110,11 @@ struct Sweep {
   bool historyFirst;
 };
 
+void PrintTo(const Sweep& sweep, std::ostream* out) {
+  *out << sweep.call << " failing with " << sweep.error
+       << (sweep.historyFirst ? ", a history of one run" : ", a new history");
+}
+
 // One test a sweep, so that the sweeps run side by side.
 class HistoryInjectedFaults : public ::testing::TestWithParam<Sweep> {};
 
@@ -121,6 +127,11 @@ TEST_P(HistoryInjectedFaults, LeaveEachCatalogueOldOrNewAndTheHistorySound) {
     GTEST_SKIP() << "strace cannot trace a program here (no ptrace in this container?)";
   }
   const auto [call, error, historyFirst] = GetParam();
+  if (testing::kSanitized && std::string_view(call) == "write") {
+    // AddressSanitizer writes to a pipe to probe memory and stops the
+    // program when that write fails otherwise than it expects.
+    GTEST_SKIP() << "the sanitizer's own writes would fail too";
+  }
   HistoryArea pristine;
   prepare(pristine, historyFirst);
   const Catalogues old = pristine.catalogues();
