@@ -268,9 +268,9 @@ ExitStatus preview(ProgramContext& context, const Run& run) {
     context.console.showIn(glyphs);
     shown.showIn(glyphs);
   };
-  const ExitStatus status = runJobs(
-      context, run, files,
-      {unseen, output, shown, true, showIn, previewed.undo ? &*previewed.undo : nullptr});
+  const ExitStatus status =
+      runJobs(context, run, files,
+              {unseen, output, shown, true, showIn, previewed.undo ? &*previewed.undo : nullptr});
   if (status == ExitStatus::kNoCatalogue) return status;
   shown.finish();
   if (check && shown.anyChange()) return firstInOrder(status, ExitStatus::kWouldChange);
@@ -421,9 +421,9 @@ ExitStatus runMode(ProgramContext& context, const std::vector<std::string>& argu
   const Run run{line, std::move(switches), glyphs, report,
                 summary ? static_cast<WalkObserver&>(*summary) : nobody};
   if (isPreview(line.mode)) return preview(context, run);
-  return rewrite(context, run, history,
-                 options.history.empty() ? HistoryRun{}
-                                         : historyRun(context, arguments, options, start));
+  return rewrite(
+      context, run, history,
+      options.history.empty() ? HistoryRun{} : historyRun(context, arguments, options, start));
 }
 
 ExitStatus dispatch(ProgramContext& context, const std::vector<std::string>& arguments,

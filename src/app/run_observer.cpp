@@ -17,8 +17,8 @@ void RunObserver::jobEnded(const CatalogueJob& job, JobResult result) {
   } else if (result == JobResult::kLeftAsItIs) {
     // The screen says so too, but a cron line that drops the log mails only
     // this; an undo's own reason stands nowhere else.
-    errors_.write(errorLine(path + ": " +
-                            (job.whyLeft().empty() ? std::string(kNothingPresent) : job.whyLeft())));
+    errors_.write(errorLine(
+        path + ": " + (job.whyLeft().empty() ? std::string(kNothingPresent) : job.whyLeft())));
   }
 }
 

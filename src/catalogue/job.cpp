@@ -214,16 +214,16 @@ JobResult CatalogueJob::restoreLocked(const CatalogueNames& names) {
   CatalogueOutput& output = context_.output;
   output.open(names, catalogue_);
   screen_.startWriting();
-  ComparedOutput compared(output, catalogue_.image.bytes);
   const bool removes = wanted.kind == Restoration::Kind::kRemove;
-  if (!removes) compared.write(wanted.bytes);
+  // An output that needs only the verdict gets it from the outcome.
+  if (!removes && !output.needsOnlyVerdict()) output.write(wanted.bytes);
   output.close();
   screen_.endWriting();
   output.commit(removes, screen_);
-  outcome_ = catalogue_.madeAnew ? JobOutcome::kMadeAnew
-             : removes           ? JobOutcome::kDeleted
-             : compared.same()   ? JobOutcome::kUnchanged
-                                 : JobOutcome::kChanged;
+  outcome_ = catalogue_.madeAnew                      ? JobOutcome::kMadeAnew
+             : removes                                ? JobOutcome::kDeleted
+             : wanted.bytes == catalogue_.image.bytes ? JobOutcome::kUnchanged
+                                                      : JobOutcome::kChanged;
   screen_.reportDone(context_.totals.longestDescription);
   return JobResult::kDone;
 }

@@ -377,6 +377,10 @@ void History::passedOver(const std::string& directory, const std::string& why) {
   line(directory, "passed over: " + why);
 }
 
+void History::notReached(const std::string& catalogue, const std::string& why) {
+  line(catalogue, "not reached: " + why);
+}
+
 void History::finish(const std::string& status) {
   if (broken_) throw *broken_;
   if (reached_) commit(*commits_, run_.heading, status);

@@ -66,6 +66,7 @@ class History : public CatalogueHistory, public WalkObserver {
   void jobFailed(const std::string& catalogue, const Failure& failure) override;
   void jobStopped(const std::string& catalogue, const Failure& failure) override;
   void passedOver(const std::string& directory, const std::string& why) override;
+  void notReached(const std::string& catalogue, const std::string& why) override;
 
   // The run ended, `status` in words: its commit is made, the journal goes
   // and the lock is let go. A run that never came to a catalogue (a

@@ -95,10 +95,10 @@ JobResult Undo::runOne(const JobContext& context, const WalkRules& rules, bool a
     files.changeDirectory(directory);
   } catch (const Failure& failure) {
     if (!rules.keepGoing) {
-      if (rules.observer) rules.observer->jobStopped(catalogue, failure);
+      rules.observer.jobStopped(catalogue, failure);
       throw;
     }
-    if (rules.observer) rules.observer->jobFailed(catalogue, failure);
+    rules.observer.jobFailed(catalogue, failure);
     return JobResult::kFailed;
   }
   return runObservedJob(job, catalogue, rules);

@@ -172,7 +172,12 @@ TEST(Help, TheLongFormListsEachOwnOptionOnALineOfItsOwnBelowTheSwitches) {
   for (std::size_t i = 0; i < options.size(); ++i) {
     const std::string& row = rows[i + 2];
     std::string name = "  " + std::string(options[i].name);
-    if (!options[i].value.empty()) name += "=" + std::string(options[i].value);
+    const std::string value(options[i].value);
+    if (options[i].valueOptional) {
+      name += "[=" + value + "]";
+    } else if (!value.empty()) {
+      name += "=" + value;
+    }
     EXPECT_TRUE(row.starts_with(name + " ")) << row;
     EXPECT_TRUE(row.ends_with(" " + std::string(options[i].help))) << row;
     EXPECT_LE(row.size(), 79u) << row;

@@ -224,7 +224,7 @@ TEST(History, OptionsThatCannotGoWithAnUndoOrAViewAreRefused) {
     std::vector<std::string> arguments;
     std::string line;
   } cases[] = {
-      {{"--undo"}, "--undo needs --history=DIR"},
+      {{"--undo"}, "--undo needs --history"},
       {{"--undo", "--history=h", "/N"}, "--undo and /N cannot be used together"},
       {{"--undo=HEAD~1", "--history=h", "/K5"}, "--undo and /K cannot be used together"},
       {{"--undo", "--history=h", "--add-new"}, "--undo and --add-new cannot be used together"},
