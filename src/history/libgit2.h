@@ -109,7 +109,7 @@ struct Libgit2 {
                        const char* encoding, const char* message, const git::tree* tree,
                        std::size_t parent_count, const git::commit* parents[]);
   int (*reference_name_to_id)(git::oid* out, git::repository* repository, const char* name);
-  int (*revparse_single)(git::object** out, git::repository* repository, const char* spec);
+  int (*revparse_single)(git::object** out, git::repository* repository, const char* revision);
   int (*object_peel)(git::object** out, const git::object* object, int type);
   const git::oid* (*object_id)(const git::object* object);
   void (*object_free)(git::object* object);
