@@ -26,7 +26,8 @@ void Sha1::block(const unsigned char* bytes) {
     if (i >= 16) {
       w[i % 16] = rotate(w[(i + 13) % 16] ^ w[(i + 8) % 16] ^ w[(i + 2) % 16] ^ w[i % 16], 1);
     }
-    std::uint32_t f, k;
+    std::uint32_t f = 0;
+    std::uint32_t k = 0;
     if (i < 20) {
       f = (b & c) | (~b & d);
       k = 0x5A827999;

@@ -189,15 +189,18 @@ std::string treeBytes(std::vector<TreeEntry> entries) {
   return bytes;
 }
 
-void writePack(Files& files, const std::string& packs, const std::vector<PackedObject>& objects) {
-  // A first pass names the pack by its checksum and finds each object's
-  // place and check; the second writes it under that name.
-  struct Placed {
-    ObjectId id;
-    std::uint64_t offset;
-    std::uint32_t crc;
-  };
-  std::vector<Placed> placed(objects.size());
+namespace {
+
+// Where an object stands in its pack, and the CRC-32 of its bytes there.
+struct Placed {
+  ObjectId id;
+  std::uint64_t offset = 0;
+  std::uint32_t crc = 0;
+};
+
+// A pack's first pass: its checksum, and each object's place and check.
+Sha1Digest placeObjects(const std::vector<PackedObject>& objects, std::vector<Placed>& placed) {
+  placed.assign(objects.size(), Placed{});
   Sha1 packHash;
   std::uint64_t at = 0;
   std::uint64_t objectStart = 12;  // after the pack's header
@@ -214,15 +217,13 @@ void writePack(Files& files, const std::string& packs, const std::vector<PackedO
         objectStart = at;
         crc = 0;
       });
-  const Sha1Digest checksum = packHash.digest();
-  const std::string name = "pack-" + ObjectId{checksum}.hex();
+  return packHash.digest();
+}
 
-  StagedFile pack = files.stage(joinPath(packs, name + ".pack"));
-  packBody(
-      objects, [&pack](std::string_view bytes) { pack.write(bytes); }, [](std::size_t) {});
-  pack.write(digestText(checksum));
-  pack.commit();
-
+// The index of the pack of `checksum` (version 2): a fan-out table by the
+// names' first bytes, the names in order, their checks, their places (past
+// 2 GiB in a table of their own), the pack's checksum and its own.
+std::string indexBytes(std::vector<Placed> placed, const Sha1Digest& checksum) {
   std::sort(placed.begin(), placed.end(),
             [](const Placed& a, const Placed& b) { return a.id < b.id; });
   std::string index = "\xFFtOc";
@@ -248,9 +249,25 @@ void writePack(Files& files, const std::string& packs, const std::vector<PackedO
   index += large;
   index += digestText(checksum);
   index += digestText(sha1(index));
-  StagedFile written = files.stage(joinPath(packs, name + ".idx"));
-  written.write(index);
-  written.commit();
+  return index;
+}
+
+}  // namespace
+
+void writePack(Files& files, const std::string& packs, const std::vector<PackedObject>& objects) {
+  // A first pass names the pack by its checksum; the second writes it
+  // under that name.
+  std::vector<Placed> placed;
+  const Sha1Digest checksum = placeObjects(objects, placed);
+  const std::string name = "pack-" + ObjectId{checksum}.hex();
+  StagedFile pack = files.stage(joinPath(packs, name + ".pack"));
+  packBody(
+      objects, [&pack](std::string_view bytes) { pack.write(bytes); }, [](std::size_t) {});
+  pack.write(digestText(checksum));
+  pack.commit();
+  StagedFile index = files.stage(joinPath(packs, name + ".idx"));
+  index.write(indexBytes(std::move(placed), checksum));
+  index.commit();
 }
 
 }  // namespace tavlorn

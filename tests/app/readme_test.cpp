@@ -191,15 +191,15 @@ const Example kKeepCron{{"tavlorn --layout=keep --keep-going --add-new /ALL >/de
                         kExitNormal};
 const Example kHistory{
     {"tavlorn /ALL --keep-going --history=../history        # the night, kept in git",
-     "git --git-dir=../history log --stat -1                # what the last run changed, area by area",
+     "git --git-dir=../history log --stat -1                # what the last night changed",
      "git --git-dir=../history log -p -- games/FILES.BBS    # one area's changes, night by night",
-     "tavlorn /ALL --history=../history --diff --undo       # what undoing the last run would change",
-     "tavlorn /ALL --history=../history --undo              # undo it: each catalogue as before it"},
+     "tavlorn /ALL --history=../history --diff --undo       # what undoing it would change",
+     "tavlorn /ALL --history=../history --undo              # undo it, catalogue by catalogue"},
     kExitNormal};
-const Example* const kExamples[] = {&kHistory, &kTidy,        &kTree,   &kAddNew,  &kHelp,
-                                    &kDiffAndPatch, &kCron,   &kUploads, &kSources, &kRefill,
-                                    &kWindows, &kNightly, &kNightlyCron, &kByHand,  &kLists,
-                                    &kReport,  &kSummary, &kPublish, &kKeep,    &kKeepCron};
+const Example* const kExamples[] = {
+    &kHistory, &kTidy,    &kTree,    &kAddNew,  &kHelp,    &kDiffAndPatch, &kCron,
+    &kUploads, &kSources, &kRefill,  &kWindows, &kNightly, &kNightlyCron,  &kByHand,
+    &kLists,   &kReport,  &kSummary, &kPublish, &kKeep,    &kKeepCron};
 
 Ran runExample(const TempDir& dir, const Example& example) {
   Ran ran = runShell(dir.path(), example.lines);
