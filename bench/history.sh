@@ -70,7 +70,7 @@ if ! (cd "$area" && "$binary" /ALL --history="$history" </dev/null >/dev/null 2>
 fi
 
 objects_bytes() {
-  du -sb "$history/objects" | cut -f1
+  find "$history/objects" -type f -printf '%s\n' | awk '{ bytes += $1 } END { print bytes + 0 }'
 }
 
 # Growth: nights that change nothing.
@@ -121,14 +121,13 @@ if ! python3 "$here/cpu.py" --runs "$runs" --warmup 1 --out "$out/times.json" "$
   echo "  FAULT: a timed run failed"
   exit 1
 fi
-# The pack the last night that changed every catalogue wrote.
-changing_growth=$(stat -c %s "$(ls -t "$history"/objects/pack/*.pack | head -n 1)")
 
 # Syncs an area: each kind of night once more, counted by strace (Debian
 # package strace; without it the column shows "-").
 syncs() {
   # syncs PREPARE ARGUMENTS...: fsync and fdatasync calls of a run, an area
-  sh "$out/prepare-$1.sh" || return 1
+  # (PREPARE "none": the tree as it is)
+  [ "$1" = none ] || sh "$out/prepare-$1.sh" || return 1
   shift
   (cd "$area" && strace -f -c -e trace=fsync,fdatasync -o "$out/strace.txt" \
     "$binary" "$@" </dev/null >/dev/null 2>&1)
@@ -139,10 +138,17 @@ if command -v strace >/dev/null 2>&1; then
   syncs_unchanged_plain=$(syncs unchanged /ALL)
   syncs_unchanged_kept=$(syncs unchanged /ALL --history="$history")
   syncs_changing_plain=$(syncs changing /ALL /D76)
-  syncs_changing_kept=$(syncs changing /ALL /D77 --history="$history")
+  sh "$out/prepare-changing.sh" || exit 1
+  before=$(objects_bytes)
+  syncs_changing_kept=$(syncs none /ALL /D77 --history="$history")
 else
   syncs_unchanged_plain=- syncs_unchanged_kept=- syncs_changing_plain=- syncs_changing_kept=-
+  sh "$out/prepare-changing.sh" || exit 1
+  before=$(objects_bytes)
+  (cd "$area" && "$binary" /ALL /D77 --history="$history" </dev/null >/dev/null 2>&1)
 fi
+# What the last night that changed every catalogue added.
+changing_growth=$(($(objects_bytes) - before))
 
 # The history holds what the area holds, and git finds it sound.
 if command -v git >/dev/null 2>&1; then
@@ -179,5 +185,5 @@ row("a night that changes every catalogue", "changing without", "changing with",
 EOF
 printf '  %-38s %8s %8s          (one run each)\n' "the first night of a new history" "$first_plain" "$first_kept"
 echo "  the repository grows by $unchanged_growth bytes a night that changes nothing (its commit)" \
-  "and by $changing_growth a night that changes every catalogue (its pack); $commits commits in all"
+  "and by $changing_growth a night that changes every catalogue; $commits commits in all"
 echo "  load average when it started: $load_before; when it ended: $(uptime | sed 's/.*load average: //')"

@@ -11,16 +11,25 @@ namespace tavlorn {
 
 using Sha1Digest = std::array<unsigned char, 20>;
 
+// How the blocks are hashed: by the processor's SHA instructions where it
+// has them (x86's SHA extensions), else word by word; both give the same bits.
+enum class Sha1Engine { kFastest, kPortable };
+
 // The digest of bytes given in pieces of any size: update() each piece in
 // turn, then digest() once.
 class Sha1 {
  public:
+  explicit Sha1(Sha1Engine engine = Sha1Engine::kFastest);
   void update(std::string_view bytes);
   Sha1Digest digest();
 
- private:
-  void block(const unsigned char* bytes);
+  // Whether kFastest has more than the portable engine here.
+  static bool hasFastEngine();
 
+ private:
+  using Blocks = void (*)(std::uint32_t* state, const unsigned char* bytes, std::size_t count);
+
+  Blocks blocks_;
   std::array<std::uint32_t, 5> state_ = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476,
                                          0xC3D2E1F0};
   std::array<unsigned char, 64> buffer_{};

@@ -312,7 +312,10 @@ void History::storeBefore(const std::string& path, const std::string_view* old,
     // anything is replaced, where no commit holds them yet. The new bytes
     // stay in memory: once the catalogue is replaced, it holds them.
     if (old) repository_.storeBlob(*old);
-    if (now) repository_.storePendingBlob(*pending.now, *now);
+    // The new bytes, where they are no state the repository holds already.
+    if (now && pending.now != pending.old && pending.now != pending.recorded) {
+      repository_.storePendingBlob(*pending.now, *now);
+    }
     journal_->before(pending.path, pending.old, pending.now, pending.old != pending.recorded);
     pending.journaled = true;
     commits_->noteFound(pending.path, pending.recorded, pending.old);

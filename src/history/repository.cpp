@@ -249,7 +249,10 @@ void Repository::storePendingBlob(const ObjectId& id, std::string_view bytes) {
 
 ObjectId Repository::storePendingTree(std::string bytes) {
   const ObjectId id = objectIdOf(ObjectKind::kTree, bytes);
-  if (contains(id)) return id;
+  // Not looked for on the disk: a new tree is almost always one no run made
+  // before, and a look-up in every pack costs more than the few bytes that
+  // one made before takes again.
+  if (pending(id)) return id;
   pendingBytes_ += bytes.size();
   pending_.emplace(id, Pending{ObjectKind::kTree, std::move(bytes)});
   return id;

@@ -50,5 +50,23 @@ TEST(Sha1, PiecesOfAnySizeGiveTheDigestOfTheWhole) {
   }
 }
 
+TEST(Sha1, BothEnginesGiveTheSameDigests) {
+  if (!Sha1::hasFastEngine()) {
+    GTEST_SKIP() << "this processor has no SHA instructions: both engines are the portable one";
+  }
+  std::string bytes(5000, '\0');
+  std::uint32_t state = 12345;
+  for (char& byte : bytes) byte = static_cast<char>((state = state * 1103515245 + 12345) >> 23);
+  // Lengths around the block and the padding, and many blocks in one update.
+  for (std::size_t size = 0; size <= bytes.size(); size += size < 200 ? 1 : 997) {
+    const std::string_view piece(bytes.data(), size);
+    Sha1 fast(Sha1Engine::kFastest);
+    Sha1 portable(Sha1Engine::kPortable);
+    fast.update(piece);
+    portable.update(piece);
+    EXPECT_EQ(fast.digest(), portable.digest()) << size;
+  }
+}
+
 }  // namespace
 }  // namespace tavlorn
