@@ -12,7 +12,7 @@ namespace {
 
 // Pending new catalogues a run holds in memory at most before it writes
 // them out.
-constexpr std::size_t kPendingBytes = std::size_t{32} << 20;
+constexpr std::size_t kPendingBytes = std::size_t{16} << 20;
 
 std::string outcomeOf(const std::optional<ObjectId>& old, const std::optional<ObjectId>& final) {
   if (old == final) return "unchanged";

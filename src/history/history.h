@@ -17,7 +17,7 @@
 // replaced (its journal record too), since nothing else keeps them then.
 // Its new bytes are the catalogue itself once it is replaced: they and the
 // run's trees stay in memory and go to the disk at the end, before the
-// commit, in one pack synced once (and every 32 MiB on the way), so that a
+// commit, in one pack synced once (and every 16 MiB on the way), so that a
 // run costs a few syncs more than one without the history, not some more
 // an area. A run killed before its pack finds its new catalogues again in
 // the area, where its journal names them.

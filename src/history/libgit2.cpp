@@ -34,8 +34,6 @@ void lookUpFunctions(void* library, Libgit2& f, std::string& failure) {
   lookUp(library, "git_blob_free", f.blob_free, failure);
   lookUp(library, "git_tree_lookup", f.tree_lookup, failure);
   lookUp(library, "git_tree_free", f.tree_free, failure);
-  lookUp(library, "git_tree_entry_bypath", f.tree_entry_bypath, failure);
-  lookUp(library, "git_tree_entry_free", f.tree_entry_free, failure);
   lookUp(library, "git_tree_entrycount", f.tree_entrycount, failure);
   lookUp(library, "git_tree_entry_byindex", f.tree_entry_byindex, failure);
   lookUp(library, "git_tree_entry_name", f.tree_entry_name, failure);
@@ -80,15 +78,18 @@ bool setUp(const Libgit2& f, std::string& failure) {
     failure = "libgit2 cannot sync what it writes";
     return false;
   }
-  // A run looks up every catalogue's path in the last commit's tree: that
-  // tree and those below it stay parsed in the cache whatever their size
-  // (by default a tree above 4 KiB is read and inflated again each time),
-  // in a cache of bounded size.
-  constexpr std::size_t kLargestTree = std::size_t{16} << 20;
-  constexpr std::ptrdiff_t kCache = std::ptrdiff_t{64} << 20;
-  if (f.opts(git::kOptSetCacheObjectLimit, git::kObjectTree, kLargestTree) < 0 ||
-      f.opts(git::kOptSetCacheMaxSize, kCache) < 0) {
-    failure = "libgit2 cannot set up its cache";
+  // No object is cached: libgit2 counts a parsed tree by its raw size, far
+  // less than it takes, and held every small tree of 100,000 areas (70 MB);
+  // the repository keeps the large trees it needs itself.
+  if (f.opts(git::kOptEnableCaching, 0) < 0) {
+    failure = "libgit2 cannot be kept from caching";
+    return false;
+  }
+  // Packs are read through windows mapped into memory: small ones, few at
+  // a time (by default a window is 1 GiB, and 8 GiB may stay mapped).
+  if (f.opts(git::kOptSetMwindowSize, std::size_t{8} << 20) < 0 ||
+      f.opts(git::kOptSetMwindowMappedLimit, std::size_t{32} << 20) < 0) {
+    failure = "libgit2 cannot bound the packs it maps";
     return false;
   }
   // Releases before 1.4 have no owner check, and refuse the option.

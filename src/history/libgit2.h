@@ -46,9 +46,10 @@ enum : int {
 };
 // git_libgit2_opts options.
 enum : int {
+  kOptSetMwindowSize = 1,
+  kOptSetMwindowMappedLimit = 3,
   kOptSetSearchPath = 5,
-  kOptSetCacheObjectLimit = 6,
-  kOptSetCacheMaxSize = 7,
+  kOptEnableCaching = 8,
   kOptEnableFsyncGitdir = 19,
   kOptSetOwnerValidation = 36,
 };
@@ -90,8 +91,6 @@ struct Libgit2 {
   void (*blob_free)(git::blob* blob);
   int (*tree_lookup)(git::tree** out, git::repository* repository, const git::oid* id);
   void (*tree_free)(git::tree* tree);
-  int (*tree_entry_bypath)(git::tree_entry** out, const git::tree* root, const char* path);
-  void (*tree_entry_free)(git::tree_entry* entry);
   std::size_t (*tree_entrycount)(const git::tree* tree);
   const git::tree_entry* (*tree_entry_byindex)(const git::tree* tree, std::size_t index);
   const char* (*tree_entry_name)(const git::tree_entry* entry);

@@ -179,20 +179,46 @@ std::vector<TreeEntry> Repository::treeEntries(const ObjectId& treeId) const {
   return entries;
 }
 
+std::optional<TreeEntry> Repository::entryNamed(const ObjectId& tree, std::string_view name) const {
+  const auto byName = [](const TreeEntry& entry, std::string_view wanted) {
+    return entry.name < wanted;
+  };
+  const auto found = parsed_.find(tree);
+  if (found != parsed_.end()) {
+    const std::vector<TreeEntry>& entries = found->second;
+    const auto at = std::lower_bound(entries.begin(), entries.end(), name, byName);
+    if (at != entries.end() && at->name == name) return *at;
+    return std::nullopt;
+  }
+  std::vector<TreeEntry> entries = treeEntries(tree);
+  if (entries.size() < kParsedTreeEntries || pending(tree)) {
+    for (TreeEntry& entry : entries) {
+      if (entry.name == name) return std::move(entry);
+    }
+    return std::nullopt;
+  }
+  // A tree of many entries is kept sorted by name; past the bound, every
+  // one kept goes.
+  if (parsedEntries_ + entries.size() > kMostParsedEntries) {
+    parsed_.clear();
+    parsedEntries_ = 0;
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const TreeEntry& x, const TreeEntry& y) { return x.name < y.name; });
+  parsedEntries_ += entries.size();
+  parsed_.emplace(tree, std::move(entries));
+  return entryNamed(tree, name);
+}
+
 std::optional<ObjectId> Repository::blobAt(const std::optional<ObjectId>& treeId,
                                            const std::string& path) const {
   if (!treeId) return std::nullopt;
-  // Down the pending trees by their entries, and from the first tree on
-  // the disk by libgit2, whose cache keeps those it read.
   ObjectId at = *treeId;
   std::string_view left = path;
-  while (pending(at)) {
+  for (;;) {
     const std::size_t slash = left.find('/');
-    const std::string_view name = left.substr(0, slash);
-    const std::vector<TreeEntry> entries = treeEntries(at);
-    const auto entry = std::find_if(entries.begin(), entries.end(),
-                                    [name](const TreeEntry& e) { return e.name == name; });
-    if (entry == entries.end()) return std::nullopt;
+    const std::optional<TreeEntry> entry = entryNamed(at, left.substr(0, slash));
+    if (!entry) return std::nullopt;
     if (slash == std::string_view::npos) {
       if (!entry->isBlob()) return std::nullopt;
       return entry->id;
@@ -201,20 +227,6 @@ std::optional<ObjectId> Repository::blobAt(const std::optional<ObjectId>& treeId
     at = entry->id;
     left.remove_prefix(slash + 1);
   }
-  const git::oid id = toGit(at);
-  git::tree* found = nullptr;
-  int code = faulted("git_tree_lookup") ? -1 : git_.tree_lookup(&found, repository_, &id);
-  if (code != 0) fail("cannot read a tree of the history", code);
-  Owned<git::tree> tree(found, git_.tree_free);
-  git::tree_entry* entry = nullptr;
-  const std::string rest(left);
-  code =
-      faulted("git_tree_entry_bypath") ? -1 : git_.tree_entry_bypath(&entry, found, rest.c_str());
-  if (code == git::kNotFound) return std::nullopt;
-  if (code != 0) fail("cannot read a tree of the history", code);
-  Owned<git::tree_entry> owned(entry, git_.tree_entry_free);
-  if (git_.tree_entry_type(entry) != git::kObjectBlob) return std::nullopt;
-  return fromGit(*git_.tree_entry_id(entry));
 }
 
 bool Repository::contains(const ObjectId& named) const {
@@ -244,7 +256,7 @@ ObjectId Repository::storeBlob(std::string_view bytes) {
 void Repository::storePendingBlob(const ObjectId& id, std::string_view bytes) {
   if (contains(id)) return;
   pending_.emplace(id, Pending{ObjectKind::kBlob, std::string(bytes)});
-  pendingBytes_ += bytes.size();
+  pendingBytes_ += bytes.size() + kPendingOverhead;
 }
 
 ObjectId Repository::storePendingTree(std::string bytes) {
@@ -253,7 +265,7 @@ ObjectId Repository::storePendingTree(std::string bytes) {
   // before, and a look-up in every pack costs more than the few bytes that
   // one made before takes again.
   if (pending(id)) return id;
-  pendingBytes_ += bytes.size();
+  pendingBytes_ += bytes.size() + kPendingOverhead;
   pending_.emplace(id, Pending{ObjectKind::kTree, std::move(bytes)});
   return id;
 }

@@ -101,6 +101,8 @@ class Repository {
   [[noreturn]] void fail(const char* action, int code) const;
   // Whether the fault hook has `call` fail.
   bool faulted(const char* call) const;
+  // The entry `name` of the tree `tree`, through the trees kept parsed.
+  std::optional<TreeEntry> entryNamed(const ObjectId& tree, std::string_view name) const;
   // An object pending.
   struct Pending {
     ObjectKind kind;
@@ -116,7 +118,17 @@ class Repository {
   git::repository* repository_ = nullptr;
   git::odb* odb_ = nullptr;
   std::unordered_map<ObjectId, Pending, ObjectIdHash> pending_;
+  // What an object pending takes beside its bytes (its entry, its name).
+  static constexpr std::size_t kPendingOverhead = 96;
   std::size_t pendingBytes_ = 0;
+  // The trees on the disk that a run's look-ups go through again and again
+  // (the root, an area of many directories), parsed and sorted by name;
+  // one of fewer entries is read anew each time. libgit2 caches nothing
+  // (see libgit2.h), so that memory is bounded by these and no more.
+  static constexpr std::size_t kParsedTreeEntries = 16;
+  static constexpr std::size_t kMostParsedEntries = 1 << 18;
+  mutable std::unordered_map<ObjectId, std::vector<TreeEntry>, ObjectIdHash> parsed_;
+  mutable std::size_t parsedEntries_ = 0;
 };
 
 }  // namespace tavlorn
