@@ -144,6 +144,14 @@ TEST(History, SevenNightsAndBackRestoreEveryCatalogueByteForByte) {
     EXPECT_NE(headOf(area), last);
     EXPECT_TRUE(area.headMatchesArea());
   }
+
+  // An undo is undone as any run is: the first night's catalogues come back,
+  // the one it deleted deleted again.
+  const auto redo = runProgramIn(area.area(), {"/ALL", history, "--undo"});
+  ASSERT_EQ(redo.status, kExitNormal) << redo.errors;
+  EXPECT_EQ(differences(area.catalogues(), before[1]), "");
+  EXPECT_FALSE(area.root().exists("area/empty/FILES.BBS"));
+  EXPECT_TRUE(area.headMatchesArea());
 }
 
 TEST(History, AnUndoLeavesACatalogueEditedByHandSinceAndNamesIt) {
