@@ -470,6 +470,35 @@ std::string statusWords(ExitStatus status, const std::string& reason) {
   return words + " (" + std::string(line) + ")";
 }
 
+// The run's records, once its status is known: the history's commit, as far
+// as the run got, then the summary, last, with the status the run ends with.
+// A record that cannot be written fails the run; a commit that cannot be
+// made leaves its journal for the next run to finish.
+ExitStatus finishRecords(ProgramContext& context, std::optional<History>& history,
+                         std::optional<RunSummary>& summary, ExitStatus status,
+                         std::string reason) {
+  if (history) {
+    try {
+      history->finish(statusWords(status, reason));
+    } catch (const Failure& failure) {
+      reason = reasonLine(failure);
+      context.errors.write(reason);
+      context.errors.flush();
+      status = ExitStatus::kFailure;
+    }
+  }
+  if (summary) {
+    try {
+      summary->finish(status, reason, context.os.clock());
+    } catch (const Failure& failure) {
+      context.errors.write(reasonLine(failure));
+      context.errors.flush();
+      status = ExitStatus::kFailure;
+    }
+  }
+  return status;
+}
+
 }  // namespace
 
 ExitStatus runProgram(ProgramContext& context, const std::vector<std::string>& arguments,
@@ -511,30 +540,7 @@ ExitStatus runProgram(ProgramContext& context, const std::vector<std::string>& a
       status = ExitStatus::kFailure;
     }
   }
-  if (history) {
-    // The run's commit, as far as the run got; one that cannot be made
-    // fails the run, and its journal stays for the next run to finish.
-    try {
-      history->finish(statusWords(status, reason));
-    } catch (const Failure& failure) {
-      reason = reasonLine(failure);
-      context.errors.write(reason);
-      context.errors.flush();
-      status = ExitStatus::kFailure;
-    }
-  }
-  if (summary) {
-    // Last, with the status the run ends with; a summary that cannot be
-    // written fails the run.
-    try {
-      summary->finish(status, reason, context.os.clock());
-    } catch (const Failure& failure) {
-      context.errors.write(reasonLine(failure));
-      context.errors.flush();
-      status = ExitStatus::kFailure;
-    }
-  }
-  return status;
+  return finishRecords(context, history, summary, status, reason);
 }
 
 }  // namespace tavlorn
