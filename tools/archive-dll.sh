@@ -31,51 +31,15 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 
 libarchive="libarchive-3.8.9"
 xz="xz-5.8.3"
-mingw=x86_64-w64-mingw32
-zlib_library=/usr/$mingw/lib/libz.a
-zlib_include=/usr/$mingw/include
+dll=archive.dll
+. "$here/tools/dll-build.sh"
 
 if [ ! -f "$vendor/$libarchive.tar.gz" ] || [ ! -f "$vendor/$xz.tar.gz" ]; then
-  rm -f "$out/archive.dll" "$out/stamp" "$out"/*.TXT
-  echo "archive.dll: no $libarchive.tar.gz and $xz.tar.gz in '$vendor'" \
-    "(make VENDOR=dir): the zip is made without it, so --add-new gives no descriptions there"
-  exit 0
+  dll_absent "$libarchive.tar.gz and $xz.tar.gz" "--add-new gives no descriptions there"
 fi
-
-# The checksums first: nothing of a tarball is unpacked before it is known.
-sh "$here/tools/check-vendor.sh" "$vendor" "$libarchive.tar.gz" "$xz.tar.gz" || {
-  echo "archive.dll: not built" >&2
-  exit 1
-}
-[ -f "$zlib_library" ] || {
-  echo "archive.dll: $zlib_library is missing (Debian package libz-mingw-w64-dev)" >&2
-  exit 1
-}
-
-# The sources, this script and the toolchain decide the DLL.
-stamp=$(cat "$here/tools/vendor.sha256" "$0" "$here/cmake/mingw-w64-x86_64.cmake" "$zlib_library" |
-  sha256sum | cut -d' ' -f1)
-if [ -f "$out/archive.dll" ] && [ "$(cat "$out/stamp" 2>/dev/null)" = "$stamp" ]; then
-  exit 0
-fi
-
+dll_prepare "$libarchive.tar.gz" "$xz.tar.gz"
 echo "archive.dll: building $libarchive with liblzma from $xz and zlib, for mingw-w64"
-work=$out/work
-rm -rf "$work" "$out/archive.dll" "$out/stamp"
-mkdir -p "$work"
-tar -xzf "$vendor/$xz.tar.gz" -C "$work"
-tar -xzf "$vendor/$libarchive.tar.gz" -C "$work"
-jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 toolchain=$here/cmake/mingw-w64-x86_64.cmake
-log=$work/build.log
-# The builds are quiet; on a failure the end of their log tells why.
-quietly() {
-  if ! "$@" >>"$log" 2>&1; then
-    tail -n 40 "$log" >&2
-    echo "archive.dll: the build failed; the whole log is $log" >&2
-    exit 1
-  fi
-}
 
 # liblzma alone, static, into a prefix of its own.
 quietly cmake -S "$work/$xz" -B "$work/xz-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -109,22 +73,12 @@ quietly cmake -S "$work/$libarchive" -B "$work/libarchive-build" \
   -DENABLE_XATTR=OFF
 quietly cmake --build "$work/libarchive-build" -j "$jobs" --target archive
 
-built=$work/libarchive-build/bin/archive.dll
-[ -f "$built" ] || {
-  echo "archive.dll: the build made no $built; see $log" >&2
-  exit 1
-}
-$mingw-strip -o "$out/archive.dll" "$built"
-
-# The licences, with DOS line ends as the other texts of the zip.
-dos() { sed 's/\r$//; s/$/\r/' "$@"; }
+# The licences.
 dos "$work/$libarchive/COPYING" >"$out/LIBARCHIVE.TXT"
 {
   echo "liblzma, from $xz, is under the BSD Zero Clause License (0BSD):"
   echo
   cat "$work/$xz/COPYING.0BSD"
 } | dos >"$out/LIBLZMA.TXT"
-# zlib's licence is the comment at the top of its header.
-awk '{ print } /\*\// { exit }' "$zlib_include/zlib.h" | dos >"$out/ZLIB.TXT"
-rm -rf "$work"
-echo "$stamp" >"$out/stamp"
+zlib_licence
+dll_finish "$work/libarchive-build/bin/archive.dll"

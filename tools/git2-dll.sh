@@ -37,49 +37,13 @@ out=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
 
 libgit2="libgit2-1.9.7"
-mingw=x86_64-w64-mingw32
-zlib_library=/usr/$mingw/lib/libz.a
-zlib_include=/usr/$mingw/include
+dll=git2.dll
+. "$here/tools/dll-build.sh"
 
-if [ ! -f "$vendor/$libgit2.tar.gz" ]; then
-  rm -f "$out/git2.dll" "$out/stamp" "$out"/*.TXT
-  echo "git2.dll: no $libgit2.tar.gz in '$vendor' (make VENDOR=dir):" \
-    "the zip is made without it, so --history and --undo refuse to start there"
-  exit 0
-fi
-
-# The checksum first: nothing of the tarball is unpacked before it is known.
-sh "$here/tools/check-vendor.sh" "$vendor" "$libgit2.tar.gz" || {
-  echo "git2.dll: not built" >&2
-  exit 1
-}
-[ -f "$zlib_library" ] || {
-  echo "git2.dll: $zlib_library is missing (Debian package libz-mingw-w64-dev)" >&2
-  exit 1
-}
-
-# The source, this script and the toolchain decide the DLL.
-stamp=$(cat "$here/tools/vendor.sha256" "$0" "$here/cmake/mingw-w64-x86_64.cmake" "$zlib_library" |
-  sha256sum | cut -d' ' -f1)
-if [ -f "$out/git2.dll" ] && [ "$(cat "$out/stamp" 2>/dev/null)" = "$stamp" ]; then
-  exit 0
-fi
-
+[ -f "$vendor/$libgit2.tar.gz" ] ||
+  dll_absent "$libgit2.tar.gz" "--history and --undo refuse to start there"
+dll_prepare "$libgit2.tar.gz"
 echo "git2.dll: building $libgit2 with zlib, for mingw-w64"
-work=$out/work
-rm -rf "$work" "$out/git2.dll" "$out/stamp"
-mkdir -p "$work"
-tar -xzf "$vendor/$libgit2.tar.gz" -C "$work"
-jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-log=$work/build.log
-# The build is quiet; on a failure the end of its log tells why.
-quietly() {
-  if ! "$@" >>"$log" 2>&1; then
-    tail -n 40 "$log" >&2
-    echo "git2.dll: the build failed; the whole log is $log" >&2
-    exit 1
-  fi
-}
 
 quietly cmake -S "$work/$libgit2" -B "$work/build" \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
@@ -91,21 +55,10 @@ quietly cmake -S "$work/$libgit2" -B "$work/build" \
   -DUSE_BUNDLED_ZLIB=OFF -DZLIB_LIBRARY="$zlib_library" -DZLIB_INCLUDE_DIR="$zlib_include"
 quietly cmake --build "$work/build" -j "$jobs" --target libgit2package
 
+# The licences: libgit2's names those of the code it bundles (the regex and
+# HTTP parsers, xdiff, the SHA-1 with collision detection).
+dos "$work/$libgit2/COPYING" >"$out/LIBGIT2.TXT"
+zlib_licence
 # MinGW's build calls it libgit2.dll; tavlorn.exe loads it as git2.dll, the
 # name libgit2's own Windows builds give it.
-built=$(find "$work/build" -name 'libgit2*.dll' | head -n 1)
-[ -n "$built" ] && [ -f "$built" ] || {
-  echo "git2.dll: the build made no DLL; see $log" >&2
-  exit 1
-}
-$mingw-strip -o "$out/git2.dll" "$built"
-
-# The licences, with DOS line ends as the other texts of the zip: libgit2's
-# names those of the code it bundles (the regex and HTTP parsers, xdiff, the
-# SHA-1 with collision detection).
-dos() { sed 's/\r$//; s/$/\r/' "$@"; }
-dos "$work/$libgit2/COPYING" >"$out/LIBGIT2.TXT"
-# zlib's licence is the comment at the top of its header.
-awk '{ print } /\*\// { exit }' "$zlib_include/zlib.h" | dos >"$out/ZLIB.TXT"
-rm -rf "$work"
-echo "$stamp" >"$out/stamp"
+dll_finish "$(find "$work/build" -name 'libgit2*.dll' | head -n 1)"

@@ -37,16 +37,6 @@ std::string_view sourceName(DescriptionSource source) {
   return {};
 }
 
-std::string_view outcomeName(JobOutcome outcome) {
-  switch (outcome) {
-    case JobOutcome::kChanged: return "changed";
-    case JobOutcome::kUnchanged: return "unchanged";
-    case JobOutcome::kMadeAnew: return "made anew";
-    case JobOutcome::kDeleted: return "deleted";
-  }
-  return "changed";
-}
-
 // "1 new file", "2 blanks".
 std::string countOf(std::int32_t count, std::string_view what) {
   return std::to_string(count) + " " + std::string(what) + (count == 1 ? "" : "s");

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "basic/text.h"
@@ -114,6 +115,17 @@ enum class JobOutcome {
   kMadeAnew,   // --add-new made it where there was none
   kDeleted,    // it would hold no line at all
 };
+
+// The outcome in the words of the summary and the history's commit.
+constexpr std::string_view outcomeName(JobOutcome outcome) {
+  switch (outcome) {
+    case JobOutcome::kChanged: return "changed";
+    case JobOutcome::kUnchanged: return "unchanged";
+    case JobOutcome::kMadeAnew: return "made anew";
+    case JobOutcome::kDeleted: return "deleted";
+  }
+  return "changed";
+}
 
 enum class JobResult {
   kDone,

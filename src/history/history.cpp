@@ -21,16 +21,6 @@ std::string outcomeOf(const std::optional<ObjectId>& old, const std::optional<Ob
   return "changed";
 }
 
-std::string_view outcomeName(JobOutcome outcome) {
-  switch (outcome) {
-    case JobOutcome::kChanged: return "changed";
-    case JobOutcome::kUnchanged: return "unchanged";
-    case JobOutcome::kMadeAnew: return "made anew";
-    case JobOutcome::kDeleted: return "deleted";
-  }
-  return "changed";
-}
-
 // A failure in the words of its reason line, without the program's name.
 std::string failureWords(const Failure& failure) {
   const FailureContext& context = failure.context();
