@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,18 +24,9 @@ namespace {
 
 using testing::TempDir;
 
-// TAVLORN_CRASH_KILLS sets the number of kills (default 200) for a longer run.
+// TAVLORN_CRASH_KILLS sets the number of kills for a longer run.
 int killCount() {
-  const char* text = std::getenv("TAVLORN_CRASH_KILLS");
-  const int count = text ? std::atoi(text) : 0;
-  return count > 0 ? count : 200;
-}
-
-void sleepFor(std::chrono::nanoseconds delay) {
-  struct timespec time = {static_cast<time_t>(delay.count() / 1000000000),
-                          static_cast<long>(delay.count() % 1000000000)};
-  while (::nanosleep(&time, &time) != 0) {
-  }
+  return testing::killCount("TAVLORN_CRASH_KILLS", 200);
 }
 
 // Whether the process has ended, leaving it to be waited for.
@@ -102,7 +92,7 @@ TEST(Crash, AKilledJobLeavesTheOldOrTheNewCatalogueWhole) {
   for (int i = 0; i < kills; ++i) {
     resetArea(dir, old);
     const pid_t pid = testing::startProgram(dir.path(), arguments);
-    sleepFor(std::chrono::nanoseconds(i % 2 == 0 ? anyTime(random) : nearSwitch(random)));
+    testing::sleepFor(std::chrono::nanoseconds(i % 2 == 0 ? anyTime(random) : nearSwitch(random)));
     ::kill(pid, SIGKILL);
     const int status = testing::waitProgram(pid);
     SCOPED_TRACE("kill " + std::to_string(i + 1) + ", status " + std::to_string(status));

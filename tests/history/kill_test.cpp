@@ -6,7 +6,6 @@
 // leaves one the next run makes whole.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,18 +26,9 @@ namespace {
 using testing::Catalogues;
 using testing::HistoryArea;
 
-// TAVLORN_HISTORY_KILLS sets the number of kills (default 24) for a longer run.
+// TAVLORN_HISTORY_KILLS sets the number of kills for a longer run.
 int killCount() {
-  const char* text = std::getenv("TAVLORN_HISTORY_KILLS");
-  const int count = text ? std::atoi(text) : 0;
-  return count > 0 ? count : 24;
-}
-
-void sleepFor(std::chrono::nanoseconds delay) {
-  struct timespec time = {static_cast<time_t>(delay.count() / 1000000000),
-                          static_cast<long>(delay.count() % 1000000000)};
-  while (::nanosleep(&time, &time) != 0) {
-  }
+  return testing::killCount("TAVLORN_HISTORY_KILLS", 24);
 }
 
 // A run to its end: its status, and what it said on standard error where
@@ -123,7 +113,7 @@ TEST(HistoryKills, AKilledRunIsFinishedByTheNextAndUndoneByteForByte) {
     std::vector<std::string> arguments = night;
     arguments.push_back(area.option());
     const pid_t pid = testing::startProgram(area.area(), arguments);
-    sleepFor(std::chrono::nanoseconds(i % 2 == 0 ? anyTime(random) : nearEnd(random)));
+    testing::sleepFor(std::chrono::nanoseconds(i % 2 == 0 ? anyTime(random) : nearEnd(random)));
     ::kill(pid, SIGKILL);
     const int status = testing::waitProgram(pid);
     SCOPED_TRACE("kill " + std::to_string(i + 1) + ", status " + std::to_string(status));
@@ -185,7 +175,7 @@ TEST(HistoryKills, AHistoryKilledWhileItIsMadeIsMadeWholeByTheNextRun) {
     HistoryArea area;
     area.copyFrom(pristine);
     const pid_t pid = testing::startProgram(area.area(), {area.option()});
-    sleepFor(std::chrono::nanoseconds(anyTime(random)));
+    testing::sleepFor(std::chrono::nanoseconds(anyTime(random)));
     ::kill(pid, SIGKILL);
     const int status = testing::waitProgram(pid);
     if (status != kExitNormal && area.root().exists("history") &&

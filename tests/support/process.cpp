@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace tavlorn::testing {
@@ -53,6 +55,19 @@ int waitProgram(pid_t pid, long* peakKilobytes) {
   if (peakKilobytes) *peakKilobytes = usage.ru_maxrss;
   if (WIFSIGNALED(status)) return -WTERMSIG(status);
   return WEXITSTATUS(status);
+}
+
+void sleepFor(std::chrono::nanoseconds delay) {
+  struct timespec time = {static_cast<time_t>(delay.count() / 1000000000),
+                          static_cast<long>(delay.count() % 1000000000)};
+  while (::nanosleep(&time, &time) != 0) {
+  }
+}
+
+int killCount(const char* variable, int otherwise) {
+  const char* text = std::getenv(variable);
+  const int count = text ? std::atoi(text) : 0;
+  return count > 0 ? count : otherwise;
 }
 
 }  // namespace tavlorn::testing

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,5 +32,12 @@ pid_t startProgram(const std::string& directory, const std::vector<std::string>&
 // Waits for the process to end: its exit status, or -signal when a signal ended
 // it. `peakKilobytes`, when given, gets its peak resident memory.
 int waitProgram(pid_t pid, long* peakKilobytes = nullptr);
+
+// Sleeps for `delay`, on through signals.
+void sleepFor(std::chrono::nanoseconds delay);
+
+// How many times a test kills the program: the number the environment's
+// `variable` sets for a longer run, else `otherwise`.
+int killCount(const char* variable, int otherwise);
 
 }  // namespace tavlorn::testing
