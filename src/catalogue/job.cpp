@@ -59,6 +59,10 @@ JobResult CatalogueJob::runLocked(const CatalogueNames& names) {
   if (!readListed(names)) return JobResult::kTableFull;
   const JobCounts& counts = catalogue_.counts;
   screen_.reportCounts(counts, settings.existOnly);
+  if (namesCannotBeLookedUp(names)) {
+    screen_.reportLeftAsItIs(whyLeft_);
+    return JobResult::kLeftAsItIs;
+  }
   if (settings.existOnly && counts.found > 0 && catalogue_.entries.empty()) {
     // Not one listed file is there: the area is not mounted, or this is the
     // wrong directory. Emptying the catalogue would lose every description.
@@ -104,6 +108,21 @@ bool CatalogueJob::readListed(const CatalogueNames& names) {
   context_.totals.processedCount += catalogue_.counts.found;
   if (!fitted) return false;
   catalogue_.counts.kept = static_cast<std::int32_t>(catalogue_.entries.size());
+  return true;
+}
+
+bool CatalogueJob::namesCannotBeLookedUp(const CatalogueNames& names) {
+  const Settings& settings = context_.settings;
+  if (!settings.existOnly && !settings.addNew) return false;
+  // Entry names are looked up from the current directory, also beside a
+  // catalogue that is a link.
+  const int codePage = context_.files.codePageOfNames(context_.files.currentDirectory());
+  if (codePage == 0) return false;  // names are bytes, and lose nothing
+  const std::int32_t lost = uploadArea(names).namesSpeltWithLoss();
+  if (lost == 0) return false;
+  whyLeft_ = std::to_string(lost) + (lost == 1 ? " name cannot" : " names cannot") +
+             " be spelt in code page " + std::to_string(codePage) +
+             "; give the catalogue's code page with --codepage=N";
   return true;
 }
 

@@ -64,7 +64,8 @@ class CatalogueJob {
   // reports of a run share.
   JobOutcome outcome() const { return outcome_; }
   // After run() ended with kLeftAsItIs: why, in words for a line on
-  // standard error; empty for /E's "Nothing is present".
+  // standard error (the names that the code page in use cannot spell, an
+  // undo's reason); empty for /E's "Nothing is present".
   const std::string& whyLeft() const { return whyLeft_; }
   // The job of an undo: the catalogue is put back, not sorted.
   bool restores() const { return context_.restorer != nullptr; }
@@ -74,6 +75,11 @@ class CatalogueJob {
   JobResult runLocked(const CatalogueNames& names);
   // Fills the table from the catalogue; false when it ran full.
   bool readListed(const CatalogueNames& names);
+  // Under /E and --add-new, where this directory holds files whose names the
+  // code page in use cannot spell: says so in whyLeft_ and returns true.
+  // Looked up by the names it has, such a file seems absent to /E and new to
+  // --add-new, which would drop its entry or add it blank.
+  bool namesCannotBeLookedUp(const CatalogueNames& names);
   // The lines about this directory's new files.
   FileLines fileLines() const;
   // The directory as --add-new and --refill see it, listed at the first call.

@@ -138,8 +138,12 @@ void JobScreen::reportFilledIn(std::int32_t filledIn) {
 }
 
 void JobScreen::reportNothingPresent() {
+  reportLeftAsItIs("Nothing is present: FILES.BBS left as it is.");
+}
+
+void JobScreen::reportLeftAsItIs(std::string_view words) {
   console_.setColour(Colour::kLightRed);
-  console_.printText("Nothing is present: FILES.BBS left as it is.");
+  console_.printText(words);
   console_.printLineEnd();
   console_.setColour(Colour::kLightGrey);
 }

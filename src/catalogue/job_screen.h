@@ -42,6 +42,8 @@ class JobScreen : public ReadObserver {
   void reportFilledIn(std::int32_t filledIn);
   // /E found none of the listed files: the catalogue stays as it is.
   void reportNothingPresent();
+  // The catalogue stays as it is, for the reason `words` give.
+  void reportLeftAsItIs(std::string_view words);
   void startSorting();
   void endSorting();
   void startWriting();

@@ -269,6 +269,14 @@ DescriptionSources& UploadArea::sources() {
   return *sources_;
 }
 
+std::int32_t UploadArea::namesSpeltWithLoss() const {
+  std::int32_t lost = 0;
+  for (const DirectoryEntry& entry : names_.entries()) {
+    if (!entry.isDirectory && spelledWithLoss(entry)) ++lost;
+  }
+  return lost;
+}
+
 std::vector<NewFile> UploadArea::findNewFiles(const std::vector<Entry>& listed) {
   std::vector<NewFile> found;
   for (UnlistedFile& file :

@@ -114,6 +114,11 @@ class UploadArea {
   // <reason>". Sets the counts of refilled and left blanks.
   void refillBlanks(Catalogue& catalogue);
 
+  // How many files of the directory its listing could give only by names
+  // that are not theirs (spelledWithLoss): a catalogue's name for one of them
+  // finds nothing, and the name given would be taken for an upload.
+  std::int32_t namesSpeltWithLoss() const;
+
   // What became of each file findNewFiles and describeNewFiles looked at,
   // in byte order of their names.
   const std::vector<UploadStory>& stories() const { return stories_; }

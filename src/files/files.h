@@ -96,6 +96,9 @@ class Files {
   // While the lock is held, look-ups in `directory` share one listing of it
   // and a replacement there syncs it through the lock's handle (see HeldDirectory).
   DirectoryLock lockDirectory(const std::string& directory, bool exclusive);
+  // The code page that the names in `directory` convert through; 0 where
+  // names are bytes (see SystemCalls::codePageOfNames).
+  int codePageOfNames(const std::string& directory) { return os_.codePageOfNames(directory); }
   // The time of day, nanoseconds since the epoch as file times count them.
   std::int64_t clock() { return os_.clock(); }
   // See replacement.h.

@@ -32,12 +32,23 @@ struct DirectoryEntry {
   bool isDirectory = false;  // a real directory, not a link to one
   // The system's name has no form in the program's bytes, so `name` (with
   // "?" for what it lacks) opens nothing: on Windows, a long name that the
-  // OEM code page cannot hold, on a volume that keeps no short name for it.
+  // code page of the names cannot hold, on a volume that keeps no short name
+  // for it.
   bool unspellable = false;
   // The listing itself says that it is a regular file, not a link: where it
   // does not say (a link, a system that does not tell), only a status call can.
   bool isRegular = false;
+  // The system's name has no form in the program's bytes either, and `name`
+  // is the short form the volume keeps of it: it opens the file, but a
+  // catalogue that means the long name does not find it by this one.
+  bool shortForm = false;
 };
+
+// Whether `entry.name` is not the name the system holds, only what the
+// program's bytes can spell of it: a look-up of the real name misses it.
+inline bool spelledWithLoss(const DirectoryEntry& entry) {
+  return entry.unspellable || entry.shortForm;
+}
 
 // Every call returns 0 (or a handle, or a byte count) on success and -1 on
 // failure with errno set to the POSIX number of the error, whatever the
@@ -99,6 +110,10 @@ class SystemCalls {
   // convertNamesThrough) are in code page `number` instead: an area with a
   // code page of its own (--codepage=GLOB=N). An empty `directory` ends it.
   void convertAreaNamesThrough(const std::string& directory, int number);
+  // The number of the code page that the names in `directory` convert
+  // through (the system's OEM code page by its own number); 0 where names
+  // are bytes and never lose anything (POSIX).
+  virtual int codePageOfNames(const std::string& directory);
 
   static SystemCalls& real();
 

@@ -237,6 +237,10 @@ std::string SystemCalls::convertNamesThrough(int number, const std::string& path
   return path;
 }
 
+int SystemCalls::codePageOfNames(const std::string&) {
+  return 0;
+}
+
 void SystemCalls::convertAreaNamesThrough(const std::string& directory, int number) {
   names_.area = directory;
   names_.areaCodePage = number;

@@ -555,7 +555,8 @@ int SystemCalls::listDirectory(const std::string& path, std::vector<DirectoryEnt
                              (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
     const bool isRegular = (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
                                           FILE_ATTRIBUTE_DEVICE)) == 0;
-    entries.push_back({std::move(bytes), isDirectory, !exact && !hasShortName, isRegular});
+    entries.push_back({std::move(bytes), isDirectory, !exact && !hasShortName, isRegular,
+                       !exact && hasShortName});
   } while (::FindNextFileW(search.get(), &data));
   const DWORD code = ::GetLastError();
   if (code != ERROR_NO_MORE_FILES) return failWith(code);
@@ -663,6 +664,11 @@ std::string SystemCalls::convertNamesThrough(int number, const std::string& path
 void SystemCalls::convertAreaNamesThrough(const std::string& directory, int number) {
   names_.area = number == 0 || number == names_.run ? std::string() : directory;
   names_.areaCodePage = number;
+}
+
+int SystemCalls::codePageOfNames(const std::string& directory) {
+  const unsigned codePage = codePageOfNamesIn(directory, names_);
+  return static_cast<int>(codePage == CP_OEMCP ? ::GetOEMCP() : codePage);
 }
 
 SystemCalls& SystemCalls::real() {

@@ -11,6 +11,7 @@
 #include "catalogue/replacing_output.h"
 #include "support/exit_statuses.h"
 #include "support/faulty_calls.h"
+#include "support/json.h"
 #include "support/run.h"
 #include "support/string_sink.h"
 #include "support/temp_dir.h"
@@ -200,6 +201,81 @@ TEST(CatalogueJob, WithNothingPresentTheCatalogueIsLeftAsItIs) {
     }
   }
   EXPECT_EQ(cells.colour(), 7);
+}
+
+// Names as a Windows volume gives them where the code page in use (437
+// here) cannot spell a file's own name: by its short form, which opens the
+// file but is no name a catalogue of another code page lists.
+class ShortFormsIn437 : public SystemCalls {
+ public:
+  int listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) override {
+    if (SystemCalls::listDirectory(path, entries) != 0) return -1;
+    for (DirectoryEntry& entry : entries) entry.shortForm = entry.name.starts_with("____~");
+    return 0;
+  }
+  int codePageOfNames(const std::string&) override { return 437; }
+};
+
+// /E and --add-new look names up; a directory whose names came with loss
+// would have /E drop the entry of a file that is there and --add-new add
+// that file again, blank. That catalogue is left as it is and said so (also
+// in the summary), the walk's others go on, and a run that looks no name up
+// is not concerned.
+TEST(CatalogueJob, ALookUpOfNamesTheCodePageCannotSpellLeavesTheCatalogue) {
+  const std::string cyr = "\x88\x83\x90\x9B.ZIP     games\r\nA.ZIP        a\r\n";
+  const std::string lat = "GONE.ZIP     gone\r\nB.ZIP        b\r\n";
+  const std::string reason =
+      "1 name cannot be spelt in code page 437; give the catalogue's code page with --codepage=N";
+  const std::string line = "tavlorn: cyr/FILES.BBS: " + reason + "\n";
+  const struct {
+    std::vector<std::string> arguments;
+    bool left;  // cyr/FILES.BBS is left as it is
+    int status;
+  } cases[] = {
+      {{"/E"}, true, 4},
+      {{"--add-new", "--min-age=0"}, true, 4},
+      // The other area would change, which comes first.
+      {{"--check", "/E"}, true, 5},
+      {{}, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    TempDir dir;
+    dir.makeDirectory("cyr");
+    dir.makeDirectory("lat");
+    dir.write("cyr/FILES.BBS", cyr);
+    dir.write("cyr/A.ZIP", "a");
+    dir.write("cyr/____~FD0.ZIP", "the file of the first entry");
+    dir.write("lat/FILES.BBS", lat);
+    dir.write("lat/B.ZIP", "b");
+    TempDir logs;
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), "/ALL");
+    arguments.push_back("--summary=" + logs.at("s.json"));
+    ShortFormsIn437 calls;
+    const RunResult run = testing::runProgramIn(dir.path(), arguments, calls);
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    const bool preview = !c.arguments.empty() && c.arguments.front() == "--check";
+    if (preview) {
+      // Its line of counts for the other area follows.
+      EXPECT_TRUE(run.errors.starts_with(line)) << run.errors;
+    } else {
+      EXPECT_EQ(run.errors, c.left ? line : "");
+    }
+    EXPECT_EQ(dir.read("cyr/FILES.BBS"),
+              c.left ? cyr : "A.ZIP        a\r\n\x88\x83\x90\x9B.ZIP     games\r\n");
+    EXPECT_EQ(dir.exists("cyr/FILES.BAK"), !c.left);
+    const testing::Json summary = testing::checkedJson(logs.read("s.json"), "summary");
+    const testing::Json& first = summary["catalogues"].items[0];
+    EXPECT_EQ(first["result"].string, c.left ? "left as it is" : "changed");
+    if (c.left) {
+      EXPECT_EQ(first["reason"].string, reason);
+    }
+    // The other area is done as ever: /E drops its missing entry.
+    if (c.arguments == std::vector<std::string>{"/E"}) {
+      EXPECT_EQ(dir.read("lat/FILES.BBS"), "B.ZIP        b\r\n");
+    }
+  }
 }
 
 TEST(CatalogueJob, AFailureAtAContinuationLineLeavesEveryLineWrittenBeforeIt) {

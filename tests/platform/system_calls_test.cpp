@@ -88,12 +88,14 @@ TEST(ListDirectory, ANameOutsideTheCodePageIsItsShortFormOrMarked) {
     SCOPED_TRACE("a volume with short names");
     EXPECT_EQ(entries[0].name, oemFromWide(shortName));
     EXPECT_FALSE(entries[0].unspellable);
+    EXPECT_TRUE(entries[0].shortForm);
     const int handle = os.openForReading(dir.at(entries[0].name));
     EXPECT_GE(handle, 0);
     if (handle >= 0) os.close(handle);
   } else {
     SCOPED_TRACE("a volume without short names");
     EXPECT_TRUE(entries[0].unspellable);
+    EXPECT_FALSE(entries[0].shortForm);
   }
 }
 
@@ -121,6 +123,8 @@ TEST(ConvertNamesThrough, ListsLooksUpAndMakesNamesInTheCodePageGiven) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, c.name);
     EXPECT_FALSE(entries[0].unspellable);
+    EXPECT_FALSE(entries[0].shortForm);
+    EXPECT_EQ(os.codePageOfNames(dir.path()), c.codePage);
     // The program's own paths: the bytes as they are, not through the C
     // library's code page.
     const std::string in = dir.path() + "\\";
@@ -153,6 +157,40 @@ TEST(ConvertNamesThrough, ARunInTheCodePageOfItsCataloguesFindsTheirFiles) {
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(dir.read("FILES.BBS"),
             "\x88\x83\x90\x9B.ZIP     games\r\n\x8D\x8E\x82\x8E\x85.TXT    \r\n");
+}
+
+// The same catalogue where the names convert through 437, which has no
+// Cyrillic letter: the listing gives the files by their short forms, so /E
+// would drop the entry of a file that is there, and --add-new would add it
+// again, blank. The catalogue is left as it is, with a line that names the
+// code page; without --codepage it is the OEM code page's number.
+TEST(ConvertNamesThrough, NamesTheCodePageCannotSpellLeaveTheCatalogueAsItIs) {
+  const std::string catalogue = "\x88\x83\x90\x9B.ZIP     games\r\nA.ZIP        a\r\n";
+  const struct {
+    std::vector<std::string> arguments;
+    int codePage;  // the one the line names
+  } cases[] = {
+      {{"/E", "--codepage=437"}, 437},
+      {{"--add-new", "--min-age=0", "--codepage=437"}, 437},
+      {{"/E"}, static_cast<int>(::GetOEMCP())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    if (c.codePage == 866 || c.codePage == 855) continue;  // an OEM code page that holds them
+    testing::TempDir dir;
+    const std::filesystem::path in(dir.path());
+    std::ofstream(in / L"\u0418\u0413\u0420\u042B.ZIP", std::ios::binary) << "a game";
+    std::ofstream(in / L"\u041D\u041E\u0412\u041E\u0415.TXT", std::ios::binary) << "new";
+    dir.write("A.ZIP", "a");
+    dir.write("FILES.BBS", catalogue);
+    const testing::RunResult run = testing::runProgramIn(dir.path(), c.arguments);
+    EXPECT_EQ(run.status, 4) << run.errors;
+    EXPECT_EQ(run.errors, "tavlorn: FILES.BBS: 2 names cannot be spelt in code page " +
+                              std::to_string(c.codePage) +
+                              "; give the catalogue's code page with --codepage=N\n");
+    EXPECT_EQ(dir.read("FILES.BBS"), catalogue);
+    EXPECT_FALSE(dir.exists("FILES.BAK"));
+  }
 }
 
 // Areas of code pages of their own (--codepage=GLOB=N) have their names in
