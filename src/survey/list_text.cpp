@@ -7,6 +7,7 @@
 #include "survey/entry_lines.h"
 #include "survey/iso_time.h"
 #include "survey/list_forms.h"
+#include "survey/text_forms.h"
 
 namespace tavlorn {
 
@@ -42,19 +43,6 @@ std::string_view trimBlanksRight(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0 && isBlank(text[end - 1])) --end;
   return text.substr(0, end);
-}
-
-// Where the escape sequence at `at` ends (see withoutEscapes).
-std::size_t pastEscape(std::string_view bytes, std::size_t at) {
-  ++at;
-  if (at < bytes.size() && bytes[at] == '[') {
-    ++at;
-    while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x3F) ++at;
-    if (at < bytes.size() && bytes[at] >= 0x40 && bytes[at] <= 0x7E) ++at;
-  } else if (at < bytes.size() && bytes[at] >= 0x40 && bytes[at] <= 0x5F) {
-    ++at;
-  }
-  return at;
 }
 
 // One step over shown bytes: the byte or escape sequence at a place, and

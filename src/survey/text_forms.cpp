@@ -187,17 +187,22 @@ std::string_view withoutEscapes(std::string_view bytes, std::string& scratch) {
       scratch.push_back(bytes[at++]);
       continue;
     }
-    ++at;
-    if (at < bytes.size() && bytes[at] == '[') {
-      // Parameters and intermediates, then the final byte.
-      ++at;
-      while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x3F) ++at;
-      if (at < bytes.size() && bytes[at] >= 0x40 && bytes[at] <= 0x7E) ++at;
-    } else if (at < bytes.size() && bytes[at] >= 0x40 && bytes[at] <= 0x5F) {
-      ++at;
-    }
+    at = pastEscape(bytes, at);
   }
   return scratch;
+}
+
+std::size_t pastEscape(std::string_view bytes, std::size_t at) {
+  ++at;
+  if (at < bytes.size() && bytes[at] == '[') {
+    // Parameters and intermediates, then the final byte.
+    ++at;
+    while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x3F) ++at;
+    if (at < bytes.size() && bytes[at] >= 0x40 && bytes[at] <= 0x7E) ++at;
+  } else if (at < bytes.size() && bytes[at] >= 0x40 && bytes[at] <= 0x5F) {
+    ++at;
+  }
+  return at;
 }
 
 }  // namespace tavlorn

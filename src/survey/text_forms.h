@@ -14,6 +14,9 @@ namespace tavlorn {
 // byte), which would show as stray characters. The bytes themselves where
 // they hold none, else their copy in `scratch`.
 std::string_view withoutEscapes(std::string_view bytes, std::string& scratch);
+// Where the escape sequence that begins with the ESC at `at` ends: past its
+// final byte, or at the end of `bytes` where it is cut short.
+std::size_t pastEscape(std::string_view bytes, std::size_t at);
 
 // A text from the file system (a path, or a reason that names one) as a
 // terminal or a log shows it under `shown`: as it is where it is valid UTF-8
